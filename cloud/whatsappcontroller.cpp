@@ -4,6 +4,7 @@
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <core/sistema.h>
+#include <core/sqlcomando.h>
 #include <core/textutils.h>
 #include <platform/pdverror.h>
 
@@ -28,20 +29,6 @@ FbDatabase &conexao(const TParametros &p)
     if (!p.FConexao)
         throw PdvError(QStringLiteral("Conexão com o banco de dados não informada"));
     return *p.FConexao;
-}
-
-// One read on a read-only transaction of its own: true when it gives a row.
-bool existe(const TParametros &p, const QString &sql, const QVariantMap &parametros)
-{
-    FbTransaction t(conexao(p), true, true);
-    FbStatement s(t, sql);
-    for (auto it = parametros.begin(); it != parametros.end(); ++it)
-        s.setParam(it.key(), it.value());
-    s.execute();
-    const bool achou = s.next();
-    s.close();
-    t.commit();
-    return achou;
 }
 
 // One write in a transaction of its own; false after a rollback.
@@ -74,7 +61,8 @@ bool nomeDoPrograma(const QString &nome)
 
 bool TDAOWhatsApp::ExisteInstancia(const TParametros &p) const
 {
-    return existe(p, QStringLiteral("SELECT 1 FROM WHATSAPP WHERE WAP_COD = :WAP_COD"), {{"WAP_COD", p.FInstancia}});
+    return Sql::existe(conexao(p), QStringLiteral("SELECT 1 FROM WHATSAPP WHERE WAP_COD = :WAP_COD"),
+                       {{"WAP_COD", p.FInstancia}});
 }
 
 bool TDAOWhatsApp::CadastraInstancia(const TParametros &p) const
@@ -89,17 +77,18 @@ bool TDAOWhatsApp::ExisteModulo(const TParametros &p) const
 {
     if (p.FSistema.compare(kSistema, Qt::CaseInsensitive) == 0)
         return true;
-    return existe(
-        p, QStringLiteral("SELECT 1 FROM WHATSAPPMODULO WHERE WPM_FIL = :FIL AND WPM_WAP = :WAP AND WPM_MDO = :MDO"),
+    return Sql::existe(
+        conexao(p),
+        QStringLiteral("SELECT 1 FROM WHATSAPPMODULO WHERE WPM_FIL = :FIL AND WPM_WAP = :WAP AND WPM_MDO = :MDO"),
         {{"FIL", p.FFilial}, {"WAP", p.FInstancia}, {"MDO", p.FModulo}});
 }
 
 bool TDAOWhatsApp::ExisteDocumento(const TParametros &p) const
 {
-    return existe(p,
-                  QStringLiteral("SELECT 1 FROM WHATSAPPDOCUMENTO WHERE WPD_FIL = :FIL AND WPD_MDO = :MDO "
-                                 "AND WPD_WDT = :WDT AND WPD_SIT = 'A'"),
-                  {{"FIL", p.FFilial}, {"MDO", p.FModulo}, {"WDT", p.FDocumento}});
+    return Sql::existe(conexao(p),
+                       QStringLiteral("SELECT 1 FROM WHATSAPPDOCUMENTO WHERE WPD_FIL = :FIL AND WPD_MDO = :MDO "
+                                      "AND WPD_WDT = :WDT AND WPD_SIT = 'A'"),
+                       {{"FIL", p.FFilial}, {"MDO", p.FModulo}, {"WDT", p.FDocumento}});
 }
 
 bool TDAOWhatsApp::ExisteDocumentoInstancia(const TParametros &p) const
@@ -112,19 +101,14 @@ bool TDAOWhatsApp::ExisteDocumentoInstancia(const TParametros &p) const
         sql += QStringLiteral(" AND W.WAP_COL = :COL");
         valores.insert(QStringLiteral("COL"), p.FColaborador);
     }
-    return existe(p, sql, valores);
+    return Sql::existe(conexao(p), sql, Sql::Parametros::porNome(valores));
 }
 
 QString TDAOWhatsApp::NomeFilial(const TParametros &p) const
 {
-    FbTransaction t(conexao(p), true, true);
-    FbStatement s(t, QStringLiteral("SELECT FIL_APE FROM FILIAL WHERE FIL_COD = :FIL"));
-    s.setParam(QStringLiteral("FIL"), p.FFilial);
-    s.execute();
-    const QString nome = s.next() ? s.value(0).toString() : QString();
-    s.close();
-    t.commit();
-    return nome;
+    return Sql::valor(conexao(p), QStringLiteral("SELECT FIL_APE FROM FILIAL WHERE FIL_COD = :FIL"),
+                      {{"FIL", p.FFilial}})
+        .toString();
 }
 
 void TDAOWhatsApp::BuscaInstancias(const TParametros &p, TVOInstancias &lista) const

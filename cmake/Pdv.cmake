@@ -159,7 +159,8 @@ endfunction()
 # One QtTest class per rules class or helper, offscreen, registered with CTest under its own name.
 # The tests of a folder are one program, tests_<folder> (see tests/support/testmain.h), so a folder
 # links once and its sources compile in batches; CTest runs each test as "tests_<folder> <name>".
-# A test with a main() of its own stays a program of its own, named after the test.
+# A test with a main() of its own stays a program of its own, named after the test; to be split, its
+# main reads its arguments through PdvTest::Argumentos.
 # SPLIT makes a slow test two CTest entries that run side by side: <name> runs the functions listed,
 # <name>_parte2 every other test function of the class (so one added later still runs).
 # COST is about how many seconds the entry takes alone: a fresh build folder has no timings yet, and
@@ -181,7 +182,14 @@ function(pdv_add_test name)
     if(PDV_PRECOMPILED_HEADERS)
       target_precompile_headers(${_program} REUSE_FROM pdv_test_pch)
     endif()
-    add_test(NAME ${name} COMMAND ${_program})
+    if(ARG_SPLIT)
+      # Its main takes "-exceto" through PdvTest::Argumentos (tests/support/testmain.h).
+      list(JOIN ARG_SPLIT "," _fora)
+      add_test(NAME ${name} COMMAND ${_program} ${ARG_SPLIT})
+      add_test(NAME ${name}_parte2 COMMAND ${_program} -exceto ${_fora})
+    else()
+      add_test(NAME ${name} COMMAND ${_program})
+    endif()
     pdv_batch_sources(${_program} ${PDV_TEST_BATCH})
   else()
     get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -209,9 +217,6 @@ function(pdv_add_test name)
   endif()
   set(_entries ${name})
   if(ARG_SPLIT)
-    if(_own_main)
-      message(FATAL_ERROR "pdv_add_test: ${name} has a main() of its own and cannot be split")
-    endif()
     list(APPEND _entries ${name}_parte2)
   endif()
   set_property(GLOBAL PROPERTY PDV_TEST_ENTRIES_${name} ${_entries})
@@ -450,7 +455,8 @@ endfunction()
 # pdv_add_readme_test(name)
 # A CTest test that fails when a library folder's README.md is not 5 to 15 lines long, or when its
 # "Depends on:" line does not name exactly the project folders the library links (`core/`,
-# `kit/nfce/`). Call it after every folder is added.
+# `kit/nfce/`), or when any README of the tree or CONTRIBUTING.md is wider than 120 columns. Call it
+# after every folder is added.
 function(pdv_add_readme_test name)
   get_property(libraries GLOBAL PROPERTY PDV_LIBRARIES)
   _pdv_library_folders(folders)

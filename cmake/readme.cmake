@@ -1,7 +1,7 @@
 # The check behind tst_readme (pdv_add_readme_test): each library folder's README.md is 5 to 15
-# lines long, none of them wider than the code's 120 columns, and its "Depends on:" line (with the
-# indented lines that go on with it) names exactly the project folders its library links;
-# CONTRIBUTING.md keeps the same width.
+# lines long and its "Depends on:" line (with the indented lines that go on with it) names exactly
+# the project folders its library links; every README of the tree and CONTRIBUTING.md are no wider
+# than the code's 120 columns.
 cmake_policy(VERSION 3.25)
 include(${PDV_LISTING})
 
@@ -14,7 +14,11 @@ foreach(byte RANGE 128 191)
 endforeach()
 # Reports the lines of `file` wider than `width` characters; sets <out> TRUE when there is one.
 function(_pdv_check_width file out)
-  file(STRINGS ${file} lines)
+  # Read whole and split by hand: file(STRINGS) and CMake's lists would join a line ending in a
+  # backslash to the next, and never split inside square brackets; neither character is wide.
+  file(READ ${file} text)
+  string(REGEX REPLACE "[][\\;]" "." text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
   set(line_number 0)
   set(wide FALSE)
   foreach(line IN LISTS lines)
@@ -32,6 +36,24 @@ endfunction()
 
 _pdv_check_width(${PDV_SOURCE_DIR}/CONTRIBUTING.md contributing_wide)
 
+# Every README of the source tree, a library's or not (the top one, subfolders', the programs'), keeps the
+# width; build folders inside the tree (those with a CMakeCache.txt) and hidden ones are not the project's.
+set(readmes ${PDV_SOURCE_DIR}/README.md)
+file(GLOB entries LIST_DIRECTORIES true ${PDV_SOURCE_DIR}/*)
+foreach(entry IN LISTS entries)
+  get_filename_component(name ${entry} NAME)
+  if(NOT IS_DIRECTORY ${entry} OR name MATCHES "^[.]" OR EXISTS ${entry}/CMakeCache.txt)
+    continue()
+  endif()
+  file(GLOB_RECURSE found ${entry}/README.md)
+  list(APPEND readmes ${found})
+endforeach()
+foreach(readme IN LISTS readmes)
+  _pdv_check_width(${readme} wide)
+endforeach()
+list(LENGTH readmes readme_count)
+message(STATUS "${readme_count} READMEs measured against ${width} columns")
+
 foreach(lib IN LISTS PDV_LIBRARIES)
   set(folder ${PDV_FOLDER_${lib}})
   set(readme ${PDV_SOURCE_DIR}/${folder}/README.md)
@@ -48,7 +70,6 @@ foreach(lib IN LISTS PDV_LIBRARIES)
   if(count LESS 5 OR count GREATER 15)
     message(SEND_ERROR "${folder}/README.md has ${count} lines, not 5 to 15")
   endif()
-  _pdv_check_width(${readme} wide)
   # The "Depends on:" line, with the indented lines right after it that go on with it.
   set(depends)
   set(found 0)

@@ -6,6 +6,7 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <core/sqlcomando.h>
 #include <core/sqlliteral.h>
 #include <platform/pdverror.h>
 
@@ -57,15 +58,6 @@ QString EnderecoMatrizComPorta(const QString &resposta, const QString &bancoLoca
 
 namespace {
 
-void executa(FbDatabase &db, const QString &sql)
-{
-    FbTransaction tr(db);
-    FbStatement st(tr, sql);
-    st.execute();
-    st.close();
-    tr.commit();
-}
-
 // The head office as its administrator: the installation's password, else the server's default.
 std::unique_ptr<FbDatabase> administrador(FbConnectParams p)
 {
@@ -111,7 +103,7 @@ std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
             try {
                 {
                     const std::unique_ptr<FbDatabase> adm = administrador(p);
-                    executa(*adm, QStringLiteral("GRANT RDB$ADMIN TO ") + usuario);
+                    Sql::executa(*adm, QStringLiteral("GRANT RDB$ADMIN TO ") + usuario);
                     adm->detach();
                 }
                 FbConnectParams estacao = p;
@@ -126,12 +118,12 @@ std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
                     throw;
                 qWarning().noquote() << "Matriz: usuário" << usuario << "não conectou; será criado:" << errorText(e);
                 const std::unique_ptr<FbDatabase> adm = administrador(p);
-                executa(*adm, QStringLiteral("CREATE USER ") + usuario + QStringLiteral("   PASSWORD ")
-                                  + SqlLiteral::quote(TSistema::GetInstance()->SenhaSYSDBALoja())
-                                  + QStringLiteral("  FIRSTNAME ") + SqlLiteral::quote(QStringLiteral("ORVA PDV"))
-                                  + QStringLiteral("   LASTNAME ")
-                                  + SqlLiteral::quote(QStringLiteral("LOJA ") + QString::number(filial))
-                                  + QStringLiteral(" GRANT ADMIN ROLE;"));
+                Sql::executa(*adm, QStringLiteral("CREATE USER ") + usuario + QStringLiteral("   PASSWORD ")
+                                       + SqlLiteral::quote(TSistema::GetInstance()->SenhaSYSDBALoja())
+                                       + QStringLiteral("  FIRSTNAME ") + SqlLiteral::quote(QStringLiteral("ORVA PDV"))
+                                       + QStringLiteral("   LASTNAME ")
+                                       + SqlLiteral::quote(QStringLiteral("LOJA ") + QString::number(filial))
+                                       + QStringLiteral(" GRANT ADMIN ROLE;"));
                 adm->detach();
             }
         }

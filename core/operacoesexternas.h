@@ -25,6 +25,8 @@ inline const QString kCartao = QStringLiteral("CARTAO");       // TEF cards, eit
 inline const QString kPix = QStringLiteral("PIX");
 inline const QString kCartaoPresente = QStringLiteral("PRESENTE");
 inline const QString kCashback = QStringLiteral("CASHBACK");
+// The customer's store credits a sale holds while it closes (ReservasSaldo only: no outside service).
+inline const QString kCredito = QStringLiteral("CREDITO");
 // The network a card paid on a POS terminal through the MF-e is recorded under; its row's
 // finalisation is the validator's payment number.
 inline const QString kRedeMFe = QStringLiteral("MFE");

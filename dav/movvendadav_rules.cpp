@@ -9,6 +9,7 @@
 #include <core/formats.h>
 #include <core/pafcontrol.h>
 #include <core/screenhelpers.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 #include <core/validators.h>
 #include <dav/davregistros.h>
@@ -46,23 +47,6 @@ void davAtribui(TClientDataSet &ds, const char *campo, const QVariant &valor)
 bool davEditando(const TClientDataSet &ds)
 {
     return ds.State() == dsEdit || ds.State() == dsInsert;
-}
-
-// The first row of a bound look-up, by column name; empty when none.
-QVariantMap davLinha(FbDatabase &db, const QString &sql, const QVariantList &valores)
-{
-    QVariantMap linha;
-    FbTransaction t(db, true, true);
-    FbStatement st(t, sql);
-    for (int i = 0; i < valores.size(); ++i)
-        st.setParam(i, valores.at(i));
-    st.execute();
-    if (st.next())
-        for (int c = 0; c < st.columnCount(); ++c)
-            linha.insert(st.columns().at(c).name, st.value(c));
-    st.close();
-    t.commit();
-    return linha;
 }
 
 QString davPercentual(const Currency &valor)
@@ -364,10 +348,10 @@ bool MovVendaDavRules::ProcuraCliente(TClientDataSet &lista, const QString &tipo
     const QString doc = documento.trimmed();
     if (davTexto(lista, "DAV_FPA") == QLatin1String("6")) {
         const QVariantMap f =
-            davLinha(m_db,
-                     QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_TIP = ? and FUN_INF = ? "
-                                    "and FUN_VND = 'S'"),
-                     {tipo, doc});
+            Sql::linhaPorNome(m_db,
+                              QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_TIP = ? and FUN_INF = ? "
+                                             "and FUN_VND = 'S'"),
+                              {tipo, doc});
         if (f.isEmpty())
             return false;
         davAtribui(lista, "CLI_RAZ", f.value(QStringLiteral("FUN_NOM")));
@@ -380,10 +364,11 @@ bool MovVendaDavRules::ProcuraCliente(TClientDataSet &lista, const QString &tipo
         limpaTelefones();
         return true;
     }
-    const QVariantMap c = davLinha(m_db,
-                                   QStringLiteral("select CLI_RAZ, CLI_DDD, CLI_FON, CLI_DDC, CLI_CEL from CLIENTE "
-                                                  "where CLI_TIP = ? and CLI_INF = ?"),
-                                   {tipo, doc});
+    const QVariantMap c =
+        Sql::linhaPorNome(m_db,
+                          QStringLiteral("select CLI_RAZ, CLI_DDD, CLI_FON, CLI_DDC, CLI_CEL from CLIENTE "
+                                         "where CLI_TIP = ? and CLI_INF = ?"),
+                          {tipo, doc});
     if (c.isEmpty()) {
         for (const char *n : {"CLI_RAZ", "DAV_TPC"})
             davAtribui(lista, n, QVariant());
@@ -397,7 +382,7 @@ bool MovVendaDavRules::ProcuraCliente(TClientDataSet &lista, const QString &tipo
 
 bool MovVendaDavRules::ProcuraVendedor(TClientDataSet &lista, int codigo)
 {
-    const QVariantMap f = davLinha(
+    const QVariantMap f = Sql::linhaPorNome(
         m_db, QStringLiteral("select FUN_COD, FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"), {codigo});
     if (f.isEmpty())
         return false;
@@ -409,12 +394,12 @@ bool MovVendaDavRules::ProcuraVendedor(TClientDataSet &lista, int codigo)
 bool MovVendaDavRules::ProcuraCondicao(TClientDataSet &lista, int codigo, int entrada, int formaEntrada)
 {
     const bool atacado = davTexto(lista, "DAV_VAV") == QLatin1String("A");
-    const QVariantMap c =
-        davLinha(m_db,
-                 QStringLiteral("select CDP_COD, CDP_NOM, CDP_FLJ, CDP_ACR, CDP_DES, CDP_DEA from CONDICAOPAGTO "
-                                "where CDP_COD = ? and %1 = 'A'")
-                     .arg(atacado ? QStringLiteral("CDP_SIA") : QStringLiteral("CDP_SIT")),
-                 {codigo});
+    const QVariantMap c = Sql::linhaPorNome(
+        m_db,
+        QStringLiteral("select CDP_COD, CDP_NOM, CDP_FLJ, CDP_ACR, CDP_DES, CDP_DEA from CONDICAOPAGTO "
+                       "where CDP_COD = ? and %1 = 'A'")
+            .arg(atacado ? QStringLiteral("CDP_SIA") : QStringLiteral("CDP_SIT")),
+        {codigo});
     if (c.isEmpty())
         return false;
     if (!davEditando(lista))
@@ -493,7 +478,7 @@ Result<void> MovVendaDavRules::ValidaGravacao(TClientDataSet &lista, CampoDav &f
     }
     const int cdp = davInteiro(lista, "DAV_CDP");
     if (cdp > 0 && m_config.ldmp > Currency()) {
-        const QVariantMap c = davLinha(
+        const QVariantMap c = Sql::linhaPorNome(
             m_db, QStringLiteral("select CDP_DES, CDP_DEA from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"),
             {cdp, davInteiro(lista, "DAV_FLJ")});
         if (!c.isEmpty()) {

@@ -8,6 +8,7 @@
 #include <core/validators.h>
 #include <dav/movvendadav_rules.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 #include <sale/entradaproduto.h>
 #include <sale/vendadav.h>
 #include <sale/vendanotadav.h>
@@ -752,8 +753,10 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
                 tot.execute();
             }
         }
+        PONTO_TESTE("dav antes do commit");
         g.commit();
         concluida = true;
+        PONTO_TESTE("dav finalizado");
     } catch (const std::exception &e) {
         const QString texto = errorText(e);
         qWarning().noquote() << "DAV" << m_davCod << "para a venda, passo" << passo << ":" << texto;

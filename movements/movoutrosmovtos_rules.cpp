@@ -9,6 +9,7 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 #include <sale/movvenda_itens.h>
 
@@ -23,27 +24,6 @@ constexpr int kTamanhoObservacao = 200;
 QString qtdItem(int posicao)
 {
     return QStringLiteral("MOI_Q%1").arg(posicao, 2, 10, QLatin1Char('0'));
-}
-
-QVariantList linhaOutros(FbTransaction &tr, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    QVariantList r;
-    if (st.next())
-        for (int c = 0; c < st.columnCount(); ++c)
-            r << st.value(c);
-    return r;
-}
-
-void executaOutros(FbTransaction &tr, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
 }
 
 // The product row's digest and the one it has stored.
@@ -80,8 +60,8 @@ void atualizaDigestos(FbTransaction &tr, const QHash<int, bool> &antes)
     for (auto it = antes.begin(); it != antes.end(); ++it) {
         if (!it.value())
             continue;
-        executaOutros(tr, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"),
-                      {digestoOutros(tr, it.key()).atual, it.key()});
+        Sql::executa(tr, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"),
+                     {digestoOutros(tr, it.key()).atual, it.key()});
     }
 }
 
@@ -164,8 +144,8 @@ TMovimentoOutros TMovOutrosMovtosRules::Novo(bool atacado) const
         m.MOV_FPA = QStringLiteral("1");
     m.MOV_TPC = QStringLiteral("CNPJ");
     FbTransaction &tr = m_dm.Conexao().readTransaction();
-    m.MOV_SEQ = linhaOutros(tr, QStringLiteral("select coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = ?"),
-                            {m_tipo})
+    m.MOV_SEQ = Sql::linha(tr, QStringLiteral("select coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = ?"),
+                           {m_tipo})
                     .value(0)
                     .toInt();
     const OpenTill caixa = readOpenTill(tr);
@@ -178,10 +158,10 @@ bool TMovOutrosMovtosRules::vinculadaVenda(const TMovimentoOutros &m)
 {
     if (!m.MOV_DTF.isValid())
         return false;
-    return linhaOutros(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF = ? "
-                                      "and MOV_PEF = ? and MOV_MCF = ?"),
-                       {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF})
+    return Sql::linha(m_dm.Conexao().readTransaction(),
+                      QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF = ? "
+                                     "and MOV_PEF = ? and MOV_MCF = ?"),
+                      {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF})
                .value(0)
                .toInt()
            > 0;
@@ -210,10 +190,9 @@ Result<> TMovOutrosMovtosRules::verificaUltimaCompra(TMovimentoOutros &m)
     const int limite = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_LDPD"));
     if (limite <= 0 || m.MOV_INC.trimmed().isEmpty())
         return {};
-    const QVariantList cli =
-        linhaOutros(m_dm.Conexao().readTransaction(),
-                    QStringLiteral("select CLI_DUC from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
-                    {m.MOV_TPC.trimmed(), m.MOV_INC.trimmed()});
+    const QVariantList cli = Sql::linha(m_dm.Conexao().readTransaction(),
+                                        QStringLiteral("select CLI_DUC from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
+                                        {m.MOV_TPC.trimmed(), m.MOV_INC.trimmed()});
     const QDate duc = cli.isEmpty() || cli.first().isNull() ? QDate() : cli.first().toDate();
     if (!duc.isValid() || duc.daysTo(Relogio::hoje()) <= limite)
         return {};
@@ -258,8 +237,8 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
     if (m.limitada) {
         // The paper note alone: no till, no cash entry, the items, stock and digests as they are.
         TransactionGuard g(m_dm.Conexao());
-        executaOutros(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_NTF = ? where MOV_COD = ?"),
-                      {m.MOV_NTF > 0 ? QVariant(m.MOV_NTF) : QVariant(), m.MOV_COD});
+        Sql::executa(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_NTF = ? where MOV_COD = ?"),
+                     {m.MOV_NTF > 0 ? QVariant(m.MOV_NTF) : QVariant(), m.MOV_COD});
         g.commit();
         tela = m;
         return m.MOV_COD;
@@ -291,9 +270,8 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
     // The cash entry moves to the open till, keeping its code.
     const int codigoAntigo = m.MOV_MCF;
     if (m.MOV_DTF.isValid() && m.MOV_PEF > 0 && m.MOV_MCF > 0)
-        executaOutros(tr,
-                      QStringLiteral("delete from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
-                      {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
+        Sql::executa(tr, QStringLiteral("delete from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
+                     {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
     const TLancamentoOutrosMovtos lanc = LancamentoOutrosMovtos(m.MOV_MOT);
     CashMovement cm;
     cm.MCX_TIP = lanc.tipo;
@@ -349,23 +327,22 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
                        "MOV_DAD, MOV_DEV, MOV_NTF");
     if (m.MOV_COD <= 0) {
         m.MOV_COD = m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD"));
-        executaOutros(tr,
-                      QStringLiteral("insert into MOVIMENTO (MOV_COD, ") + colunas + QStringLiteral(") values (?")
-                          + QStringLiteral(", ?").repeated(int(cabecalho.size())) + QStringLiteral(")"),
-                      QVariantList{m.MOV_COD} + cabecalho);
+        Sql::executa(tr,
+                     QStringLiteral("insert into MOVIMENTO (MOV_COD, ") + colunas + QStringLiteral(") values (?")
+                         + QStringLiteral(", ?").repeated(int(cabecalho.size())) + QStringLiteral(")"),
+                     QVariantList{m.MOV_COD} + cabecalho);
     } else {
         QStringList sets;
         for (const QString &c : colunas.split(QStringLiteral(", ")))
             sets << c + QStringLiteral(" = ?");
-        executaOutros(tr,
-                      QStringLiteral("update MOVIMENTO set ") + sets.join(QStringLiteral(", "))
-                          + QStringLiteral(" where MOV_COD = ?"),
-                      cabecalho + QVariantList{m.MOV_COD});
+        Sql::executa(tr,
+                     QStringLiteral("update MOVIMENTO set ") + sets.join(QStringLiteral(", "))
+                         + QStringLiteral(" where MOV_COD = ?"),
+                     cabecalho + QVariantList{m.MOV_COD});
     }
     // The database numbers the movement within its kind.
-    m.MOV_SEQ = linhaOutros(tr, QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = ?"), {m.MOV_COD})
-                    .value(0)
-                    .toInt();
+    m.MOV_SEQ =
+        Sql::linha(tr, QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = ?"), {m.MOV_COD}).value(0).toInt();
 
     QSet<int> mantidos;
     for (const TItemOutrosMovtos &i : m.itens)
@@ -381,7 +358,7 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
                 removidos << st.value(0).toInt();
         st.close();
         for (int cod : removidos)
-            executaOutros(tr, QStringLiteral("delete from MOVIMENTOITENS where MOI_COD = ?"), {cod});
+            Sql::executa(tr, QStringLiteral("delete from MOVIMENTOITENS where MOI_COD = ?"), {cod});
     }
     QStringList tamanhos;
     for (int p = 1; p <= 14; ++p)
@@ -398,7 +375,7 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
             valores << q;
         if (i.MOI_COD <= 0) {
             i.MOI_COD = m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD"));
-            executaOutros(
+            Sql::executa(
                 tr,
                 QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_DTE, "
                                "MOI_GRD, MOI_PRU, ")
@@ -406,25 +383,24 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &tela)
                     + QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 QVariantList{i.MOI_COD} + valores);
         } else {
-            executaOutros(
-                tr,
-                QStringLiteral("update MOVIMENTOITENS set MOI_MOV = ?, MOI_PRO = ?, MOI_SIT = ?, MOI_QTD = ?, "
-                               "MOI_DTE = ?, MOI_GRD = ?, MOI_PRU = ?, ")
-                    + tamanhos.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where MOI_COD = ?"),
-                valores + QVariantList{i.MOI_COD});
+            Sql::executa(tr,
+                         QStringLiteral("update MOVIMENTOITENS set MOI_MOV = ?, MOI_PRO = ?, MOI_SIT = ?, MOI_QTD = ?, "
+                                        "MOI_DTE = ?, MOI_GRD = ?, MOI_PRU = ?, ")
+                             + tamanhos.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where MOI_COD = ?"),
+                         valores + QVariantList{i.MOI_COD});
         }
         if (m.MOV_APC == QLatin1String("S")) {
             const Propriedades prop(m_dm.QryPropriedade());
             const Currency markup = Currency::fromVariant(prop.valor(QStringLiteral("PRS_MKP")));
             if (markup > Currency())
-                executaOutros(tr, QStringLiteral("update PRODUTO set PRO_PRC = ?, PRO_VLR = ? where PRO_COD = ?"),
-                              {QVariant::fromValue(i.MOI_PRU.roundTo(2)),
-                               QVariant::fromValue(
-                                   (i.MOI_PRU * markup).roundTo(qBound(0, prop.inteiro(QStringLiteral("PRS_CDE")), 4))),
-                               i.MOI_PRO});
+                Sql::executa(tr, QStringLiteral("update PRODUTO set PRO_PRC = ?, PRO_VLR = ? where PRO_COD = ?"),
+                             {QVariant::fromValue(i.MOI_PRU.roundTo(2)),
+                              QVariant::fromValue(
+                                  (i.MOI_PRU * markup).roundTo(qBound(0, prop.inteiro(QStringLiteral("PRS_CDE")), 4))),
+                              i.MOI_PRO});
             else
-                executaOutros(tr, QStringLiteral("update PRODUTO set PRO_PRC = ? where PRO_COD = ?"),
-                              {QVariant::fromValue(i.MOI_PRU.roundTo(2)), i.MOI_PRO});
+                Sql::executa(tr, QStringLiteral("update PRODUTO set PRO_PRC = ? where PRO_COD = ?"),
+                             {QVariant::fromValue(i.MOI_PRU.roundTo(2)), i.MOI_PRO});
         }
     }
     atualizaDigestos(tr, antes);
@@ -523,17 +499,17 @@ Result<> TMovOutrosMovtosRules::Exclui(int MOV_COD)
     TransactionGuard g(m_dm.Conexao());
     FbTransaction &tr = g.transaction();
     if (m.MOV_MOT != 2)
-        executaOutros(tr,
-                      QStringLiteral("update MOVIMENTOCAIXA set MCX_DHE = ?, MCX_TIP = ?, MCX_HIS = ? "
-                                     "where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
-                      {Relogio::agora(), CashKind::EstornoMovimentos,
-                       HistoricoExclusaoOutrosMovtos(m.MOV_MOT, m.MOV_SEQ).left(50), m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
+        Sql::executa(tr,
+                     QStringLiteral("update MOVIMENTOCAIXA set MCX_DHE = ?, MCX_TIP = ?, MCX_HIS = ? "
+                                    "where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
+                     {Relogio::agora(), CashKind::EstornoMovimentos,
+                      HistoricoExclusaoOutrosMovtos(m.MOV_MOT, m.MOV_SEQ).left(50), m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
     QSet<int> produtos;
     for (const TItemOutrosMovtos &i : m.itens)
         produtos.insert(i.MOI_PRO);
     const QHash<int, bool> antes = digestosAntes(tr, produtos);
-    executaOutros(tr, QStringLiteral("delete from MOVIMENTOITENS where MOI_MOV = ?"), {MOV_COD});
-    executaOutros(tr, QStringLiteral("delete from MOVIMENTO where MOV_COD = ?"), {MOV_COD});
+    Sql::executa(tr, QStringLiteral("delete from MOVIMENTOITENS where MOI_MOV = ?"), {MOV_COD});
+    Sql::executa(tr, QStringLiteral("delete from MOVIMENTO where MOV_COD = ?"), {MOV_COD});
     atualizaDigestos(tr, antes);
     g.commit();
     return {};
@@ -541,33 +517,18 @@ Result<> TMovOutrosMovtosRules::Exclui(int MOV_COD)
 
 namespace {
 
-// The first row of a look-up, its columns in order; empty without one.
-QVariantList outrosMovtosLinha(FbDatabase &db, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(db.readTransaction(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    QVariantList r;
-    if (st.next())
-        for (int i = 0; i < st.columnCount(); ++i)
-            r << st.value(i);
-    return r;
-}
-
 } // namespace
 
 QDate TMovOutrosMovtosRules::UltimoCaixa()
 {
-    const QVariantList r =
-        outrosMovtosLinha(m_dm.Conexao(), QStringLiteral("select MAX(CXA_DTA) as CXA_DTA from CAIXA"), {});
+    const QVariantList r = Sql::linha(m_dm.Conexao(), QStringLiteral("select MAX(CXA_DTA) as CXA_DTA from CAIXA"), {});
     return r.isEmpty() ? QDate() : r.first().toDate();
 }
 
 std::optional<QString> TMovOutrosMovtosRules::NomeGrupo(int GRU_COD)
 {
     const QVariantList r =
-        outrosMovtosLinha(m_dm.Conexao(), QStringLiteral("select GRU_NOM from GRUPO where GRU_COD = ?"), {GRU_COD});
+        Sql::linha(m_dm.Conexao(), QStringLiteral("select GRU_NOM from GRUPO where GRU_COD = ?"), {GRU_COD});
     if (r.isEmpty())
         return std::nullopt;
     return r.first().toString().trimmed();
@@ -577,15 +538,15 @@ bool TMovOutrosMovtosRules::TemNota(int MOV_COD, bool soEntrada)
 {
     const QString sql = soEntrada ? QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ? and NFS_DOP = 'N'")
                                   : QStringLiteral("select NFS_COD from NOTAFISCAL where NFS_MOV = ?");
-    return !outrosMovtosLinha(m_dm.Conexao(), sql, {MOV_COD}).isEmpty();
+    return !Sql::linha(m_dm.Conexao(), sql, {MOV_COD}).isEmpty();
 }
 
 std::optional<QString> TMovOutrosMovtosRules::NotaDoMovimento(int MOV_COD)
 {
-    const QVariantList r = outrosMovtosLinha(m_dm.Conexao(),
-                                             QStringLiteral("select NFS_COD, DOF_MOD from NOTAFISCAL left join "
-                                                            "DOCUMENTOFISCAL on DOF_COD = NFS_DOF where NFS_MOV = ?"),
-                                             {MOV_COD});
+    const QVariantList r = Sql::linha(m_dm.Conexao(),
+                                      QStringLiteral("select NFS_COD, DOF_MOD from NOTAFISCAL left join "
+                                                     "DOCUMENTOFISCAL on DOF_COD = NFS_DOF where NFS_MOV = ?"),
+                                      {MOV_COD});
     if (r.isEmpty())
         return std::nullopt;
     return r.first().toString();
@@ -596,16 +557,16 @@ QString TMovOutrosMovtosRules::NomeColaborador(const QString &MOV_TPC, const QSt
     const QString sql = m_tipo == 3 || m_tipo == 4
                             ? QStringLiteral("select FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ?")
                             : QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?");
-    const QVariantList r = outrosMovtosLinha(m_dm.Conexao(), sql, {MOV_TPC.trimmed(), MOV_INC.trimmed()});
+    const QVariantList r = Sql::linha(m_dm.Conexao(), sql, {MOV_TPC.trimmed(), MOV_INC.trimmed()});
     return r.isEmpty() ? QString() : r.first().toString().trimmed();
 }
 
 std::optional<QString> TMovOutrosMovtosRules::ClienteLiberado(const QString &CLI_TIP, const QString &CLI_INF)
 {
-    const QVariantList r = outrosMovtosLinha(
-        m_dm.Conexao(),
-        QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? and CLI_BLQ = 'N'"),
-        {CLI_TIP, CLI_INF});
+    const QVariantList r =
+        Sql::linha(m_dm.Conexao(),
+                   QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? and CLI_BLQ = 'N'"),
+                   {CLI_TIP, CLI_INF});
     if (r.isEmpty())
         return std::nullopt;
     return r.first().toString().trimmed();
@@ -614,7 +575,7 @@ std::optional<QString> TMovOutrosMovtosRules::ClienteLiberado(const QString &CLI
 std::optional<QPair<int, QString>> TMovOutrosMovtosRules::OutraFilial(const QString &FIL_TIP, const QString &FIL_INF)
 {
     const int propria = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
-    const QVariantList r = outrosMovtosLinha(
+    const QVariantList r = Sql::linha(
         m_dm.Conexao(),
         QStringLiteral("select FIL_COD, FIL_APE from FILIAL where FIL_TIP = ? and FIL_INF = ? and FIL_COD <> ?"),
         {FIL_TIP, FIL_INF, propria});
@@ -628,13 +589,13 @@ QString TMovOutrosMovtosRules::NomeFuncionario(int FUN_COD, bool soVendedor)
     const QString sql = soVendedor
                             ? QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'")
                             : QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?");
-    const QVariantList r = outrosMovtosLinha(m_dm.Conexao(), sql, {FUN_COD});
+    const QVariantList r = Sql::linha(m_dm.Conexao(), sql, {FUN_COD});
     return r.isEmpty() ? QString() : r.first().toString().trimmed();
 }
 
 std::optional<TMovOutrosMovtosRules::Produto> TMovOutrosMovtosRules::LeProduto(int PRO_COD)
 {
-    const QVariantList p = outrosMovtosLinha(
+    const QVariantList p = Sql::linha(
         m_dm.Conexao(),
         QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_G04, PRO_G05, "
                        "PRO_G06, PRO_G07, PRO_G08, PRO_G09, PRO_G10, PRO_G11, PRO_G12, PRO_G13, PRO_G14 from PRODUTO "
@@ -655,7 +616,7 @@ std::optional<TMovOutrosMovtosRules::Produto> TMovOutrosMovtosRules::LeProduto(i
 int TMovOutrosMovtosRules::ProdutoDoCodigo(const QString &PRO_CCP)
 {
     const QVariantList r =
-        outrosMovtosLinha(m_dm.Conexao(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"), {PRO_CCP});
+        Sql::linha(m_dm.Conexao(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"), {PRO_CCP});
     return r.isEmpty() ? 0 : r.first().toInt();
 }
 

@@ -850,10 +850,14 @@ void ServicoCashbackVenda::Posta(int MOV_COD)
     m_retorno.autenticacao = r.Autenticacao;
     m_retorno.gerado = r.ValorCashback;
     m_retorno.erro = r.Sucesso ? QString() : r.Erro;
-    m_posta = false;
-    // Taken, the platform counts the redemption: the hold has done its work.
+    // A refused post may be tried again under the same code.
+    m_posta = !r.Sucesso;
+    // Taken, the platform counts the redemption: the hold has done its work. Refused, the hold
+    // stays with the stored sale while its post is owed: the next sale's reserve must not drop it.
     if (r.Sucesso)
         liberaReserva();
+    else
+        m_reservado = false;
 }
 
 void ServicoCashbackVenda::liberaReserva()

@@ -191,7 +191,8 @@ void TFrmMovVendaPagto::atualizaIndicadores(bool cliente)
     std::optional<TVORetornoSaldoViruda> saldo;
     if (m_saldo) {
         try {
-            saldo = cliente ? m_saldo->CarregaSaldo(documento) : m_saldo->SaldoViruda();
+            saldo = cliente ? m_saldo->CarregaSaldo(documento, cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger())
+                            : m_saldo->SaldoViruda();
         } catch (const std::exception &) {
             Messages::caughtError();
         }

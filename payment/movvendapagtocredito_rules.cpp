@@ -7,6 +7,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/sqlcomando.h>
 #include <platform/pdverror.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -33,11 +34,7 @@ QString origem_cred(int codigo)
 
 Currency soma_cred(FbTransaction &tr, const QString &sql, const QVariantList &params)
 {
-    FbStatement q(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.setParam(i, params.at(i));
-    q.execute();
-    return q.next() ? Currency::fromVariant(q.value(0)) : Currency();
+    return Currency::fromVariant(Sql::valor(tr, sql, params));
 }
 
 } // namespace

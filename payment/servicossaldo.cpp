@@ -2,6 +2,8 @@
 
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/operacoesexternas.h>
 
 TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevSoap *nuvem)
     : m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(nuvem ? nuvem : dm.WebService())),
@@ -15,7 +17,7 @@ TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevS
 
 TServicosSaldo::~TServicosSaldo() = default;
 
-std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString &inscricao)
+std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString &inscricao, int movimento)
 {
     m_saldo.reset();
     const int programa = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
@@ -23,10 +25,16 @@ std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString 
         return m_saldo;
     if (!TDAOCashbackViruda(m_dm.Conexao()).VerificaPlataforma(programa))
         return m_saldo;
-    const TVORetornoSaldoViruda r = m_controller->Saldo(programa, inscricao);
-    if (r.Sucesso)
+    TVORetornoSaldoViruda r = m_controller->Saldo(programa, inscricao);
+    if (r.Sucesso) {
+        // The platform counts only what was posted to it: what the shop's sales still hold of the
+        // balance is not the customer's to redeem again.
+        FbTransaction tr(m_dm.Conexao());
+        r.SaldoCliente =
+            r.SaldoCliente - ReservasSaldo::Outras(tr, OperacoesExternas::kCashback, inscricao.trimmed(), movimento);
+        tr.rollback();
         m_saldo = r;
-    else if (!r.Erro.isEmpty())
+    } else if (!r.Erro.isEmpty())
         qWarning().noquote() << "Cashback: saldo do cliente não consultado:" << r.Erro;
     return m_saldo;
 }

@@ -33,9 +33,10 @@ public:
     TClienteIbasi &ClienteIbasi() { return m_shopping; }
     OnlineStoreService &LojaVirtual() override { return ausentes().LojaVirtual(); }
 
-    // The customer's balance at the platform of PRS_PCSB, kept as the last answer for the payment
-    // form and the redemption dialog; no programme or no document: no answer.
-    std::optional<TVORetornoSaldoViruda> CarregaSaldo(const QString &inscricao);
+    // The customer's balance at the platform of PRS_PCSB, less what the shop's other sales than
+    // `movimento` hold of it, kept as the last answer for the payment form and the redemption
+    // dialog; no programme or no document: no answer.
+    std::optional<TVORetornoSaldoViruda> CarregaSaldo(const QString &inscricao, int movimento = 0);
     const std::optional<TVORetornoSaldoViruda> &SaldoViruda() const { return m_saldo; }
 
 private:

@@ -4,6 +4,7 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <core/sqlcomando.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <platform/pdverror.h>
 
@@ -17,15 +18,6 @@ namespace {
 const QString kNsuDuplicado = QStringLiteral("Lançamento de administradora, bandeira e NSU já efetuado. Favor verificar!");
 const QString kNsuAutorizacaoDuplicado =
     QStringLiteral("Lançamento de administradora, bandeira, NSU e autorização já efetuado. Favor verificar!");
-
-bool existe(FbDatabase &conexao, const QString &sql, const QVariantList &parametros)
-{
-    FbStatement st(conexao.readTransaction(), sql);
-    for (int i = 0; i < parametros.size(); ++i)
-        st.setParam(i, parametros.at(i));
-    st.execute();
-    return st.next();
-}
 
 bool letraS(const QVariant &v) { return v.toString().trimmed() == QLatin1String("S"); }
 
@@ -63,11 +55,12 @@ Result<> TValidacao::ValidaCartaoNSU(FbDatabase &conexao, const QString &autoriz
         p << aut;
     }
     const bool duplicado =
-        existe(conexao, parcelas, p)
-        || existe(conexao,
-                  QStringLiteral("select first 1 1 from MOVIMENTOCAIXARECEBERCARTAO where MCRC_ADC = ? and MCRC_BAN = ? "
-                                 "and trim(MCRC_NSU) = ?"),
-                  {administradora, bandeira, n});
+        Sql::existe(conexao, parcelas, p)
+        || Sql::existe(
+            conexao,
+            QStringLiteral("select first 1 1 from MOVIMENTOCAIXARECEBERCARTAO where MCRC_ADC = ? and MCRC_BAN = ? "
+                           "and trim(MCRC_NSU) = ?"),
+            {administradora, bandeira, n});
     if (duplicado)
         return Failure(aut.isEmpty() ? kNsuDuplicado : kNsuAutorizacaoDuplicado);
     return {};

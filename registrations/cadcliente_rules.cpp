@@ -5,6 +5,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
+#include <core/sqlcomando.h>
 #include <core/sqlliteral.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
@@ -177,16 +178,7 @@ QString CadClienteRules::CondicaoSelecao(const QString &municipios, const QStrin
 
 QMap<QString, QVariant> CadClienteRules::Procura(const QString &sql, const QVariantList &valores)
 {
-    QMap<QString, QVariant> linha;
-    FbStatement st(m_db.readTransaction(), sql);
-    for (int i = 0; i < valores.size(); ++i)
-        st.setParam(i, valores.at(i));
-    st.execute();
-    if (st.next())
-        for (int i = 0; i < st.columnCount(); ++i)
-            linha.insert(st.columns().at(i).name, st.value(i));
-    st.close();
-    return linha;
+    return Sql::linhaPorNome(m_db, sql, valores);
 }
 
 QMap<QString, QVariant> CadClienteRules::Municipio(int codigo)

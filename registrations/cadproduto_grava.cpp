@@ -8,6 +8,7 @@
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>
+#include <core/sqlcomando.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
@@ -22,30 +23,6 @@
 namespace {
 
 QString nn(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-QVariant valorUnico(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    const QVariant v = st.next() ? st.value(0) : QVariant();
-    st.close();
-    return v;
-}
-
-void executa(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-}
-
-bool existe(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    return !valorUnico(t, sql, params).isNull();
-}
 
 // The columns every colour variation takes from the record.
 const char *const kColunasVariacao[] = {
@@ -97,8 +74,8 @@ CadProdutoGravaRules::Codigo CadProdutoGravaRules::SaiCodigo(const QString &digi
     if (c.texto.trimmed().isEmpty())
         return c;
     FbTransaction &t = m_escrita.database().readTransaction();
-    if (existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ? and PRO_COD <> ?"),
-               {c.texto, produto}))
+    if (Sql::existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ? and PRO_COD <> ?"),
+                    {c.texto, produto}))
         c.recusa = RecusaCadastro(QStringLiteral("Código de produto já cadastrado!"), false, QStringLiteral("DBECodigo"));
     else if (numero && n == 0 && m_config.dma == QLatin1String("N"))
         c.recusa = RecusaCadastro(QStringLiteral("Código de produto zerado, favor verificar!"), false,
@@ -115,7 +92,7 @@ CadProdutoGravaRules::Codigo CadProdutoGravaRules::SaiModelo(const QString &digi
     if (c.texto.isEmpty())
         return c;
     FbTransaction &t = m_escrita.database().readTransaction();
-    if (existe(t, QStringLiteral("select MDL_COD from MODELO where MDL_CCP = ?"), {c.texto}))
+    if (Sql::existe(t, QStringLiteral("select MDL_COD from MODELO where MDL_CCP = ?"), {c.texto}))
         c.recusa = RecusaCadastro(QStringLiteral("Produto já cadastrado!"), false, QStringLiteral("DBEModeloCCP"));
     else if (c.texto.size() != m_config.dmd)
         c.recusa = RecusaCadastro(QStringLiteral("Favor informar ") + QString::number(m_config.dmd)
@@ -126,7 +103,7 @@ CadProdutoGravaRules::Codigo CadProdutoGravaRules::SaiModelo(const QString &digi
 
 Recusa CadProdutoGravaRules::DesmarcaTamanho(int produto, int posicao)
 {
-    const int n = valorUnico(m_escrita.database().readTransaction(),
+    const int n = Sql::valor(m_escrita.database().readTransaction(),
                              QStringLiteral("select Cast(count(CBA_COD) as Integer) as QTD \rfrom CODIGOBARRAS \rwhere "
                                             "CBA_PRO = ? \r  and CBA_TAM = ? "),
                              {produto, posicao})
@@ -257,16 +234,16 @@ CadProdutoGravaRules::Achado CadProdutoGravaRules::Procura(const CampoClassifica
 
 bool CadProdutoGravaRules::NcmExiste(const QString &ncm)
 {
-    return existe(m_escrita.database().readTransaction(),
-                  QStringLiteral("select NCM_COD from NCM where NCM_COD = ? and NCM_SIT = 'A'"), {ncm.trimmed()});
+    return Sql::existe(m_escrita.database().readTransaction(),
+                       QStringLiteral("select NCM_COD from NCM where NCM_COD = ? and NCM_SIT = 'A'"), {ncm.trimmed()});
 }
 
 bool CadProdutoGravaRules::CestExiste(const QString &cest, const QString &ncm)
 {
-    return existe(m_escrita.database().readTransaction(),
-                  QStringLiteral("select CES_COD from CEST where CES_COD = ? and CES_NCM = substring(cast(? as "
-                                 "varchar(20)) from 1 for CHAR_LENGTH(CES_NCM))"),
-                  {cest.trimmed(), ncm.trimmed()});
+    return Sql::existe(m_escrita.database().readTransaction(),
+                       QStringLiteral("select CES_COD from CEST where CES_COD = ? and CES_NCM = substring(cast(? as "
+                                      "varchar(20)) from 1 for CHAR_LENGTH(CES_NCM))"),
+                       {cest.trimmed(), ncm.trimmed()});
 }
 
 std::optional<QStringList> CadProdutoGravaRules::RotulosGrade(int grade)
@@ -334,9 +311,10 @@ Recusa CadProdutoGravaRules::Verifica(const TClientDataSet &ds, const DetalhesPr
     FbTransaction &t = m_escrita.database().readTransaction();
     const TField *tpc = ds.FindField(QStringLiteral("PRO_TPC"));
     if ((!tpc || tpc->AsInteger() <= 0)
-        && existe(t, QStringLiteral("select first 1 DOF_COD from DOCUMENTOFISCAL where DOF_SIT = 'A' and (DOF_OSF = "
-                                    "'N' or DOF_OSF = 'S')"),
-                  {}))
+        && Sql::existe(t,
+                       QStringLiteral("select first 1 DOF_COD from DOCUMENTOFISCAL where DOF_SIT = 'A' and (DOF_OSF = "
+                                      "'N' or DOF_OSF = 'S')"),
+                       {}))
         return recusa("Favor informar tributação para o produto!", "DBETributacao");
 
     // A code the table does not have (a picker cancelled, a code typed and left) is refused here.
@@ -367,15 +345,20 @@ Recusa CadProdutoGravaRules::Verifica(const TClientDataSet &ds, const DetalhesPr
         const int modelo = ds.FindField(QStringLiteral("PRO_MDL")) ? ds.FieldByName(QStringLiteral("PRO_MDL"))->AsInteger() : 0;
         bool publicado = false;
         if (m_config.codigoModelo() && modelo > 0)
-            publicado = existe(t, QStringLiteral("select first 1 MDL_COD from MODELO left join PRODUTO on PRO_MDL = MDL_COD "
-                                                 "left join ECOMMERCEESTOQUE on ECE_PRO = PRO_COD where MDL_COD = ? and "
-                                                 "ECE_PRO is not null"),
-                               {modelo});
+            publicado =
+                Sql::existe(t,
+                            QStringLiteral("select first 1 MDL_COD from MODELO left join PRODUTO on PRO_MDL = MDL_COD "
+                                           "left join ECOMMERCEESTOQUE on ECE_PRO = PRO_COD where MDL_COD = ? and "
+                                           "ECE_PRO is not null"),
+                            {modelo});
         else if (m_config.codigoProprio() && produto > 0)
-            publicado = existe(t, QStringLiteral("select first 1 ECE_PRO from ECOMMERCEESTOQUE where ECE_PRO = ?"), {produto});
+            publicado = Sql::existe(t, QStringLiteral("select first 1 ECE_PRO from ECOMMERCEESTOQUE where ECE_PRO = ?"),
+                                    {produto});
         if (publicado)
             return recusa("Não é pemitido alterar a grade para produtos publicados no ecommerce!", "DBEGrade");
-        if (produto > 0 && existe(t, QStringLiteral("select first 1 MOI_PRO from MOVIMENTOITENS where MOI_PRO = ?"), {produto}))
+        if (produto > 0
+            && Sql::existe(t, QStringLiteral("select first 1 MOI_PRO from MOVIMENTOITENS where MOI_PRO = ?"),
+                           {produto}))
             return recusa("Não é pemitido alterar a grade para produtos com movimentação!", "DBEGrade");
     }
     return std::nullopt;
@@ -408,9 +391,9 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
         if (inserindo) {
             const int proposto = campo(QStringLiteral("PRO_COD"))->AsInteger();
             const int livre =
-                valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
+                Sql::valor(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
             if (proposto < livre
-                || existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {proposto}))
+                || Sql::existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {proposto}))
                 campo(QStringLiteral("PRO_COD"))->SetAsInteger(livre);
             if (hash)
                 campo(QStringLiteral("PRO_DEM"))
@@ -422,7 +405,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
         // The active products the fiscal files count: one more or one less as this row enters or
         // leaves the active ones.
         eraAtivo = !inserindo
-                   && valorUnico(t, QStringLiteral("select PRO_SIT from PRODUTO where PRO_COD = ?"), {produto})
+                   && Sql::valor(t, QStringLiteral("select PRO_SIT from PRODUTO where PRO_COD = ?"), {produto})
                               .toString()
                               .trimmed()
                           == QLatin1String("A");
@@ -487,7 +470,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
             if (inserindo && chaveRepetida && tentativa < 20 && !t.isActive()) {
                 t.start();
                 const bool tomado =
-                    existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {produto});
+                    Sql::existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ?"), {produto});
                 t.rollback();
                 if (tomado)
                     continue;
@@ -505,10 +488,12 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
         if (d.imagens.carregadas) {
             for (int ori : {1, 2}) {
                 const std::optional<QByteArray> &lado = ori == 1 ? d.imagens.frente : d.imagens.costa;
-                executa(t, QStringLiteral("delete from IMAGEM where IMG_ORI = ? and IMG_INT = ?"), {ori, produto});
+                Sql::executa(t, QStringLiteral("delete from IMAGEM where IMG_ORI = ? and IMG_INT = ?"), {ori, produto});
                 if (lado)
-                    executa(t, QStringLiteral("insert into IMAGEM (IMG_COD, IMG_ORI, IMG_INT, IMG_BLO) values (-1, ?, ?, ?)"),
-                            {ori, produto, *lado});
+                    Sql::executa(
+                        t,
+                        QStringLiteral("insert into IMAGEM (IMG_COD, IMG_ORI, IMG_INT, IMG_BLO) values (-1, ?, ?, ?)"),
+                        {ori, produto, *lado});
             }
         }
         if (d.pauta && !m_config.codigoModelo()) {
@@ -517,16 +502,20 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
                 const int pauta = p.FieldByName(QStringLiteral("EPP_PAT"))->AsInteger();
                 const Currency prv = p.FieldByName(QStringLiteral("EPP_PRV"))->AsCurrency();
                 if (prv.raw() <= 0)
-                    executa(t, QStringLiteral("delete from PAUTAPRODUTO where EPP_PAT = ? and EPP_PRO = ?"), {pauta, produto});
+                    Sql::executa(t, QStringLiteral("delete from PAUTAPRODUTO where EPP_PAT = ? and EPP_PRO = ?"),
+                                 {pauta, produto});
                 else
-                    executa(t, QStringLiteral("update or insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
-                                              "values (?, ?, ?, ?) matching (EPP_PAT, EPP_PRO)"),
-                            {pauta, produto, QVariant::fromValue(prv),
-                             QVariant::fromValue(p.FieldByName(QStringLiteral("EPP_PRP"))->AsCurrency())});
+                    Sql::executa(
+                        t,
+                        QStringLiteral("update or insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
+                                       "values (?, ?, ?, ?) matching (EPP_PAT, EPP_PRO)"),
+                        {pauta, produto, QVariant::fromValue(prv),
+                         QVariant::fromValue(p.FieldByName(QStringLiteral("EPP_PRP"))->AsCurrency())});
             }
         }
         if (!d.observacao.trimmed().isEmpty())
-            executa(t, QStringLiteral("update PRODUTO   set PRO_OBS = ? where PRO_COD = ? "), {d.observacao, produto});
+            Sql::executa(t, QStringLiteral("update PRODUTO   set PRO_OBS = ? where PRO_COD = ? "),
+                         {d.observacao, produto});
         if (m_config.codigoProprio() && m_config.dcs == 0) {
             QList<int> posicoes;
             if (grade <= 0)
@@ -536,12 +525,14 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
                     if (!ds.FieldByName(QStringLiteral("PRO_G") + nn(i))->AsString().trimmed().isEmpty())
                         posicoes << i;
             for (int i : posicoes)
-                executa(t, QStringLiteral("update or insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values(?, ?, ?) "),
-                        {CodigoBarrasGerado(produto, i), produto, i});
+                Sql::executa(
+                    t,
+                    QStringLiteral("update or insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values(?, ?, ?) "),
+                    {CodigoBarrasGerado(produto, i), produto, i});
         }
         // Every till reads PRO_MD5 in the stock form: the hash follows the row as it was stored.
         for (int p : std::as_const(g.escritos))
-            executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {hashEstoque(t, p), p});
+            Sql::executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {hashEstoque(t, p), p});
         if (hash && eraAtivo != ficaAtivo)
             GravaControlePAF(t, QStringLiteral("PRO"), ficaAtivo ? 1 : -1);
         guarda.commit();
@@ -561,11 +552,12 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
     const QString mdlCcp = campo(QStringLiteral("MDL_CCP"))->AsString().trimmed();
     const QString nome = campo(QStringLiteral("PRO_NOM"))->AsString();
     if (modelo != 0) {
-        executa(t, QStringLiteral("update MODELO   set MDL_CCP = ?,       MDL_NOM = ? where MDL_COD = ? "), {mdlCcp, nome, modelo});
+        Sql::executa(t, QStringLiteral("update MODELO   set MDL_CCP = ?,       MDL_NOM = ? where MDL_COD = ? "),
+                     {mdlCcp, nome, modelo});
     } else {
-        modelo = valorUnico(t, QStringLiteral("select coalesce(max(MDL_COD), 0) + 1 from MODELO"), {}).toInt();
-        executa(t, QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM)            VALUES (?, ?, ?)"),
-                {modelo, mdlCcp, nome});
+        modelo = Sql::valor(t, QStringLiteral("select coalesce(max(MDL_COD), 0) + 1 from MODELO"), {}).toInt();
+        Sql::executa(t, QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM)            VALUES (?, ?, ?)"),
+                     {modelo, mdlCcp, nome});
     }
     const int produto = campo(QStringLiteral("PRO_COD"))->AsInteger();
     cores.CheckBrowseMode();
@@ -598,7 +590,7 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
         int codigo = cores.FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
         const bool novo = codigo <= 0;
         if (novo) {
-            codigo = valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
+            codigo = Sql::valor(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt();
         } else if (hash && codigo != produto && intacto(t, codigo)) {
             g.escritos << codigo;
         }
@@ -618,7 +610,7 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
         if (novo) {
             for (int tentativa = 1;; ++tentativa) {
                 try {
-                    executa(t, insere, v);
+                    Sql::executa(t, insere, v);
                     break;
                 } catch (const FbError &e) {
                     const bool repetida =
@@ -628,26 +620,27 @@ void CadProdutoGravaRules::gravaVariacoes(Gravacao &g, TClientDataSet &ds, TClie
                     // The failed insert was undone alone; the transaction goes on.
                     codigo = std::max(
                         codigo + 1,
-                        valorUnico(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt());
+                        Sql::valor(t, QStringLiteral("select coalesce(max(PRO_COD), 0) + 1 from PRODUTO"), {}).toInt());
                     v[0] = codigo;
                 }
             }
             if (hash)
                 g.escritos << codigo;
         } else {
-            executa(t, sql, v);
+            Sql::executa(t, sql, v);
         }
         if (novo)
-            executa(t, QStringLiteral("update PRODUTO set PRO_DEM = ? where PRO_COD = ?"),
-                    {campo(QStringLiteral("PRO_DEM"))->Value(), codigo});
+            Sql::executa(t, QStringLiteral("update PRODUTO set PRO_DEM = ? where PRO_COD = ?"),
+                         {campo(QStringLiteral("PRO_DEM"))->Value(), codigo});
         if (!pauta)
             continue;
         for (pauta->First(); !pauta->Eof(); pauta->Next())
-            executa(t, QStringLiteral("update or insert into PAUTAPRODUTO ( EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
-                                      "values (?, ?, ?, ?) matching (EPP_PAT, EPP_PRO)"),
-                    {pauta->FieldByName(QStringLiteral("EPP_PAT"))->AsInteger(), codigo,
-                     QVariant::fromValue(pauta->FieldByName(QStringLiteral("EPP_PRV"))->AsCurrency()),
-                     QVariant::fromValue(pauta->FieldByName(QStringLiteral("EPP_PRP"))->AsCurrency())});
+            Sql::executa(t,
+                         QStringLiteral("update or insert into PAUTAPRODUTO ( EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
+                                        "values (?, ?, ?, ?) matching (EPP_PAT, EPP_PRO)"),
+                         {pauta->FieldByName(QStringLiteral("EPP_PAT"))->AsInteger(), codigo,
+                          QVariant::fromValue(pauta->FieldByName(QStringLiteral("EPP_PRV"))->AsCurrency()),
+                          QVariant::fromValue(pauta->FieldByName(QStringLiteral("EPP_PRP"))->AsCurrency())});
     }
 }
 
@@ -657,13 +650,14 @@ ExclusaoProduto CadProdutoGravaRules::VerificaExclusao(int produto)
 {
     ExclusaoProduto e;
     FbTransaction &t = m_escrita.database().readTransaction();
-    if (existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ? and PRO_QTD <> 0"), {produto})) {
+    if (Sql::existe(t, QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = ? and PRO_QTD <> 0"), {produto})) {
         e.recusa = RecusaCadastro(QStringLiteral("Produto com quantidade não pode ser excluído!"));
         return e;
     }
     // Sales, returns and the online store keep pointing at the product: it can only be inactivated.
-    if (existe(t, QStringLiteral("select first 1 MOI_PRO from MOVIMENTOITENS where MOI_PRO = ?"), {produto})
-        || existe(t, QStringLiteral("select first 1 ECE_PRO from ECOMMERCEESTOQUE where ECE_PRO = ?"), {produto})) {
+    if (Sql::existe(t, QStringLiteral("select first 1 MOI_PRO from MOVIMENTOITENS where MOI_PRO = ?"), {produto})
+        || Sql::existe(t, QStringLiteral("select first 1 ECE_PRO from ECOMMERCEESTOQUE where ECE_PRO = ?"),
+                       {produto})) {
         e.recusa = RecusaCadastro(QStringLiteral("Produto com movimentação não pode ser excluído! Deseja inativá-lo?"));
         e.ofereceInativar = true;
     }
@@ -682,14 +676,17 @@ Result<> CadProdutoGravaRules::Exclui(TClientDataSet &ds, TDataSetProvider &prov
     auto reconcilia = ds.OnReconcileError;
     FbTransaction *anterior = provider.Transaction();
     try {
-        executa(t, QStringLiteral("delete from CODIGOBARRAS CBA where CBA_PRO = ? "), {produto});
-        executa(t, QStringLiteral("Delete from MODELO MDL where MDL_COD = ? and (Select Count(*) from PRODUTO where PRO_COD <> ? "
-                                  "and PRO_MDL = MDL.MDL_COD) = 0 "),
-                {modelo, produto});
-        executa(t, QStringLiteral("delete from PAUTAPRODUTO where EPP_PRO = ? "), {produto});
-        executa(t, QStringLiteral("delete from PAUTAPRODUTOTAMANHO where PPT_PRO = ?"), {produto});
-        executa(t, QStringLiteral("delete from PRODUTOPAUTATAMANHO where PMT_PRO = ?"), {produto});
-        executa(t, QStringLiteral("delete from IMAGEM where IMG_INT = ? and IMG_ORI in (1, 2)"), {produto});
+        Sql::executa(t, QStringLiteral("delete from CODIGOBARRAS CBA where CBA_PRO = ? "), {produto});
+        Sql::executa(
+            t,
+            QStringLiteral(
+                "Delete from MODELO MDL where MDL_COD = ? and (Select Count(*) from PRODUTO where PRO_COD <> ? "
+                "and PRO_MDL = MDL.MDL_COD) = 0 "),
+            {modelo, produto});
+        Sql::executa(t, QStringLiteral("delete from PAUTAPRODUTO where EPP_PRO = ? "), {produto});
+        Sql::executa(t, QStringLiteral("delete from PAUTAPRODUTOTAMANHO where PPT_PRO = ?"), {produto});
+        Sql::executa(t, QStringLiteral("delete from PRODUTOPAUTATAMANHO where PMT_PRO = ?"), {produto});
+        Sql::executa(t, QStringLiteral("delete from IMAGEM where IMG_INT = ? and IMG_ORI in (1, 2)"), {produto});
         ds.OnReconcileError = [&erroApply](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
             if (erroApply.isEmpty())
                 erroApply = e.message();
@@ -721,10 +718,10 @@ void CadProdutoGravaRules::Inativa(int produto)
         m_escrita.rollback();
     TransactionGuard guarda(m_escrita);
     const bool hash = m_config.ecp == QLatin1String("S") && intacto(guarda.transaction(), produto);
-    executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_SIT = 'I' where PRO_COD = ?"), {produto});
+    Sql::executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_SIT = 'I' where PRO_COD = ?"), {produto});
     if (hash)
-        executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"),
-                {hashEstoque(guarda.transaction(), produto), produto});
+        Sql::executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"),
+                     {hashEstoque(guarda.transaction(), produto), produto});
     guarda.commit();
 }
 

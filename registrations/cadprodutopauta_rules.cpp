@@ -2,32 +2,13 @@
 
 #include <core/checkdigits.h>
 #include <core/fbdatabase.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QVariantList>
 
 namespace PautaSql {
-
-QVariant valorUnico(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    const QVariant v = st.next() ? st.value(0) : QVariant();
-    st.close();
-    return v;
-}
-
-int executa(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    return st.rowsAffected();
-}
 
 // A currency as plain decimal text, scaled down by 10^shift (a percentage enters as r / 100).
 QString decimal(Currency c, int shift)
@@ -142,34 +123,37 @@ Result<int> PautaReajusteRules::Reajusta(const ParametrosReajuste &p)
     QVariantList pc;
     const QString w = PautaSql::condicao(p, pc);
     pc << e.params;
-    const int negativos = PautaSql::valorUnico(t, QStringLiteral("select count(*) from PAUTAPRODUTO") + w + QStringLiteral(" and (")
-                                            + e.sql + QStringLiteral(") < 0"),
+    const int negativos = Sql::valor(t,
+                                     QStringLiteral("select count(*) from PAUTAPRODUTO") + w + QStringLiteral(" and (")
+                                         + e.sql + QStringLiteral(") < 0"),
                                      pc)
                               .toInt();
     if (negativos > 0)
         return Failure(QStringLiteral("O reajuste deixaria %1 preço(s) negativo(s) na pauta! Nenhum preço foi alterado.")
                            .arg(negativos));
 
-    const int codigo = PautaSql::valorUnico(t, QStringLiteral("select gen_id(GEN_EPR_COD, 1) from RDB$DATABASE"), {}).toInt();
+    const int codigo = Sql::valor(t, QStringLiteral("select gen_id(GEN_EPR_COD, 1) from RDB$DATABASE"), {}).toInt();
     QString tipo = QStringLiteral("P");
     if (p.tipo == TipoReajuste::Valor)
         tipo = QStringLiteral("V");
     else if (p.tipo == TipoReajuste::PercentualSobreVenda)
         tipo = QStringLiteral("S");
     const QVariant nulo(QMetaType::fromType<int>());
-    PautaSql::executa(t,
-            QStringLiteral("insert into PAUTAREAJUSTE ( EPR_COD, EPR_GRU, EPR_MAR, EPR_PRE, EPR_TIP, EPR_ACD, EPR_VLR, "
-                           "EPR_ARR, EPR_NCA, EPR_PAT) values (?, ?, ?, ?, ?, ?, cast(? as numeric(18,5)), ?, ?, ?)"),
-            {codigo, p.selecao == SelecaoReajuste::Grupo && p.grupo > 0 ? QVariant(p.grupo) : nulo,
-             p.selecao == SelecaoReajuste::Marca && p.marca > 0 ? QVariant(p.marca) : nulo,
-             p.preco == PrecoReajuste::Promocao ? QStringLiteral("P") : QStringLiteral("V"), tipo, PautaSql::sinal(p),
-             PautaSql::decimal(p.valor, 0), QStringLiteral("0"), p.tipo == TipoReajuste::Valor ? 0 : qBound(0, p.arredonda, 2), p.pauta});
+    Sql::executa(
+        t,
+        QStringLiteral("insert into PAUTAREAJUSTE ( EPR_COD, EPR_GRU, EPR_MAR, EPR_PRE, EPR_TIP, EPR_ACD, EPR_VLR, "
+                       "EPR_ARR, EPR_NCA, EPR_PAT) values (?, ?, ?, ?, ?, ?, cast(? as numeric(18,5)), ?, ?, ?)"),
+        {codigo, p.selecao == SelecaoReajuste::Grupo && p.grupo > 0 ? QVariant(p.grupo) : nulo,
+         p.selecao == SelecaoReajuste::Marca && p.marca > 0 ? QVariant(p.marca) : nulo,
+         p.preco == PrecoReajuste::Promocao ? QStringLiteral("P") : QStringLiteral("V"), tipo, PautaSql::sinal(p),
+         PautaSql::decimal(p.valor, 0), QStringLiteral("0"),
+         p.tipo == TipoReajuste::Valor ? 0 : qBound(0, p.arredonda, 2), p.pauta});
 
     QVariantList pu = e.params;
     pu << codigo;
     const QString update = QStringLiteral("update PAUTAPRODUTO set ") + e.coluna + QStringLiteral(" = ") + e.sql
         + QStringLiteral(", EPP_EPR = ?") + PautaSql::condicao(p, pu);
-    PautaSql::executa(t, update, pu);
+    Sql::executa(t, update, pu);
     guarda.commit();
     return codigo;
 }
@@ -202,19 +186,21 @@ EstornoReajuste PautaReajusteRules::Estorna(int reajuste)
     const QString de = QStringLiteral(" from PAUTAREAJUSTEPRODUTO inner join PAUTAREAJUSTE on EPR_COD = ERP_EPR "
                                       "inner join PAUTAPRODUTO on EPP_PAT = EPR_PAT and EPP_PRO = ERP_PRO where EPR_COD = ?");
     // A row a later run changed keeps that run's price: reversing this one would silently undo it.
-    r.mantidos = PautaSql::valorUnico(t, QStringLiteral("select count(*)") + de + QStringLiteral(" and EPP_EPR is distinct from EPR_COD"),
-                            {reajuste})
-                     .toInt();
+    r.mantidos =
+        Sql::valor(t, QStringLiteral("select count(*)") + de + QStringLiteral(" and EPP_EPR is distinct from EPR_COD"),
+                   {reajuste})
+            .toInt();
     for (const char *coluna : {"EPP_PRV", "EPP_PRP"}) {
         const QString c = QLatin1String(coluna);
-        r.restaurados += PautaSql::executa(
+        r.restaurados += Sql::executa(
             t,
             QStringLiteral("update PAUTAPRODUTO P set ") + c
-                + QStringLiteral(" = (select first 1 ERP_VLO from PAUTAREAJUSTEPRODUTO where ERP_EPR = P.EPP_EPR and "
-                                 "ERP_PRO = P.EPP_PRO and ERP_CAM = ? order by ERP_COD) "
-                                 "where P.EPP_EPR = ? and P.EPP_PAT = (select EPR_PAT from PAUTAREAJUSTE where EPR_COD = ?) "
-                                 "and exists (select ERP_COD from PAUTAREAJUSTEPRODUTO where ERP_EPR = P.EPP_EPR and "
-                                 "ERP_PRO = P.EPP_PRO and ERP_CAM = ?)"),
+                + QStringLiteral(
+                    " = (select first 1 ERP_VLO from PAUTAREAJUSTEPRODUTO where ERP_EPR = P.EPP_EPR and "
+                    "ERP_PRO = P.EPP_PRO and ERP_CAM = ? order by ERP_COD) "
+                    "where P.EPP_EPR = ? and P.EPP_PAT = (select EPR_PAT from PAUTAREAJUSTE where EPR_COD = ?) "
+                    "and exists (select ERP_COD from PAUTAREAJUSTEPRODUTO where ERP_EPR = P.EPP_EPR and "
+                    "ERP_PRO = P.EPP_PRO and ERP_CAM = ?)"),
             {c, reajuste, reajuste, c});
     }
     guarda.commit();
@@ -247,10 +233,10 @@ QString PautaReajusteRules::TrocaSituacao(bool ativar, EstoqueSituacao estoque, 
         m_escrita.rollback();
     TransactionGuard guarda(m_escrita);
     // The selection's condition names PRODUTO's columns unqualified; P is that same row.
-    PautaSql::executa(guarda.transaction(),
-            QStringLiteral("update PRODUTO P\r  set PRO_SIT = ? \rwhere PRO_COD = PRO_COD ") + selecao + CondicaoEstoque(estoque)
-                + QStringLiteral(" "),
-            {ativar ? QStringLiteral("A") : QStringLiteral("I")});
+    Sql::executa(guarda.transaction(),
+                 QStringLiteral("update PRODUTO P\r  set PRO_SIT = ? \rwhere PRO_COD = PRO_COD ") + selecao
+                     + CondicaoEstoque(estoque) + QStringLiteral(" "),
+                 {ativar ? QStringLiteral("A") : QStringLiteral("I")});
     guarda.commit();
     return QStringLiteral("Produtos ") + (ativar ? QStringLiteral("ativados") : QStringLiteral("inativados"))
         + QStringLiteral(" com sucesso!");
@@ -261,8 +247,8 @@ void PautaReajusteRules::TrocaLocalizacao(int produto, int localizacao)
     if (m_escrita.isActive())
         m_escrita.rollback();
     TransactionGuard guarda(m_escrita);
-    PautaSql::executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_LOC = ? where PRO_COD = ?"),
-                      {localizacao, produto});
+    Sql::executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_LOC = ? where PRO_COD = ?"),
+                 {localizacao, produto});
     guarda.commit();
 }
 

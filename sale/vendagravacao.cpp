@@ -11,6 +11,7 @@
 #include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/vendaemcurso.h>
@@ -205,6 +206,7 @@ void TVendaGravacao::GravaCreditoTroco()
                             inteiro(cab, "MOV_FUN"), dte, dte, QVariant(), dinheiro(-troco), dinheiro(-troco), 2,
                             QStringLiteral("0"), QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1,
                             QVariant(), QVariant()});
+    PONTO_TESTE("credito do troco");
 }
 
 void TVendaGravacao::GravaParcelas(const TTotaisPagamento &t)
@@ -400,6 +402,7 @@ void TVendaGravacao::GravaCreditos()
              chave
                  + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), Relogio::hoje(),
                                 m_caixa.CXA_DTA, m_caixa.CXA_PER, abatimento->MCX_COD});
+        PONTO_TESTE("credito abatido");
     }
     abt.First();
 }
@@ -580,8 +583,10 @@ void TVendaGravacao::FechaDav()
     st.setParam(1, inteiro(cab, "MOV_COD"));
     st.setParam(2, dav);
     st.execute();
-    if (st.rowsAffected() > 0)
+    if (st.rowsAffected() > 0) {
+        PONTO_TESTE("dav fechado");
         return;
+    }
     if (EDavUtilizado::Utilizado(m_tr, dav))
         throw EDavUtilizado();
     FbStatement sit(m_tr, QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"));
@@ -698,6 +703,8 @@ QString ECreditoUtilizado::Reserva(FbDatabase &db, VendaEmCurso &venda)
                     tr.rollback();
             },
             ReservasSaldo::Tentativas());
+        if (recusa.isEmpty())
+            PONTO_TESTE("credito reservado");
     } catch (...) {
         if (tr.isActive())
             tr.rollback();
@@ -816,9 +823,11 @@ void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
         QString falha;
         for (int tentativa = 0; tentativa < std::max(1, tentativas); ++tentativa) {
             try {
+                // A refusal the service answered is a failure as much as one it never answered.
                 s->Posta(MOV_COD);
-                falha.clear();
-                break;
+                falha = s->Retorno().erro;
+                if (falha.isEmpty())
+                    break;
             } catch (const std::exception &e) {
                 falha = errorText(e);
             }
@@ -833,10 +842,21 @@ void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
         }
         if (!falha.isEmpty()) {
             qWarning().noquote() << "Venda: post do serviço após a gravação:" << MOV_COD << falha;
-            Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do "
-                                             "saldo.\r%2")
-                                  .arg(MOV_COD)
-                                  .arg(falha));
+            // The cashier learns what the service was to take and that it stays owed, so the
+            // customer is neither charged again nor given it back.
+            const Currency valor = moeda(venda.CDSCadastro(), s == m_cashback ? "MOV_CSB" : "MOV_CRP");
+            const QString saldo = s == m_cashback ? QStringLiteral("cashback") : QStringLiteral("cartão presente");
+            Messages::warning(
+                QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do saldo (%2%3).\r%4\r"
+                               "O lançamento ficou pendente e o sistema o refaz sozinho: não cobre nem devolva "
+                               "este valor ao cliente.")
+                    .arg(MOV_COD)
+                    .arg(saldo,
+                         valor > Currency()
+                             ? QStringLiteral(" de R$ ")
+                                   + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor.toDouble(), 'f', 2)
+                             : QString(),
+                         falha));
             continue;
         }
         try {

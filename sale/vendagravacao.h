@@ -7,6 +7,7 @@
 
 #include <core/currency.h>
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QByteArray>
@@ -76,7 +77,7 @@ class ECreditoUtilizado : public PdvError {
 public:
     explicit ECreditoUtilizado(int REC_COD);
     // The service name of the credits' holds (ReservasSaldo) and a credit row's account in them.
-    static inline const QString kReserva = QStringLiteral("CREDITO");
+    static inline const QString kReserva = OperacoesExternas::kCredito;
     static QString Conta(const TClientDataSet &abt);
     // True when the credit row under the list's cursor still holds its VALOR_SEL, less what other
     // sales than MOV_COD hold of it; `trava` locks the row for the transaction.

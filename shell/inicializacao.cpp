@@ -1,5 +1,4 @@
 #include "inicializacao.h"
-#include <core/operacoesexternas.h>
 #include <payment/controllerpix.h>
 #include <sale/repostagemsaldos.h>
 
@@ -13,6 +12,7 @@
 #include <core/inifile.h>
 #include <core/log.h>
 #include <core/messages.h>
+#include <core/operacoesexternas.h>
 #include <core/screenhelpers.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
@@ -276,10 +276,15 @@ void InicializacaoPDV::avisaCartoesSemAcerto(const QString &erro)
 void InicializacaoPDV::avisaPixSemVenda()
 {
     QList<TVOPix> pagos;
+    // A charge paid after its dialog closed is still active in the record: ask again. A provider
+    // that does not answer now still leaves the payments already known to be told.
     try {
-        // A charge paid after its dialog closed is still active in the record: ask again.
         if (!TDAOPix(m_conexao).Ativos().isEmpty())
             TControllerPix(m_conexao, RuzevSpeedConfig::daInstalacao()).ReleAtivos();
+    } catch (...) {
+        registra(QStringLiteral("Cobranças PIX ativas não consultadas: ") + errorText());
+    }
+    try {
         pagos = TDAOPix(m_conexao).PagosSemVenda();
     } catch (...) {
         registra(QStringLiteral("Consulta dos pagamentos PIX sem venda: ") + errorText());
@@ -317,6 +322,8 @@ void InicializacaoPDV::TimerTefTimer()
         acertaDinheiroExterno();
         avisaCartoesDesfeitos();
         avisaPixSemVenda();
+        // The warnings block the entry while they are read: the note station takes sales after them.
+        bloqueia(false);
         return;
     }
     try {
@@ -433,6 +440,13 @@ void InicializacaoPDV::verificacoesECF()
         }
         bloqueia(false);
         if (cancelada) {
+            // What the dead sale held of the customer's outside balances is hers again.
+            try {
+                for (const QString &servico : {OperacoesExternas::kCashback, OperacoesExternas::kCartaoPresente})
+                    ReservasSaldo::Libera(m_conexao, servico, mov);
+            } catch (...) {
+                registra(QStringLiteral("Reservas de saldo da venda %1 não apagadas: ").arg(mov) + errorText());
+            }
             const QString cartoes = cartoesDesfeitos(mov);
             registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov) + cartoes);
             Messages::information(QStringLiteral("Venda referente ao dia ")

@@ -2,7 +2,7 @@
 // fixed settings, the printer station and the PAF auxiliary file.
 #pragma once
 
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 
 #include <memory>
 

@@ -497,6 +497,20 @@ QString ConsoleNotaRules::notaAssinadaPendente() const
     return st.next() ? st.value(0).toString() : QString();
 }
 
+bool ConsoleNotaRules::retomaAssinadaPendente(const QString &aviso)
+{
+    const QString assinada = notaAssinadaPendente();
+    if (assinada.isEmpty())
+        return false;
+    m_xmlNFe = assinada;
+    m_reenvioAssinada = true;
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(nfce::GetChaveIdInfNFe(assinada));
+    m_cdsNota.Post();
+    mostra(aviso);
+    return true;
+}
+
 void ConsoleNotaRules::liberaChavePendente(FbTransaction &t)
 {
     // Only the keys of the number the authority just answered for: a first key the note left

@@ -57,7 +57,7 @@ struct ConsoleServicos {
     void preencheDoModulo(TFrmDM &dm);
 };
 
-// ConsoleNotaRules: the base of TMovNotaFiscalNFCeRules and TMovNotaFiscalNFeConsole. Its boxes
+// ConsoleNotaRules: the base of TMovNotaFiscalNFCeConsole and TMovNotaFiscalNFeConsole. Its boxes
 // (the denial refusal, a failed step's reason) go through the message service only; the widget
 // shows the list, the status text (statusChanged) and the occurrence lines.
 class ConsoleNotaRules : public QObject {
@@ -169,6 +169,10 @@ protected:
     void registraChavePendente(const QString &chave, const QString &assinada);
     // The signed note sent under the current number's key still awaiting its answer, empty for none.
     QString notaAssinadaPendente() const;
+    // Takes that note to go again as first signed: one built and signed anew under the key would
+    // differ (its emission time at least) from the one the authority may hold. True when there was
+    // one: its key is back on the note and `aviso` on the status line.
+    bool retomaAssinadaPendente(const QString &aviso);
     // Drops the pending keys of the current note's number (the authority answered for it).
     void liberaChavePendente(FbTransaction &t);
     static int numeroDaChave(const QString &chave);
@@ -225,6 +229,7 @@ protected:
     QStringList m_ocorrencias;
     QString m_xmlNFe;
     QString m_xmlAssinadoEPEC;
+    bool m_reenvioAssinada = false; // the note goes again as first signed under its pending key
     QString m_passo; // where the send stands, for its error file and message
     QString m_respostaSituacao;
     int m_tagNota = 0;

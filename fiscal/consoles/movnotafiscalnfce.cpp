@@ -9,6 +9,7 @@
 #include <fiscal/consoles/vendassemnota.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QScopeGuard>
@@ -21,7 +22,7 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
                                              const NfceConsoleServicos &servicos, const QString &Origem,
                                              const QString &Codigo, bool EPEC)
     : TelaConsoleNota(owner,
-                      std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC),
+                      std::make_unique<TMovNotaFiscalNFCeConsole>(conexao, propriedade, servicos, Origem, Codigo, EPEC),
                       QStringLiteral("FrmMovNotaFiscalNFCe"), QStringLiteral("Geração e Impressão da NFC-e"))
 {
     // The fiscal-note sales left without their note are issued from here (the menu's console).
@@ -62,7 +63,7 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
 {
     if (!podeExecutarNotas())
         return;
-    TMovNotaFiscalNFCeRules &r = *m_rules;
+    TMovNotaFiscalNFCeConsole &r = *m_rules;
     bool imprime = true;
     if (r.EPEC())
         imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));
@@ -70,7 +71,7 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     if (!fim)
         return;
     terminaExecucao(*m_rules);
-    if (*fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
+    if (*fim == TMovNotaFiscalNFCeConsole::FimExecucao::Recusada) {
         DSNotaStateChange();
         return;
     }

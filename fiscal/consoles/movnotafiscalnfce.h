@@ -1,13 +1,13 @@
 // The NFC-e console: the open model-65 notes of the origin and, on F9 or by itself, their issue.
 #pragma once
 
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 #include <fiscal/consoles/telaemissaonota_p.h>
 
 // TFrmMovNotaFiscalNFCe: opened modally by the note editor (origin "1"), the cash register
 // ("2"), the fiscal-note sale ("3") and the pre-issue check's error display ("99"). The program
 // gives the data module's components and the emission steps; the widget only binds the rules.
-class TFrmMovNotaFiscalNFCe : public TelaConsoleNota<TMovNotaFiscalNFCeRules> {
+class TFrmMovNotaFiscalNFCe : public TelaConsoleNota<TMovNotaFiscalNFCeConsole> {
     Q_OBJECT
 public:
     TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,

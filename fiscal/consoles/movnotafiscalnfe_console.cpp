@@ -223,21 +223,10 @@ void TMovNotaFiscalNFeConsole::registraPagamentos()
 bool TMovNotaFiscalNFeConsole::GeraXmlNFe()
 {
     m_reenvioAssinada = false;
-    // Sent under a key whose answer never came: that very note goes again, as first signed. One
-    // built and signed anew under the key would differ (its emission time at least) from the
-    // one the authority may hold.
-    if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")) {
-        const QString assinada = notaAssinadaPendente();
-        if (!assinada.isEmpty()) {
-            m_xmlNFe = assinada;
-            m_reenvioAssinada = true;
-            m_cdsNota.Edit();
-            m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(nfce::GetChaveIdInfNFe(assinada));
-            m_cdsNota.Post();
-            mostra(QStringLiteral("<--- NF-e enviada sem resposta: a mesma nota assinada vai de novo"));
-            return true;
-        }
-    }
+    // Sent under a key whose answer never came: that very note goes again, as first signed.
+    if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+        && retomaAssinadaPendente(QStringLiteral("<--- NF-e enviada sem resposta: a mesma nota assinada vai de novo")))
+        return true;
     TMovNotaFiscalNFeRules regras(m_db, m_prop, m_servicos.nota, texto("NFS_COD").toInt(), m_layoutDanfe);
     regras.SetFormaEmissao(m_formaDaNota);
     connect(&regras, &TMovNotaFiscalNFeRules::statusChanged, this, &TMovNotaFiscalNFeConsole::statusChanged);

@@ -99,5 +99,4 @@ private:
     int m_layoutDanfe = 1;
     bool m_semResposta = false; // the post had no answer and the cashier took EPEC for the note
     bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
-    bool m_reenvioAssinada = false; // the note goes again as first signed under its pending key
 };

@@ -9,6 +9,7 @@
 #include <fiscal/tributos/ibpt.h>
 
 #include <cloud/zeltonuvemapi.h>
+#include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -335,12 +336,7 @@ void TMovNotaFiscalNFeRules::geraDestinatario(Geracao &g)
     // The empty-tag mark stays on the field: a foreign customer's must not reach the next note.
     g.ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(!brasil);
     if (brasil) {
-        if (cliInf.size() == 14) {
-            g.campo("CNPJ_E02", zeros(14, SomenteNumeros(cliInf)));
-        } else if (cliInf.size() == 11) {
-            g.campo("CPF_E03", zeros(11, SomenteNumeros(cliInf)));
-            comCpf = true;
-        }
+        comCpf = escreveDocumentoDestinatario(g.xml, cliInf);
     } else {
         g.campo("CNPJ_E02", QString());
     }
@@ -354,14 +350,8 @@ void TMovNotaFiscalNFeRules::geraDestinatario(Geracao &g)
         g.campo("IE_E17", SomenteNumeros(g.v("CLI_INE")).left(14));
     g.campo("email_E19", limpo(g.v("CLI_EMA"), 60).trimmed());
     const QString cna = g.v("DOF_CNA").trimmed();
-    if (!cna.isEmpty()) {
-        g.ds.IncluirPart(QStringLiteral("AUTXML"));
-        if (cna.size() == 11)
-            g.campo("CPF_GA03", zeros(11, SomenteNumeros(cna)));
-        else
-            g.campo("CNPJ_GA02", zeros(14, SomenteNumeros(cna)));
-        g.ds.SalvarPart(QStringLiteral("AUTXML"));
-    }
+    if (!cna.isEmpty())
+        escreveAutorizadoXml(g.xml, cna);
     if (g.aamb == 2) {
         if (!comCpf)
             g.campo("CNPJ_E02", brasil ? zeros(14, SomenteNumeros(cliInf)) : QString());
@@ -495,25 +485,7 @@ void TMovNotaFiscalNFeRules::geraTransporte(Geracao &g)
 {
     // Transport.
     mostra(QStringLiteral("---> XML -> Dados do Transporte"));
-    static const QHash<QString, QString> modalidades = {
-        {QStringLiteral("1"), QStringLiteral("0")}, {QStringLiteral("2"), QStringLiteral("1")},
-        {QStringLiteral("3"), QStringLiteral("2")}, {QStringLiteral("4"), QStringLiteral("3")},
-        {QStringLiteral("5"), QStringLiteral("4")}, {QStringLiteral("9"), QStringLiteral("9")}};
-    if (modalidades.contains(g.v("NFS_FPC").trimmed()))
-        g.campo("modFrete_X02", modalidades.value(g.v("NFS_FPC").trimmed()));
-    const QString transportador = SomenteNumeros(g.v("NFS_TCN"));
-    if (!g.v("NFS_TCN").trimmed().isEmpty()) {
-        if (transportador.size() >= 12)
-            g.campo("CNPJ_X04", zeros(14, transportador));
-        else if (transportador.size() == 11)
-            g.campo("CPF_X05", zeros(11, transportador));
-        g.campo("xNome_X06", limpo(g.v("NFS_TNM"), 60));
-        if (transportador.size() > 11 && !SomenteNumeros(g.v("NFS_TIN")).isEmpty())
-            g.campo("IE_X07", SomenteNumeros(g.v("NFS_TIN")));
-        g.campo("xEnder_X08", limpo(g.v("NFS_TEN"), 60));
-        g.campo("xMun_X09", limpo(g.v("NFS_TMN"), 60));
-        g.campo("UF_X10", g.v("NFS_TUF").left(2));
-    }
+    escreveTransporte(g.xml, g.n, g.modelo);
     g.freteSt = g.dinheiro("NFS_VFS");
     g.icmsFrete = percentual(g.freteSt, g.dinheiro("NFS_AFS").toDouble());
     if (g.freteSt > Currency()) {
@@ -524,8 +496,6 @@ void TMovNotaFiscalNFeRules::geraTransporte(Geracao &g)
         g.campo("CFOP_X16", g.cfop.left(1) + QStringLiteral("360"));
         g.campo("cMunFG_X17", g.v("DOF_MUN_IBG"));
     }
-    g.campo("placa_X19", g.v("NFS_PLC").left(8));
-    g.campo("UF_X20", g.v("NFS_PUF").left(2));
     if (g.nfe.ValidaVolume(g.dinheiro("NFS_QTD"), g.v("NFS_ESP"), g.v("NFS_MAR"), g.v("NFS_VNU"), g.dinheiro("NFS_PSL"),
                            g.dinheiro("NFS_PSB"))) {
         g.ds.IncluirPart(QStringLiteral("VOL"));
@@ -597,5 +567,5 @@ void TMovNotaFiscalNFeRules::geraInformacoes(Geracao &g)
         if (g.tabela)
             info += g.tabela->Fonte.leftJustified(34, QLatin1Char(' '), true) + g.tabela->ChaveArquivo();
     }
-    g.campo("infCpl_Z03", info.trimmed());
+    escreveInformacoesAdicionais(g.xml, info.trimmed(), QString());
 }

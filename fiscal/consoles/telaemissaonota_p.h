@@ -1,6 +1,6 @@
 // What the NF-e and NFC-e issuing screens share: their widgets (the notes and occurrences pages,
 // the hidden XML memo, the button panel and the start timer), the grid's columns, and what the
-// screens do on them over their console's rules (TMovNotaFiscalNFCeRules, TMovNotaFiscalNFeConsole,
+// screens do on them over their console's rules (TMovNotaFiscalNFCeConsole, TMovNotaFiscalNFeConsole,
 // which answer to the same names): the occurrences, the show, F9 and Escape, the selection's
 // clicks and the status line.
 #pragma once
@@ -313,7 +313,7 @@ protected:
     }
 };
 
-// The two consoles' screens over their rules (TMovNotaFiscalNFCeRules, TMovNotaFiscalNFeConsole):
+// The two consoles' screens over their rules (TMovNotaFiscalNFCeConsole, TMovNotaFiscalNFeConsole):
 // the show, F9 and Escape, the selection's clicks, the grava button's state, the status line and
 // the pre-issue check's lines, alike. The screen runs its notes on F9 (BtnGravaClick).
 template<class Regras> class TelaConsoleNota : public TFrmlibFormZelto, public TelaEmissaoNota {

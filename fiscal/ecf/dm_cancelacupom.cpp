@@ -10,6 +10,7 @@
 #include <core/movimentocaixa.h>
 #include <core/operacoesexternas.h>
 #include <core/screenhelpers.h>
+#include <core/sqlcomando.h>
 #include <core/sqlliteral.h>
 #include <core/transactionguard.h>
 #include <fiscal/paf/dm_relatoriospaf.h>
@@ -61,47 +62,7 @@ CouponCancelServices &CouponCancelServices::ausentes()
 
 namespace {
 
-using Params = QList<QPair<QString, QVariant>>;
-
-// First row of a bound query as name -> value; empty when none.
-QVariantMap linha(FbTransaction &t, const QString &sql, const Params &params)
-{
-    FbStatement st(t, sql);
-    for (const auto &p : params)
-        st.setParam(p.first, p.second);
-    st.execute();
-    QVariantMap row;
-    if (st.next())
-        for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(st.columns().at(i).name, st.value(i));
-    st.close();
-    return row;
-}
-
-QList<QVariantMap> linhas(FbTransaction &t, const QString &sql, const Params &params)
-{
-    FbStatement st(t, sql);
-    for (const auto &p : params)
-        st.setParam(p.first, p.second);
-    st.execute();
-    QList<QVariantMap> rows;
-    while (st.next()) {
-        QVariantMap row;
-        for (int i = 0; i < st.columnCount(); ++i)
-            row.insert(st.columns().at(i).name, st.value(i));
-        rows << row;
-    }
-    st.close();
-    return rows;
-}
-
-void executa(FbTransaction &t, const QString &sql, const Params &params)
-{
-    FbStatement st(t, sql);
-    for (const auto &p : params)
-        st.setParam(p.first, p.second);
-    st.execute();
-}
+using Params = Sql::Nomeados;
 
 int inteiroDoCampo(const QVariant &v)
 {
@@ -211,28 +172,34 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
     const QString soUltimo = QStringLiteral("É Permitido cancelar apenas o último documento emitido!");
     TransactionGuard guard(m_transacao);
     FbTransaction &t = guard.transaction();
-    const QVariantMap ultimo = linha(t, QStringLiteral("select max(MOV_COD) as MOV_COD from MOVIMENTO where MOV_MOT in (1, 7) "
-                                                       "and MOV_ECF is not null and MOV_NFE = :NFE"),
-                                     {{QStringLiteral("NFE"), m_serie}});
+    const QVariantMap ultimo =
+        Sql::linhaPorNome(t,
+                          QStringLiteral("select max(MOV_COD) as MOV_COD from MOVIMENTO where MOV_MOT in (1, 7) "
+                                         "and MOV_ECF is not null and MOV_NFE = :NFE"),
+                          {{QStringLiteral("NFE"), m_serie}});
     const int cod = ultimo.value(QStringLiteral("MOV_COD")).toInt();
     if (Movimento > 0 && Movimento < cod)
         return recusa(QStringLiteral("É permitido cancelar apenas o último documento emitido!"));
-    const QVariantMap v = linha(t, QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_SIT, MOV_FPA, MOV_ECF, MOV_TEF "
-                                                  "from MOVIMENTO where MOV_COD = :COD"),
-                                {{QStringLiteral("COD"), cod}});
+    const QVariantMap v =
+        Sql::linhaPorNome(t,
+                          QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_SIT, MOV_FPA, MOV_ECF, MOV_TEF "
+                                         "from MOVIMENTO where MOV_COD = :COD"),
+                          {{QStringLiteral("COD"), cod}});
     const QDate dtf = v.value(QStringLiteral("MOV_DTF")).toDate();
     const int pef = v.value(QStringLiteral("MOV_PEF")).toInt();
     const int mcf = v.value(QStringLiteral("MOV_MCF")).toInt();
     const QString fpa = v.value(QStringLiteral("MOV_FPA")).toString().trimmed();
     const int movEcf = inteiroDoCampo(v.value(QStringLiteral("MOV_ECF")));
 
-    const QVariantMap devolucao =
-        linha(t, QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_NFE = :NFE and MOV_ECF = :ECF "
-                                "and MOV_SIT = 'E'"),
-              {{QStringLiteral("NFE"), m_serie}, {QStringLiteral("ECF"), v.value(QStringLiteral("MOV_ECF"))}});
+    const QVariantMap devolucao = Sql::linhaPorNome(
+        t,
+        QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_NFE = :NFE and MOV_ECF = :ECF "
+                       "and MOV_SIT = 'E'"),
+        {{QStringLiteral("NFE"), m_serie}, {QStringLiteral("ECF"), v.value(QStringLiteral("MOV_ECF"))}});
     if (!devolucao.isEmpty()
-        && !linha(t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and NFS_SIT = 'A'"),
-                  {{QStringLiteral("MOV"), devolucao.value(QStringLiteral("MOV_COD"))}})
+        && !Sql::linhaPorNome(
+                t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and NFS_SIT = 'A'"),
+                {{QStringLiteral("MOV"), devolucao.value(QStringLiteral("MOV_COD"))}})
                 .isEmpty())
         return recusa(QStringLiteral("Existe nota fiscal de devolução, favor cancelar!"));
     if (v.value(QStringLiteral("MOV_SIT")).toString() == QStringLiteral("C"))
@@ -240,8 +207,9 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
 
     int coo = inteiroDoCampo(m_ecf.NumCupom());
     const int cro = inteiroDoCampo(m_ecf.NumCRO());
-    const QVariantMap r04 = linha(t, QStringLiteral("select first 1 R04_CFV from RELATORIOR04 where R04_MOV = :MOV"),
-                                  {{QStringLiteral("MOV"), cod}});
+    const QVariantMap r04 =
+        Sql::linhaPorNome(t, QStringLiteral("select first 1 R04_CFV from RELATORIOR04 where R04_MOV = :MOV"),
+                          {{QStringLiteral("MOV"), cod}});
     if (r04.value(QStringLiteral("R04_CFV")).toInt() > 0)
         coo -= 1;
     if (inteiroDoCampo(fpa) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
@@ -251,29 +219,40 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
         return recusa(soUltimo);
     if (fpa.isEmpty() && estado() == QStringLiteral("RELATÓRIO"))
         coo -= 1;
-    if (linha(t, QStringLiteral("select 1 as X from RELATORIOR04 where R04_NFE = :NFE and R04_CRO = :CRO and R04_COO = :COO"),
-              {{QStringLiteral("NFE"), m_serie}, {QStringLiteral("CRO"), cro}, {QStringLiteral("COO"), coo}})
+    if (Sql::linhaPorNome(
+            t,
+            QStringLiteral(
+                "select 1 as X from RELATORIOR04 where R04_NFE = :NFE and R04_CRO = :CRO and R04_COO = :COO"),
+            {{QStringLiteral("NFE"), m_serie}, {QStringLiteral("CRO"), cro}, {QStringLiteral("COO"), coo}})
             .isEmpty())
         return recusa(soUltimo);
-    if (!linha(t, QStringLiteral("select 1 as X from CAIXA where CXA_DTA = :DTA and CXA_PER = :PER and CXA_DHF is not null"),
-               {{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}})
+    if (!Sql::linhaPorNome(
+             t,
+             QStringLiteral("select 1 as X from CAIXA where CXA_DTA = :DTA and CXA_PER = :PER and CXA_DHF is not null"),
+             {{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}})
              .isEmpty())
         return recusa(QStringLiteral("Caixa está fechado, não é permitido cancelar a venda!"));
     const Params entrada{{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}, {QStringLiteral("MCX"), mcf}};
-    if (!linha(t, QStringLiteral("select first 1 1 as X from RECEBER where REC_DTA = :DTA and REC_PER = :PER and "
-                                 "REC_MCX = :MCX and REC_DTP is not null"),
-               entrada)
+    if (!Sql::linhaPorNome(
+             t,
+             QStringLiteral("select first 1 1 as X from RECEBER where REC_DTA = :DTA and REC_PER = :PER and "
+                            "REC_MCX = :MCX and REC_DTP is not null"),
+             entrada)
              .isEmpty())
         return recusa(QStringLiteral("Existem pagamentos para o crediário, não é permitido cancelar a venda!"));
-    if (!linha(t, QStringLiteral("select first 1 1 as X from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and "
-                                 "CHQ_MCX = :MCX and CHQ_STS > 1"),
-               entrada)
+    if (!Sql::linhaPorNome(
+             t,
+             QStringLiteral("select first 1 1 as X from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and "
+                            "CHQ_MCX = :MCX and CHQ_STS > 1"),
+             entrada)
              .isEmpty())
         return recusa(QStringLiteral("Existem cheques baixados referente a venda, não é permitido cancelar a venda!"));
     if (ECF
-        && !linha(t, QStringLiteral("select first 1 1 as X from NOTAFISCAL where NFS_MOV = :MOV and NFS_SIT = 'A' and "
-                                    "NFS_MOD <> '02' and NFS_SER <> 'D'"),
-                  {{QStringLiteral("MOV"), cod}})
+        && !Sql::linhaPorNome(
+                t,
+                QStringLiteral("select first 1 1 as X from NOTAFISCAL where NFS_MOV = :MOV and NFS_SIT = 'A' and "
+                               "NFS_MOD <> '02' and NFS_SER <> 'D'"),
+                {{QStringLiteral("MOV"), cod}})
                 .isEmpty())
         return recusa(QStringLiteral("Exite nota fiscal viculada ao cupom fiscal, efetue o cancelamento pela nota fiscal!"));
     guard.commit();
@@ -303,10 +282,11 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     QVariantMap v;
     {
         TransactionGuard guard(m_transacao);
-        v = linha(guard.transaction(),
-                  QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_DTE, MOV_FPA, MOV_ECF, MOV_TEF, MOV_ORI, MOV_ATC, "
-                                 "MOV_TOT from MOVIMENTO where MOV_COD = :COD"),
-                  {{QStringLiteral("COD"), venda}});
+        v = Sql::linhaPorNome(
+            guard.transaction(),
+            QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_DTE, MOV_FPA, MOV_ECF, MOV_TEF, MOV_ORI, MOV_ATC, "
+                           "MOV_TOT from MOVIMENTO where MOV_COD = :COD"),
+            {{QStringLiteral("COD"), venda}});
         guard.commit();
     }
     const QDate dte = v.value(QStringLiteral("MOV_DTE")).toDate();
@@ -401,6 +381,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
         avisaCartoes(venda);
+        avisaPix(venda);
         if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3
             && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
             && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"),
@@ -421,11 +402,12 @@ void CouponCancellation::devolveCartoesTef(int venda)
         QList<QVariantMap> cartoes;
         {
             TransactionGuard guard(m_transacao);
-            cartoes = linhas(guard.transaction(),
-                             QStringLiteral("select MOP_NRO, CTC_GER, CTC_STS, MOP_NSU, MOP_VLC, MOP_VLR from "
-                                            "MOVIMENTOPARCELAS left outer join CONTRATOCARTAO on CTC_COD = MOP_ADC "
-                                            "where MOP_MOV = :MOV and MOP_NSU <> '' and MOP_NPC = 1 order by MOP_NRO"),
-                             {{QStringLiteral("MOV"), venda}});
+            cartoes = Sql::linhasPorNome(
+                guard.transaction(),
+                QStringLiteral("select MOP_NRO, CTC_GER, CTC_STS, MOP_NSU, MOP_VLC, MOP_VLR from "
+                               "MOVIMENTOPARCELAS left outer join CONTRATOCARTAO on CTC_COD = MOP_ADC "
+                               "where MOP_MOV = :MOV and MOP_NSU <> '' and MOP_NPC = 1 order by MOP_NRO"),
+                {{QStringLiteral("MOV"), venda}});
             guard.commit();
         }
         const QList<OperacoesExternas::Operacao> operacoes =
@@ -478,11 +460,12 @@ void CouponCancellation::avisaCartoes(int venda)
         QList<QVariantMap> cartoes;
         {
             TransactionGuard guard(m_transacao);
-            cartoes = linhas(guard.transaction(),
-                             QStringLiteral("select MOP_NSU, MOP_VLC, MOP_VLR, CTC_STS from MOVIMENTOPARCELAS left "
-                                            "outer join CONTRATOCARTAO on CTC_COD = MOP_ADC where MOP_MOV = :MOV and "
-                                            "MOP_FPA = 3 and MOP_NSU <> '' and MOP_NPC = 1 order by MOP_NRO"),
-                             {{QStringLiteral("MOV"), venda}});
+            cartoes = Sql::linhasPorNome(
+                guard.transaction(),
+                QStringLiteral("select MOP_NSU, MOP_VLC, MOP_VLR, CTC_STS from MOVIMENTOPARCELAS left "
+                               "outer join CONTRATOCARTAO on CTC_COD = MOP_ADC where MOP_MOV = :MOV and "
+                               "MOP_FPA = 3 and MOP_NSU <> '' and MOP_NPC = 1 order by MOP_NRO"),
+                {{QStringLiteral("MOV"), venda}});
             guard.commit();
         }
         const QList<OperacoesExternas::Operacao> operacoes =
@@ -518,22 +501,54 @@ void CouponCancellation::avisaCartoes(int venda)
                           + avisos.join(QLatin1Char('\r')));
 }
 
+// A PIX the customer paid goes back through the account that received it, never through the till:
+// the cashier is told each charge and its amount.
+void CouponCancellation::avisaPix(int venda)
+{
+    QStringList avisos;
+    try {
+        QList<QVariantMap> pix;
+        {
+            TransactionGuard guard(m_transacao);
+            pix = Sql::linhasPorNome(guard.transaction(),
+                         QStringLiteral("select MOP_IPX, MOP_VLR from MOVIMENTOPARCELAS where MOP_MOV = :MOV and "
+                                        "MOP_FPA = 9 order by MOP_NRO"),
+                         {{QStringLiteral("MOV"), venda}});
+            guard.commit();
+        }
+        for (const QVariantMap &p : std::as_const(pix))
+            avisos << QStringLiteral("Cobrança %1 de R$ %2.")
+                          .arg(p.value(QStringLiteral("MOP_IPX")).toString().trimmed(),
+                               FormatFloat(QStringLiteral("###,##0.00"),
+                                           dinheiroDoCampo(p.value(QStringLiteral("MOP_VLR")))));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Cancelamento: PIX da venda" << venda << "não listados:" << errorText(e);
+        avisos << QStringLiteral("Pagamentos PIX do cupom não listados: ") + errorText(e);
+    }
+    if (!avisos.isEmpty())
+        Messages::warning(QStringLiteral("Cupom cancelado: devolva ao cliente os pagamentos PIX pela conta que os "
+                                         "recebeu.\r")
+                          + avisos.join(QLatin1Char('\r')));
+}
+
 bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov)
 {
     if (prop("PRS_UCPR") != QStringLiteral("S"))
         return false;
     TransactionGuard guard(m_transacao);
     FbTransaction &t = guard.transaction();
-    const QVariantMap v = linha(t, QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF from MOVIMENTO where MOV_COD = :COD"),
-                                {{QStringLiteral("COD"), movimento}});
+    const QVariantMap v =
+        Sql::linhaPorNome(t, QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF from MOVIMENTO where MOV_COD = :COD"),
+                          {{QStringLiteral("COD"), movimento}});
     if (!v.value(QStringLiteral("MOV_DTF")).toDate().isValid())
         return false;
-    const QList<QVariantMap> parcelas =
-        linhas(t, QStringLiteral("select MOP_CRP, MOP_VLR from MOVIMENTOPARCELAS join MOVIMENTO on MOP_MOV = MOV_COD "
-                                 "where MOV_DTF = :DTF and MOV_PEF = :PEF and MOV_MCF = :MCF and MOP_FPA = -5"),
-               {{QStringLiteral("DTF"), v.value(QStringLiteral("MOV_DTF"))},
-                {QStringLiteral("PEF"), v.value(QStringLiteral("MOV_PEF"))},
-                {QStringLiteral("MCF"), v.value(QStringLiteral("MOV_MCF"))}});
+    const QList<QVariantMap> parcelas = Sql::linhasPorNome(
+        t,
+        QStringLiteral("select MOP_CRP, MOP_VLR from MOVIMENTOPARCELAS join MOVIMENTO on MOP_MOV = MOV_COD "
+                       "where MOV_DTF = :DTF and MOV_PEF = :PEF and MOV_MCF = :MCF and MOP_FPA = -5"),
+        {{QStringLiteral("DTF"), v.value(QStringLiteral("MOV_DTF"))},
+         {QStringLiteral("PEF"), v.value(QStringLiteral("MOV_PEF"))},
+         {QStringLiteral("MCF"), v.value(QStringLiteral("MOV_MCF"))}});
     if (parcelas.isEmpty())
         return false;
     const OpenTill caixa = readOpenTill(t);
@@ -556,11 +571,12 @@ bool CouponCancellation::verificaCashback(int movimento, const QString &motivo)
     QString atc;
     {
         TransactionGuard guard(m_transacao);
-        atc = linha(guard.transaction(), QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = :COD"),
-                    {{QStringLiteral("COD"), movimento}})
-                  .value(QStringLiteral("MOV_ATC"))
-                  .toString()
-                  .trimmed();
+        atc =
+            Sql::linhaPorNome(guard.transaction(), QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = :COD"),
+                              {{QStringLiteral("COD"), movimento}})
+                .value(QStringLiteral("MOV_ATC"))
+                .toString()
+                .trimmed();
         guard.commit();
     }
     if (atc.isEmpty())
@@ -613,8 +629,9 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
     int coo = 0;
     {
         TransactionGuard guard(m_transacao);
-        coo = linha(guard.transaction(), QStringLiteral("select first 1 R04_COO from RELATORIOR04 where R04_MOV = :MOV"),
-                    {{QStringLiteral("MOV"), Movimento}})
+        coo = Sql::linhaPorNome(guard.transaction(),
+                                QStringLiteral("select first 1 R04_COO from RELATORIOR04 where R04_MOV = :MOV"),
+                                {{QStringLiteral("MOV"), Movimento}})
                   .value(QStringLiteral("R04_COO"))
                   .toInt();
         guard.commit();
@@ -697,12 +714,12 @@ QString digestoProdutoEstornado(const QVariantMap &p)
 // Products whose stock digest is sound now get it renewed after the items moved back.
 QList<int> produtosDigestoSao(FbTransaction &t, const Params &mov)
 {
-    const QList<QVariantMap> produtos =
-        linhas(t,
-               QStringLiteral("select distinct PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                              "PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO "
-                              "where MOI_MOV = :MOV"),
-               mov);
+    const QList<QVariantMap> produtos = Sql::linhasPorNome(
+        t,
+        QStringLiteral("select distinct PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                       "PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO "
+                       "where MOI_MOV = :MOV"),
+        mov);
     QList<int> produtosSaos;
     for (const QVariantMap &p : produtos)
         if (p.value(QStringLiteral("PRO_MD5")).toString() == digestoProdutoEstornado(p))
@@ -713,12 +730,12 @@ QList<int> produtosDigestoSao(FbTransaction &t, const Params &mov)
 // The online orders the sale took leave it, each in the state its platform expects.
 void liberaPedidosLoja(FbTransaction &t, const Params &mov, QList<OnlineOrderRelease> &pedidos)
 {
-    for (const QVariantMap &p :
-         linhas(t,
-                QStringLiteral("select PED_COD, ECO_PLA, (select count(*) from PEDIDOITENS where PEI_PED = "
-                               "PED_COD and PEI_QTD <> PEI_QTS) as DIF from PEDIDO left outer join ECOMMERCE "
-                               "on ECO_COD = PED_ECO where PED_MOV = :MOV"),
-                mov)) {
+    for (const QVariantMap &p : Sql::linhasPorNome(
+             t,
+             QStringLiteral("select PED_COD, ECO_PLA, (select count(*) from PEDIDOITENS where PEI_PED = "
+                            "PED_COD and PEI_QTD <> PEI_QTS) as DIF from PEDIDO left outer join ECOMMERCE "
+                            "on ECO_COD = PED_ECO where PED_MOV = :MOV"),
+             mov)) {
         OnlineOrderRelease r;
         r.PED_COD = p.value(QStringLiteral("PED_COD")).toInt();
         r.ECO_PLA = p.value(QStringLiteral("ECO_PLA")).toInt();
@@ -733,7 +750,7 @@ void liberaPedidosLoja(FbTransaction &t, const Params &mov, QList<OnlineOrderRel
             r.PED_SIT = QStringLiteral("A");
             sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_SIT = :V where PED_COD = :COD");
         }
-        executa(
+        Sql::executa(
             t, sql,
             {{QStringLiteral("V"), r.PED_STS.isEmpty() ? r.PED_SIT : r.PED_STS}, {QStringLiteral("COD"), r.PED_COD}});
         pedidos << r;
@@ -743,39 +760,41 @@ void liberaPedidosLoja(FbTransaction &t, const Params &mov, QList<OnlineOrderRel
 // The coupon's registers as cancelled, with their digests renewed for "S".
 void marcaRegistrosCancelados(FbTransaction &t, const Params &mov)
 {
-    for (const QVariantMap &r04 : linhas(t,
-                                         QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL from "
-                                                        "RELATORIOR04 where R04_MOV = :MOV"),
-                                         mov)) {
+    for (const QVariantMap &r04 :
+         Sql::linhasPorNome(t,
+                            QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL from "
+                                           "RELATORIOR04 where R04_MOV = :MOV"),
+                            mov)) {
         const QString nfe = r04.value(QStringLiteral("R04_NFE")).toString();
         const int cro = r04.value(QStringLiteral("R04_CRO")).toInt();
         const int coo = r04.value(QStringLiteral("R04_COO")).toInt();
-        executa(t,
-                QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
-                               "R04_COO = :COO"),
-                {{QStringLiteral("MD5"),
-                  PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
-                                 dinheiroDoCampo(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
-                 {QStringLiteral("NFE"), nfe},
-                 {QStringLiteral("COO"), coo}});
-        for (const QVariantMap &r05 : linhas(t,
-                                             QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
-                                                            "R05_PRU, R05_CTP from RELATORIOR05 where R05_NFE = "
-                                                            ":NFE and R05_COO = :COO"),
-                                             {{QStringLiteral("NFE"), nfe}, {QStringLiteral("COO"), coo}}))
-            executa(t,
-                    QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = :MD5 where R05_NFE = :NFE "
-                                   "and R05_COO = :COO and R05_ITE = :ITE"),
-                    {{QStringLiteral("MD5"),
-                      PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
-                                     r05.value(QStringLiteral("R05_NCD")).toInt(),
-                                     r05.value(QStringLiteral("R05_PRO")).toInt(),
-                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_QTD"))),
-                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_PRU"))),
-                                     r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
-                     {QStringLiteral("NFE"), nfe},
-                     {QStringLiteral("COO"), coo},
-                     {QStringLiteral("ITE"), r05.value(QStringLiteral("R05_ITE"))}});
+        Sql::executa(t,
+                     QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
+                                    "R04_COO = :COO"),
+                     {{QStringLiteral("MD5"),
+                       PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
+                                      dinheiroDoCampo(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
+                      {QStringLiteral("NFE"), nfe},
+                      {QStringLiteral("COO"), coo}});
+        for (const QVariantMap &r05 :
+             Sql::linhasPorNome(t,
+                                QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
+                                               "R05_PRU, R05_CTP from RELATORIOR05 where R05_NFE = "
+                                               ":NFE and R05_COO = :COO"),
+                                {{QStringLiteral("NFE"), nfe}, {QStringLiteral("COO"), coo}}))
+            Sql::executa(t,
+                         QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = :MD5 where R05_NFE = :NFE "
+                                        "and R05_COO = :COO and R05_ITE = :ITE"),
+                         {{QStringLiteral("MD5"),
+                           PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
+                                          r05.value(QStringLiteral("R05_NCD")).toInt(),
+                                          r05.value(QStringLiteral("R05_PRO")).toInt(),
+                                          dinheiroDoCampo(r05.value(QStringLiteral("R05_QTD"))),
+                                          dinheiroDoCampo(r05.value(QStringLiteral("R05_PRU"))),
+                                          r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
+                          {QStringLiteral("NFE"), nfe},
+                          {QStringLiteral("COO"), coo},
+                          {QStringLiteral("ITE"), r05.value(QStringLiteral("R05_ITE"))}});
     }
 }
 
@@ -783,12 +802,13 @@ void marcaRegistrosCancelados(FbTransaction &t, const Params &mov)
 void renovaDigestosProdutos(FbTransaction &t, const QList<int> &produtosSaos)
 {
     for (const int pro : produtosSaos) {
-        const QVariantMap p = linha(t,
-                                    QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
-                                                   "PRO_VLR, PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = :COD"),
-                                    {{QStringLiteral("COD"), pro}});
-        executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = :MD5 where PRO_COD = :COD"),
-                {{QStringLiteral("MD5"), digestoProdutoEstornado(p)}, {QStringLiteral("COD"), pro}});
+        const QVariantMap p =
+            Sql::linhaPorNome(t,
+                              QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
+                                             "PRO_VLR, PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = :COD"),
+                              {{QStringLiteral("COD"), pro}});
+        Sql::executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = :MD5 where PRO_COD = :COD"),
+                     {{QStringLiteral("MD5"), digestoProdutoEstornado(p)}, {QStringLiteral("COD"), pro}});
     }
 }
 
@@ -817,11 +837,12 @@ void CouponCancellation::estornaMovimento(Estorno &e)
     FbTransaction &t = e.t;
     e.mov = {{QStringLiteral("MOV"), e.Movimento}};
     const Params &mov = e.mov;
-    e.v = linha(t,
-                QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_ATT, MOV_DEV, MOV_TOT, MOV_TPC, MOV_INC, "
-                               "MOV_FUN, CLI_RAZ from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and "
-                               "CLI_INF = MOV_INC where MOV_COD = :MOV"),
-                mov);
+    e.v = Sql::linhaPorNome(
+        t,
+        QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_ATT, MOV_DEV, MOV_TOT, MOV_TPC, MOV_INC, "
+                       "MOV_FUN, CLI_RAZ from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and "
+                       "CLI_INF = MOV_INC where MOV_COD = :MOV"),
+        mov);
     const QVariantMap &v = e.v;
     e.dtf = v.value(QStringLiteral("MOV_DTF")).toDate();
     const QDate &dtf = e.dtf;
@@ -840,30 +861,32 @@ void CouponCancellation::estornaMovimento(Estorno &e)
     // The paired return, found before the sale's trigger touches it.
     int devolucao = 0;
     if (finalizada)
-        devolucao = linha(t,
-                          QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_DTF = :DTA and "
-                                         "MOV_PEF = :PER and MOV_MCF = :MCX and MOV_MOT = 8 order by MOV_COD"),
-                          entrada)
-                        .value(QStringLiteral("MOV_COD"))
-                        .toInt();
-    executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), mov);
+        devolucao =
+            Sql::linhaPorNome(t,
+                              QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_DTF = :DTA and "
+                                             "MOV_PEF = :PER and MOV_MCF = :MCX and MOV_MOT = 8 order by MOV_COD"),
+                              entrada)
+                .value(QStringLiteral("MOV_COD"))
+                .toInt();
+    Sql::executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), mov);
     // The finishing date stays: it names the till row the sale wrote, which the
     // statement, the reprints and the return's link look up.
-    executa(t,
-            QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
-                           "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
-            mov);
+    Sql::executa(t,
+                 QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
+                                "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
+                 mov);
     if (finalizada)
         estornaPagamentosDia(e);
-    const int nota = linha(t,
-                           QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
-                                          "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
-                           mov)
-                         .value(QStringLiteral("NFS_COD"))
-                         .toInt();
+    const int nota =
+        Sql::linhaPorNome(t,
+                          QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
+                                         "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
+                          mov)
+            .value(QStringLiteral("NFS_COD"))
+            .toInt();
     if (nota > 0)
-        executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = :COD"),
-                {{QStringLiteral("COD"), nota}});
+        Sql::executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = :COD"),
+                     {{QStringLiteral("COD"), nota}});
     if (finalizada) {
         estornaVendaFinalizada(e, devolucao);
     } else {
@@ -875,13 +898,13 @@ void CouponCancellation::estornaMovimento(Estorno &e)
         const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, cancelada);
         if (!r)
             throw ECancelaMovimento(r.message());
-        executa(t,
-                QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
-                               "MOV_COD = :MOV"),
-                {{QStringLiteral("DTA"), r->MCX_DTA},
-                 {QStringLiteral("PER"), r->MCX_PER},
-                 {QStringLiteral("MCX"), r->MCX_COD},
-                 {QStringLiteral("MOV"), e.Movimento}});
+        Sql::executa(t,
+                     QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
+                                    "MOV_COD = :MOV"),
+                     {{QStringLiteral("DTA"), r->MCX_DTA},
+                      {QStringLiteral("PER"), r->MCX_PER},
+                      {QStringLiteral("MCX"), r->MCX_COD},
+                      {QStringLiteral("MOV"), e.Movimento}});
     }
     marcaRegistrosCancelados(t, mov);
     renovaDigestosProdutos(t, produtosSaos);
@@ -894,26 +917,26 @@ void CouponCancellation::gravaSaldoConsignado(Estorno &e)
     const QVariantMap &v = e.v;
     const OpenTill &caixa = e.caixa;
     const Currency consignado = dinheiroDoCampo(
-        linha(t,
-              QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
-                             "and MOI_SIT = 'V'"),
-              mov)
+        Sql::linhaPorNome(t,
+                          QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
+                                         "and MOI_SIT = 'V'"),
+                          mov)
             .value(QStringLiteral("V")));
     if (consignado > Currency()) {
-        const int cfs = linha(t, QStringLiteral("select gen_id(GEN_CFS_COD, 1) as G from RDB$DATABASE"), {})
+        const int cfs = Sql::linhaPorNome(t, QStringLiteral("select gen_id(GEN_CFS_COD, 1) as G from RDB$DATABASE"), {})
                             .value(QStringLiteral("G"))
                             .toInt();
-        executa(t,
-                QStringLiteral("insert into CATEGORIAFINANCEIRASALDO (CFS_COD, CFS_FIL, CFS_DTA, CFS_PER, "
-                               "CFS_TPC, CFS_INF, CFS_ORI, CFS_SLD) values (:COD, :FIL, :DTA, :PER, :TPC, "
-                               ":INF, 3, :SLD)"),
-                {{QStringLiteral("COD"), cfs},
-                 {QStringLiteral("FIL"), prop("PRS_COD").toInt()},
-                 {QStringLiteral("DTA"), caixa.CXA_DTA},
-                 {QStringLiteral("PER"), caixa.CXA_PER},
-                 {QStringLiteral("TPC"), v.value(QStringLiteral("MOV_TPC"))},
-                 {QStringLiteral("INF"), v.value(QStringLiteral("MOV_INC"))},
-                 {QStringLiteral("SLD"), QVariant::fromValue(consignado)}});
+        Sql::executa(t,
+                     QStringLiteral("insert into CATEGORIAFINANCEIRASALDO (CFS_COD, CFS_FIL, CFS_DTA, CFS_PER, "
+                                    "CFS_TPC, CFS_INF, CFS_ORI, CFS_SLD) values (:COD, :FIL, :DTA, :PER, :TPC, "
+                                    ":INF, 3, :SLD)"),
+                     {{QStringLiteral("COD"), cfs},
+                      {QStringLiteral("FIL"), prop("PRS_COD").toInt()},
+                      {QStringLiteral("DTA"), caixa.CXA_DTA},
+                      {QStringLiteral("PER"), caixa.CXA_PER},
+                      {QStringLiteral("TPC"), v.value(QStringLiteral("MOV_TPC"))},
+                      {QStringLiteral("INF"), v.value(QStringLiteral("MOV_INC"))},
+                      {QStringLiteral("SLD"), QVariant::fromValue(consignado)}});
     }
 }
 
@@ -923,14 +946,15 @@ void CouponCancellation::estornaPagamentosDia(Estorno &e)
 {
     FbTransaction &t = e.t;
     const Params &mov = e.mov;
-    const QDate dte = linha(t, QStringLiteral("select MOV_DTE from MOVIMENTO where MOV_COD = :MOV"), mov)
+    const QDate dte = Sql::linhaPorNome(t, QStringLiteral("select MOV_DTE from MOVIMENTO where MOV_COD = :MOV"), mov)
                           .value(QStringLiteral("MOV_DTE"))
                           .toDate();
     PafRegisters paf(t, m_ecf, m_serie);
-    for (const QVariantMap &r07 : linhas(t,
-                                         QStringLiteral("select R07_FPA, sum(R07_VLR) as VLR from "
-                                                        "RELATORIOR07 where R07_MOV = :MOV group by R07_FPA"),
-                                         mov)) {
+    for (const QVariantMap &r07 :
+         Sql::linhasPorNome(t,
+                            QStringLiteral("select R07_FPA, sum(R07_VLR) as VLR from "
+                                           "RELATORIOR07 where R07_MOV = :MOV group by R07_FPA"),
+                            mov)) {
         const int fpa = r07.value(QStringLiteral("R07_FPA")).toInt();
         const Currency vlr = dinheiroDoCampo(r07.value(QStringLiteral("VLR")));
         if (vlr > Currency() && fpa >= 1 && fpa <= 4)
@@ -952,12 +976,13 @@ void CouponCancellation::estornaVendaFinalizada(Estorno &e, int devolucao)
     liberaPedidosLoja(t, e.mov, e.pedidos);
     if (devolucao > 0) {
         const Params dev{{QStringLiteral("MOV"), devolucao}};
-        executa(t, QStringLiteral("update MOVIMENTO set MOV_SIT = 'C', MOV_DTF = :DTF where MOV_COD = :MOV"),
-                {{QStringLiteral("DTF"), dtf}, {QStringLiteral("MOV"), devolucao}});
-        executa(t, QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null where MOI_MOV = :MOV"), dev);
-        executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
+        Sql::executa(t, QStringLiteral("update MOVIMENTO set MOV_SIT = 'C', MOV_DTF = :DTF where MOV_COD = :MOV"),
+                     {{QStringLiteral("DTF"), dtf}, {QStringLiteral("MOV"), devolucao}});
+        Sql::executa(t, QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null where MOI_MOV = :MOV"),
+                     dev);
+        Sql::executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
     }
-    executa(
+    Sql::executa(
         t,
         QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 14, MCX_HIS = :HIS, MCX_VLR = 0, "
                        "MCX_DIN = 0, MCX_CHQ = 0, MCX_CRT = 0, MCX_CRD = 0, MCX_CRS = 0, MCX_FLH = 0, "
@@ -967,15 +992,15 @@ void CouponCancellation::estornaVendaFinalizada(Estorno &e, int devolucao)
             QStringLiteral("HIS"),
             QVariant(
                 (QStringLiteral("VENDA CANCEL (") + motivoMaiusculo(MotivoCancel) + QStringLiteral(")")).left(50))));
-    executa(t, QStringLiteral("delete from RECEBER where REC_DTA = :DTA and REC_PER = :PER and REC_MCX = :MCX"),
-            entrada);
-    executa(t, QStringLiteral("delete from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and CHQ_MCX = :MCX"),
-            entrada);
-    const QVariantMap credito =
-        linha(t,
-              QStringLiteral("select first 1 MCX_DTA, MCX_PER, MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
-                             "and MCX_PER = :PER and MCX_MCX = :MCX and MCX_TIP = 6 order by MCX_COD"),
-              entrada);
+    Sql::executa(t, QStringLiteral("delete from RECEBER where REC_DTA = :DTA and REC_PER = :PER and REC_MCX = :MCX"),
+                 entrada);
+    Sql::executa(t, QStringLiteral("delete from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and CHQ_MCX = :MCX"),
+                 entrada);
+    const QVariantMap credito = Sql::linhaPorNome(
+        t,
+        QStringLiteral("select first 1 MCX_DTA, MCX_PER, MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
+                       "and MCX_PER = :PER and MCX_MCX = :MCX and MCX_TIP = 6 order by MCX_COD"),
+        entrada);
     if (!credito.isEmpty()) {
         CashMovement estorno;
         estorno.MCX_TIP = 7;
@@ -986,12 +1011,12 @@ void CouponCancellation::estornaVendaFinalizada(Estorno &e, int devolucao)
         const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
         if (!r)
             throw ECancelaMovimento(r.message());
-        executa(t,
-                QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
-                               "PRE_MCB = :MCX"),
-                {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
-                 {QStringLiteral("PER"), credito.value(QStringLiteral("MCX_PER"))},
-                 {QStringLiteral("MCX"), credito.value(QStringLiteral("MCX_COD"))}});
+        Sql::executa(t,
+                     QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
+                                    "PRE_MCB = :MCX"),
+                     {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
+                      {QStringLiteral("PER"), credito.value(QStringLiteral("MCX_PER"))},
+                      {QStringLiteral("MCX"), credito.value(QStringLiteral("MCX_COD"))}});
     }
     const QString att = v.value(QStringLiteral("MOV_ATT")).toString().trimmed();
     if (prop("PRS_UTDS") == QStringLiteral("3") && att.toLongLong() > 0) {
@@ -1036,6 +1061,9 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 if (Movimento > 0) {
                     Estorno e{t, MotivoCancel, Movimento, funcionario, pedidos, avisaShopping, shopping};
                     estornaMovimento(e);
+                    // A cancelled sale holds none of the customer's credits: a close that died
+                    // after holding them would keep them from her until the hold ran out.
+                    ReservasSaldo::Libera(t, OperacoesExternas::kCredito, Movimento);
                 }
                 guard.commit();
             },
@@ -1085,10 +1113,12 @@ void CouponCancellation::UpdateVendaCartao()
         if (m_transacao.isActive())
             m_transacao.rollback();
         TransactionGuard guard(m_transacao);
-        executa(guard.transaction(),
-                QStringLiteral("update MOVIMENTO set MOV_DTF = current_date where MOV_COD = (select coalesce(max(MOV_COD), 0) "
-                               "from MOVIMENTO where MOV_MOT = 1)"),
-                {});
+        Sql::executa(
+            guard.transaction(),
+            QStringLiteral(
+                "update MOVIMENTO set MOV_DTF = current_date where MOV_COD = (select coalesce(max(MOV_COD), 0) "
+                "from MOVIMENTO where MOV_MOT = 1)"),
+            {});
         guard.commit();
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.

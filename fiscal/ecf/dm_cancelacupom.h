@@ -192,6 +192,7 @@ private:
     QString prop(const char *campo) const;
     // After a coupon's cancel: the cashier is told each card payment to give back and where.
     void avisaCartoes(int venda);
+    void avisaPix(int venda);
     void devolveCartoesTef(int venda);
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
     bool verificaCashback(int movimento, const QString &motivo);

@@ -546,12 +546,18 @@ void ConciliacaoCupom::cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QStr
     r.cupomCancelado = cancelado;
     const QString qual = l.MOV_COD > 0 ? texto(QStringLiteral("O cupom nº %1 da venda %2"), {l.coo, l.MOV_COD})
                                        : texto(QStringLiteral("O cupom nº %1"), {l.coo});
+    const QString valor = FormatFloat(QStringLiteral("###,###,##0.00"), registrado);
     const QString proximo = registrado > Currency()
-                                ? QStringLiteral(" Valor cancelado: R$ %1; registre a venda novamente.")
-                                      .arg(FormatFloat(QStringLiteral("###,###,##0.00"), registrado))
+                                ? QStringLiteral(" Valor cancelado: R$ %1; registre a venda novamente.").arg(valor)
                                 : QStringLiteral(" Registre a venda novamente.");
+    // The coupon stays open: opening the sale tries its cancel again, and nothing is sold before.
+    const QString aindaAberto =
+        (registrado > Currency() ? QStringLiteral(" Valor no cupom: R$ %1.").arg(valor) : QString())
+        + QStringLiteral(" Verifique a impressora e abra a venda, que tenta cancelá-lo outra vez; só depois registre a "
+                         "venda novamente.");
     r.mensagem =
         cancelado ? qual + QStringLiteral(" aberto na impressora foi cancelado: ") + motivo + QLatin1Char('.') + proximo
-                  : qual + QStringLiteral(" aberto na impressora não pôde ser cancelado: ") + motivo + QLatin1Char('.');
+                  : qual + QStringLiteral(" aberto na impressora não pôde ser cancelado: ") + motivo + QLatin1Char('.')
+                        + aindaAberto;
     qWarning().noquote() << r.mensagem;
 }

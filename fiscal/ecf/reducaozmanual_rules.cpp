@@ -9,6 +9,7 @@
 #include <core/messages.h>
 #include <core/pafcontrol.h>
 #include <core/screenhelpers.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/pdvecf.h>
 
@@ -33,19 +34,10 @@ Currency valorImpresso(const QString &texto)
     return TryStrToCurr(t, &v) ? v : Currency();
 }
 
-bool existe(FbTransaction &t, const QString &sql, const QVariantList &chave)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < chave.size(); ++i)
-        st.setParam(i, chave.at(i));
-    st.execute();
-    return st.next();
-}
-
 // The table keys a reduction by serial and CRZ: the same CRZ under another CRO is the same row.
 bool existeR02(FbTransaction &t, const QString &serie, int crz)
 {
-    return existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"), {serie, crz});
+    return Sql::existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"), {serie, crz});
 }
 
 const QString Fechamento(48, QLatin1Char('-'));
@@ -91,8 +83,9 @@ int ReducaoZManual::gravaR03(FbTransaction &t, const QString &serie, int crz, in
     for (const TotalizadorR03 &c : codigos) {
         *atual = c.codigo;
         // A code the capture shows twice is one row.
-        if (existe(t, QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
-                   {serie, crz, c.codigo}))
+        if (Sql::existe(t,
+                        QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
+                        {serie, crz, c.codigo}))
             continue;
         st.setParam(QStringLiteral("NFE"), serie);
         st.setParam(QStringLiteral("CRZ"), crz);

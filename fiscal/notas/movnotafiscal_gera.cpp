@@ -3,6 +3,7 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/sqlcomando.h>
 #include <fiscal/notas/movnotafiscal_p.h>
 #include <fiscal/notas/notafiscalorigem.h>
 
@@ -23,29 +24,12 @@ Currency nfgValor(const QVariantMap &linha, const char *campo)
     return v.isNull() ? Currency() : Currency::fromVariant(v);
 }
 
-QList<QVariantMap> nfgLinhas(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    QList<QVariantMap> linhas;
-    while (st.next()) {
-        QVariantMap m;
-        for (int c = 0; c < st.columnCount(); ++c)
-            if (!m.contains(st.columns().at(c).name))
-                m.insert(st.columns().at(c).name, st.value(c));
-        linhas << m;
-    }
-    return linhas;
-}
-
 std::optional<QVariantMap> nfgLinha(FbTransaction &t, const QString &sql, const QVariantList &params)
 {
-    const QList<QVariantMap> l = nfgLinhas(t, sql, params);
-    if (l.isEmpty())
+    const QVariantMap linha = Sql::linhaPorNome(t, sql, params);
+    if (linha.isEmpty())
         return std::nullopt;
-    return l.first();
+    return linha;
 }
 
 // A code handed over as text: a whole number or nothing.
@@ -235,7 +219,7 @@ Result<bool> MovNotaFiscalRules::GeraNotaMovimento(const GeracaoNota &g, const T
                                      : QStringLiteral(" and MOI_PRO in (%1)").arg(marcas.join(QLatin1Char(',')));
     }
     sqlItens += QStringLiteral(" order by MOI_COD");
-    for (const QVariantMap &linha : nfgLinhas(t, sqlItens, params)) {
+    for (const QVariantMap &linha : Sql::linhasPorNome(t, sqlItens, params)) {
         const Currency transferencia = nfgValor(linha, "PRO_VLT");
         const Currency base = g.precoTransferencia && !devolucao && transferencia > Currency()
                                   ? transferencia
@@ -312,12 +296,12 @@ Result<bool> MovNotaFiscalRules::GeraNotaDAV(const GeracaoNota &g, const TDadosN
     }
     if (!d.mIndicador.trimmed().isEmpty())
         nfAtribui(nota, "NFS_IPC", d.mIndicador.trimmed());
-    for (const QVariantMap &linha :
-         nfgLinhas(t,
-                   QStringLiteral("Select * from DOCUMENTOAUXILIARVENDAITENS left outer join PRODUTO on PRO_COD = "
-                                  "DAI_PRO left outer join TRIBUTACAO ON PRO_TPC = TPC_COD Where DAI_DAV = ? order "
-                                  "by DAI_COD"),
-                   {*dav})) {
+    for (const QVariantMap &linha : Sql::linhasPorNome(
+             t,
+             QStringLiteral("Select * from DOCUMENTOAUXILIARVENDAITENS left outer join PRODUTO on PRO_COD = "
+                            "DAI_PRO left outer join TRIBUTACAO ON PRO_TPC = TPC_COD Where DAI_DAV = ? order "
+                            "by DAI_COD"),
+             {*dav})) {
         if (!d.mProdutosMarcados.contains(linha.value(QStringLiteral("DAI_PRO")).toInt()))
             continue;
         adicionaItemGerado(nota, *g.itens, linha, nfgValor(linha, "DAI_QTD"), nfgValor(linha, "DAI_PRU"), desconto);

@@ -6,6 +6,7 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/pafcontrol.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 #include <fiscal/notas/documentofiscal.h>
 #include <fiscal/notas/movnotafiscal_p.h>
@@ -27,15 +28,6 @@ using namespace MovNotaFiscalCampos;
 Currency nfPct(Currency base, Currency taxa)
 {
     return base * taxa / 100;
-}
-
-QVariant nfUmValor(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    return st.next() ? st.value(0) : QVariant();
 }
 
 int nfInteiro(const QString &texto)
@@ -432,13 +424,14 @@ QString MovNotaFiscalRules::DocumentoLista(const QString &padrao) const
     FbTransaction &t = m_db.readTransaction();
     const QVariant v =
         padrao.trimmed().isEmpty()
-            ? nfUmValor(t,
-                        QStringLiteral("select NFS_DOF from NOTAFISCAL inner join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
-                                       "and DOF_SIT = 'A' where NFS_COD = (select max(NFS_COD) from NOTAFISCAL where "
-                                       "NFS_DOF < 99)"),
-                        {})
-            : nfUmValor(t, QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = ? and DOF_SIT = 'A'"),
-                        {nfInteiro(padrao)});
+            ? Sql::valor(
+                t,
+                QStringLiteral("select NFS_DOF from NOTAFISCAL inner join DOCUMENTOFISCAL on DOF_COD = NFS_DOF "
+                               "and DOF_SIT = 'A' where NFS_COD = (select max(NFS_COD) from NOTAFISCAL where "
+                               "NFS_DOF < 99)"),
+                {})
+            : Sql::valor(t, QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = ? and DOF_SIT = 'A'"),
+                         {nfInteiro(padrao)});
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -1116,10 +1109,11 @@ Result<void> MovNotaFiscalRules::ValidaGravacao(TClientDataSet &nota, TClientDat
                       QStringLiteral("CFOP invalido para NF-e modelo 65, favor verificar!"));
 
     FbTransaction &leitura = m_db.readTransaction();
-    const QString emitente = nfUmValor(leitura, QStringLiteral("select DOF_INF from DOCUMENTOFISCAL where DOF_COD = ?"),
-                                       {nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger()})
-                                 .toString()
-                                 .trimmed();
+    const QString emitente =
+        Sql::valor(leitura, QStringLiteral("select DOF_INF from DOCUMENTOFISCAL where DOF_COD = ?"),
+                   {nota.FieldByName(QStringLiteral("NFS_DOF"))->AsInteger()})
+            .toString()
+            .trimmed();
     {
         itens.DisableControls();
         auto libera = qScopeGuard([&itens] { itens.EnableControls(); });

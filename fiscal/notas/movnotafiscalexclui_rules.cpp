@@ -5,19 +5,11 @@
 #include <core/check.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
 
 namespace {
-
-void excNotaExecuta(FbTransaction &t, const QString &sql, const QVariantList &params)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    st.close();
-}
 
 } // namespace
 
@@ -123,13 +115,12 @@ Result<TMovNotaFiscalExcluiRules::Fim> TMovNotaFiscalExcluiRules::Anula(const st
             return Failure(falha);
     }
     TransactionGuard g(m_db);
-    excNotaExecuta(g.transaction(),
-                   QStringLiteral("update NOTAFISCAL set NFS_SIT = 'I', NFS_MOV = null where NFS_COD = ?"), {m_nfs});
-    excNotaExecuta(g.transaction(), QStringLiteral("update NOTAFISCALITENS set NFI_ETQ = 'N' where NFI_NFS = ?"),
-                   {m_nfs});
+    Sql::executa(g.transaction(),
+                 QStringLiteral("update NOTAFISCAL set NFS_SIT = 'I', NFS_MOV = null where NFS_COD = ?"), {m_nfs});
+    Sql::executa(g.transaction(), QStringLiteral("update NOTAFISCALITENS set NFI_ETQ = 'N' where NFI_NFS = ?"),
+                 {m_nfs});
     if (m_mov > 0)
-        excNotaExecuta(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_NTF = null where MOV_COD = ?"),
-                       {m_mov});
+        Sql::executa(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_NTF = null where MOV_COD = ?"), {m_mov});
     g.commit();
     Recarrega();
     return Fim::Ok;
@@ -142,16 +133,16 @@ TMovNotaFiscalExcluiRules::Fim TMovNotaFiscalExcluiRules::Desvincula()
         return Fim::Nada;
     TransactionGuard g(m_db);
     if ((m_ori == 2 || m_ori == 3) && m_dtf.isValid()) {
-        excNotaExecuta(
+        Sql::executa(
             g.transaction(),
             QStringLiteral("update RECEBER set REC_NTF = null where REC_DTA = ? and REC_PER = ? and REC_MCX = ?"),
             {m_dtf, m_pef.toInt(), m_mcf.toInt()});
-        excNotaExecuta(
+        Sql::executa(
             g.transaction(),
             QStringLiteral("update MOVIMENTO set MOV_NTF = null where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ?"),
             {m_dtf, m_pef, m_mcf});
     }
-    excNotaExecuta(g.transaction(), QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = ?"), {m_nfs});
+    Sql::executa(g.transaction(), QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = ?"), {m_nfs});
     g.commit();
     Recarrega();
     return Fim::Ok;

@@ -13,6 +13,7 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <core/sqlcomando.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <kit/nfce/zovnfce.h>
@@ -52,15 +53,6 @@ void excNfeEscreve(const QString &caminho, const QString &texto)
     QFile f(caminho);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(texto.toUtf8()) < 0)
         throw PdvError(QStringLiteral("Não foi possível gravar o arquivo ") + caminho);
-}
-
-void excNfeExecuta(FbTransaction &t, const QString &sql, const QVariantList &params = {})
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    st.close();
 }
 
 bool excNfeAceito(int cStat)
@@ -315,9 +307,9 @@ TMovNotaFiscalExcluiNfeRules::Fim TMovNotaFiscalExcluiNfeRules::Confirma(bool de
         if (!nProt.isEmpty() && (cStat == 100 || cStat == 150)) {
             TransactionGuard g(m_db);
             const QDateTime recebido = DataHoraRecebimento(dhRecbto);
-            excNfeExecuta(g.transaction(),
-                          QStringLiteral("update NOTAFISCAL set NFS_PTC = ?, NFS_DHD = ? where NFS_COD = ?"),
-                          {nProt, recebido.isValid() ? QVariant(recebido) : QVariant(), m_nota.NFS_COD});
+            Sql::executa(g.transaction(),
+                         QStringLiteral("update NOTAFISCAL set NFS_PTC = ?, NFS_DHD = ? where NFS_COD = ?"),
+                         {nProt, recebido.isValid() ? QVariant(recebido) : QVariant(), m_nota.NFS_COD});
             g.commit();
             m_nota.NFS_PTC = nProt;
             protocoloConsulta = nProt;
@@ -363,23 +355,22 @@ TMovNotaFiscalExcluiNfeRules::Fim TMovNotaFiscalExcluiNfeRules::Confirma(bool de
     if (inativa) {
         if (!fragmento.isEmpty()) {
             gravaNotaFiscalNFe(t, QStringLiteral("NFE_XMC"), xmc);
-            excNfeExecuta(t,
-                          QStringLiteral("update NOTAFISCAL set NFS_SIT = 'I', NFS_STS = ?, NFS_PCC = ?, "
-                                         "NFS_MOV = null where NFS_COD = ?"),
-                          {fragmento, m_protocolo, m_nota.NFS_COD});
+            Sql::executa(t,
+                         QStringLiteral("update NOTAFISCAL set NFS_SIT = 'I', NFS_STS = ?, NFS_PCC = ?, "
+                                        "NFS_MOV = null where NFS_COD = ?"),
+                         {fragmento, m_protocolo, m_nota.NFS_COD});
         } else {
-            excNfeExecuta(t, QStringLiteral("update NOTAFISCAL set NFS_SIT = 'I', NFS_MOV = null where NFS_COD = ?"),
-                          {m_nota.NFS_COD});
+            Sql::executa(t, QStringLiteral("update NOTAFISCAL set NFS_SIT = 'I', NFS_MOV = null where NFS_COD = ?"),
+                         {m_nota.NFS_COD});
         }
         // The PAF register checks the digest of the status now stored.
         PafDigestNota::RenovaNota(t, m_nota.NFS_COD);
-        excNfeExecuta(t, QStringLiteral("update NOTAFISCALITENS set NFI_ETQ = 'N' where NFI_NFS = ?"),
-                      {m_nota.NFS_COD});
+        Sql::executa(t, QStringLiteral("update NOTAFISCALITENS set NFI_ETQ = 'N' where NFI_NFS = ?"), {m_nota.NFS_COD});
         if (!EhNFCe() && (m_nota.NFS_ORI == 2 || m_nota.NFS_ORI == 3))
             desvinculaVenda(t);
     } else if (m_nota.NFS_ORI == 2 || m_nota.NFS_ORI == 3) {
         desvinculaVenda(t);
-        excNfeExecuta(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = ?"), {m_nota.NFS_COD});
+        Sql::executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = ?"), {m_nota.NFS_COD});
     }
     const int venda = inativa && !fragmento.isEmpty() && EhNFCe() ? m_nota.NFS_MOV : 0;
     g.commit();
@@ -402,10 +393,10 @@ void TMovNotaFiscalExcluiNfeRules::desvinculaVenda(FbTransaction &t)
 {
     if (m_nota.NFS_MOV <= 0 || !m_nota.MOV_DTF.isValid())
         return;
-    excNfeExecuta(t,
-                  QStringLiteral("update RECEBER set REC_NTF = null where REC_DTA = ? and REC_PER = ? and REC_MCX = ?"),
-                  {m_nota.MOV_DTF, m_nota.MOV_PEF.toInt(), m_nota.MOV_MCF.toInt()});
-    excNfeExecuta(
+    Sql::executa(t,
+                 QStringLiteral("update RECEBER set REC_NTF = null where REC_DTA = ? and REC_PER = ? and REC_MCX = ?"),
+                 {m_nota.MOV_DTF, m_nota.MOV_PEF.toInt(), m_nota.MOV_MCF.toInt()});
+    Sql::executa(
         t, QStringLiteral("update MOVIMENTO set MOV_NTF = null where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ?"),
         {m_nota.MOV_DTF, m_nota.MOV_PEF, m_nota.MOV_MCF});
 }
@@ -413,10 +404,10 @@ void TMovNotaFiscalExcluiNfeRules::desvinculaVenda(FbTransaction &t)
 void TMovNotaFiscalExcluiNfeRules::gravaNotaFiscalNFe(FbTransaction &t, const QString &coluna, const QString &valor)
 {
     // Column names are this file's own.
-    excNfeExecuta(t,
-                  QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, %1) values (?, ?) matching (NFE_NFS)")
-                      .arg(coluna),
-                  {m_nota.NFS_COD, valor});
+    Sql::executa(t,
+                 QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, %1) values (?, ?) matching (NFE_NFS)")
+                     .arg(coluna),
+                 {m_nota.NFS_COD, valor});
 }
 
 bool TMovNotaFiscalExcluiNfeRules::InutilizaNota(const QString &justificativa)

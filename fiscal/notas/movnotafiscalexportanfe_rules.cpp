@@ -7,6 +7,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
+#include <core/sqlcomando.h>
 #include <core/validators.h>
 #include <fiscal/notas/emailnfe.h>
 #include <kit/nfce/zovnfce.h>
@@ -203,18 +204,7 @@ QList<QVariantMap> MovNotaFiscalExportaNfeRules::consultaNotas(const OpcoesExpor
         sql += QStringLiteral(" and DOF_SIT = 'A'");
     sql += QStringLiteral(" order by DOF_COD, NFS_NRO, NFS_COD");
 
-    QList<QVariantMap> notas;
-    FbStatement st(m_db.readTransaction(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    while (st.next()) {
-        QVariantMap m;
-        for (int c = 0; c < st.columnCount(); ++c)
-            m.insert(st.columns().at(c).name, st.value(c));
-        notas << m;
-    }
-    return notas;
+    return Sql::linhasPorNome(m_db, sql, params);
 }
 
 Result<bool> MovNotaFiscalExportaNfeRules::NotaExportada::exporta(const QString &pastaNfe, const QString &pastaNfce)

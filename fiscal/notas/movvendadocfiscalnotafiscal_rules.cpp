@@ -9,6 +9,7 @@
 #include <core/inifile.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
+#include <core/sqlcomando.h>
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <fiscal/ecf/dm_ecf.h>
@@ -64,17 +65,6 @@ private:
 
 const char kSelectEmissor[] = "select DOF_COD, DOF_MOD, MUN_EST, DOF_INF, DOF_TPC, DOF_NRA from DOCUMENTOFISCAL "
                               "left join MUNICIPIO on MUN_COD = DOF_MUN where DOF_SIT = 'A' ";
-
-bool existe(FbDatabase &db, const QString &sql, const QVariantList &valores)
-{
-    FbStatement st(db.readTransaction(), sql);
-    for (int i = 0; i < valores.size(); ++i)
-        st.setParam(i, valores.at(i));
-    st.execute();
-    const bool achou = st.next();
-    st.close();
-    return achou;
-}
 
 } // namespace
 
@@ -178,7 +168,7 @@ QString TMovVendaDocFiscalNotaFiscalRules::TipoPelaInscricao(const QString &insc
 
 bool TMovVendaDocFiscalNotaFiscalRules::TemTransportadora() const
 {
-    return existe(m_db, QStringLiteral("select first 1 TSP_COD from TRANSPORTADORA"), {});
+    return Sql::existe(m_db, QStringLiteral("select first 1 TSP_COD from TRANSPORTADORA"), {});
 }
 
 std::optional<QString> TMovVendaDocFiscalNotaFiscalRules::Transportadora(int codigo) const
@@ -195,18 +185,19 @@ std::optional<QString> TMovVendaDocFiscalNotaFiscalRules::Transportadora(int cod
 
 bool TMovVendaDocFiscalNotaFiscalRules::UfCadastrada(const QString &sigla) const
 {
-    return existe(m_db, QStringLiteral("select EST_SIG from ESTADO where EST_SIG = ?"), {sigla.trimmed()});
+    return Sql::existe(m_db, QStringLiteral("select EST_SIG from ESTADO where EST_SIG = ?"), {sigla.trimmed()});
 }
 
 bool TMovVendaDocFiscalNotaFiscalRules::UfDeMunicipio(const QString &sigla) const
 {
-    return existe(m_db, QStringLiteral("select first 1 MUN_COD from MUNICIPIO where MUN_EST = ?"), {sigla.trimmed()});
+    return Sql::existe(m_db, QStringLiteral("select first 1 MUN_COD from MUNICIPIO where MUN_EST = ?"),
+                       {sigla.trimmed()});
 }
 
 bool TMovVendaDocFiscalNotaFiscalRules::NumeroUsado(int docFiscal, qint64 numero) const
 {
-    return existe(m_db, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_DOF = ? and NFS_NRO = ?"),
-                  {docFiscal, numero});
+    return Sql::existe(m_db, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_DOF = ? and NFS_NRO = ?"),
+                       {docFiscal, numero});
 }
 
 std::optional<QString> TMovVendaDocFiscalNotaFiscalRules::ConsumidorFormatado(const QString &texto, QString &mensagem)

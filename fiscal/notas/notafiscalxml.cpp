@@ -8,6 +8,7 @@
 #include <cloud/zeltonuvemapi.h>
 #include <core/transactionguard.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
 
 namespace notafiscalxml {
@@ -35,6 +36,7 @@ ModeloNota ModeloNota::nfe()
     m.partilhaInterestadual = true;
     m.ipiDevolvido = true;
     m.creditoSimples900 = true;
+    m.transporte = true;
     return m;
 }
 
@@ -300,6 +302,63 @@ void escreveTroco(NotaXmlDestino &d, Currency pagos, Currency totalNota)
 {
     if (const Currency troco = trocoDaNota(pagos, totalNota); troco > Currency())
         d.campo("vTroco_YA09", valor2(troco));
+}
+
+bool escreveDocumentoDestinatario(NotaXmlDestino &d, const QString &inscricao)
+{
+    if (inscricao.size() == 14)
+        d.campo("CNPJ_E02", zeros(14, SomenteNumeros(inscricao)));
+    else if (inscricao.size() == 11)
+        d.campo("CPF_E03", zeros(11, SomenteNumeros(inscricao)));
+    return inscricao.size() == 11;
+}
+
+void escreveAutorizadoXml(NotaXmlDestino &d, const QString &documento)
+{
+    d.incluirPart(QStringLiteral("AUTXML"));
+    if (documento.size() == 11)
+        d.campo("CPF_GA03", zeros(11, SomenteNumeros(documento)));
+    else
+        d.campo("CNPJ_GA02", zeros(14, SomenteNumeros(documento)));
+    d.salvarPart(QStringLiteral("AUTXML"));
+}
+
+void escreveTransporte(NotaXmlDestino &d, const QVariantMap &n, const ModeloNota &m)
+{
+    if (!m.transporte) {
+        d.campo("modFrete_X02", QStringLiteral("9"));
+        return;
+    }
+    const auto v = [&n](const char *c) { return textoDe(n, c); };
+    static const QHash<QString, QString> modalidades = {
+        {QStringLiteral("1"), QStringLiteral("0")}, {QStringLiteral("2"), QStringLiteral("1")},
+        {QStringLiteral("3"), QStringLiteral("2")}, {QStringLiteral("4"), QStringLiteral("3")},
+        {QStringLiteral("5"), QStringLiteral("4")}, {QStringLiteral("9"), QStringLiteral("9")}};
+    if (modalidades.contains(v("NFS_FPC").trimmed()))
+        d.campo("modFrete_X02", modalidades.value(v("NFS_FPC").trimmed()));
+    const QString transportador = SomenteNumeros(v("NFS_TCN"));
+    if (!v("NFS_TCN").trimmed().isEmpty()) {
+        if (transportador.size() >= 12)
+            d.campo("CNPJ_X04", zeros(14, transportador));
+        else if (transportador.size() == 11)
+            d.campo("CPF_X05", zeros(11, transportador));
+        d.campo("xNome_X06", limpo(v("NFS_TNM"), 60));
+        if (transportador.size() > 11 && !SomenteNumeros(v("NFS_TIN")).isEmpty())
+            d.campo("IE_X07", SomenteNumeros(v("NFS_TIN")));
+        d.campo("xEnder_X08", limpo(v("NFS_TEN"), 60));
+        d.campo("xMun_X09", limpo(v("NFS_TMN"), 60));
+        d.campo("UF_X10", v("NFS_TUF").left(2));
+    }
+    d.campo("placa_X19", v("NFS_PLC").left(8));
+    d.campo("UF_X20", v("NFS_PUF").left(2));
+}
+
+void escreveInformacoesAdicionais(NotaXmlDestino &d, const QString &contribuinte, const QString &fisco)
+{
+    if (!contribuinte.isEmpty())
+        d.campo("infCpl_Z03", contribuinte);
+    if (!fisco.isEmpty())
+        d.campo("infAdFisco_Z02", fisco.left(2000));
 }
 
 void escreveResponsavelTecnico(NotaXmlDestino &d, const QDate &hoje, int ambiente)

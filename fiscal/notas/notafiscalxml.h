@@ -38,6 +38,7 @@ struct ModeloNota {
     bool unidadeLimpa = false; // the item's units cleaned as the item's texts are
     bool descricaoHomologacao = false; // the first item's description in homologation says so
     bool creditoSimples900 = false; // CSOSN 900 carries the Simples credit
+    bool transporte = false; // the note's freight modality, carrier and vehicle; otherwise modality 9 alone
 
     static ModeloNota nfe();
     static ModeloNota nfce();
@@ -66,6 +67,12 @@ void escreveEmitente(NotaXmlDestino &d, const QVariantMap &n, const ModeloNota &
 void escreveEnderecoDestinatario(NotaXmlDestino &d, const QVariantMap &n);
 // The customer's country (E14, E15) by its registration code CLI_PAS.
 void escrevePaisDestinatario(NotaXmlDestino &d, FbDatabase &db, const QVariantMap &n);
+// The recipient's CNPJ (a registration text of 14 characters) or CPF (11), its digits
+// zero-filled; another length writes neither. Answers true for a CPF.
+bool escreveDocumentoDestinatario(NotaXmlDestino &d, const QString &inscricao);
+// One more party allowed to download the note's XML (autXML), the shop's accountant: a CPF of
+// 11 characters, else a CNPJ.
+void escreveAutorizadoXml(NotaXmlDestino &d, const QString &documento);
 
 // An item's product group (I02 to I17b) from its row; `numero` counts from 1. `cfopNota` names a
 // fiscal-adjustment note's product; `homologacao` with the model's mark replaces the first
@@ -97,6 +104,15 @@ Currency escrevePagamento(NotaXmlDestino &d, FbDatabase &db, const ModeloNota &m
                           const QString &tPag, const QDate &emissao);
 // The change of the note, when the payments written exceed its total.
 void escreveTroco(NotaXmlDestino &d, Currency pagos, Currency totalNota);
+
+// The transport (X02 to X10, X19, X20): the model that carries it maps the note's freight form
+// NFS_FPC to the modality and writes the carrier and the vehicle; the other writes modality 9
+// ("no transport") alone.
+void escreveTransporte(NotaXmlDestino &d, const QVariantMap &n, const ModeloNota &m);
+
+// The additional information: the contributor's text (Z03) and the tax authority's (Z02, at most
+// 2,000 characters), each written when it has any.
+void escreveInformacoesAdicionais(NotaXmlDestino &d, const QString &contribuinte, const QString &fisco);
 
 // The program's technical responsible (infRespTec) from the installation's settings; left out
 // without a CNPJ, as an empty group is refused by the schema.

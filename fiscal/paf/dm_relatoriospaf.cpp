@@ -8,6 +8,7 @@
 #include <core/messages.h>
 #include <core/pafcontrol.h>
 #include <core/screenhelpers.h>
+#include <core/sqlcomando.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/pdvecf.h>
@@ -156,15 +157,6 @@ void ligaPosicoes(FbStatement &st, std::initializer_list<QVariant> valores)
         st.setParam(i++, v);
 }
 
-bool existe(FbTransaction &t, const QString &sql, const QVariantList &chave)
-{
-    FbStatement st(t, sql);
-    for (int i = 0; i < chave.size(); ++i)
-        st.setParam(i, chave.at(i));
-    st.execute();
-    return st.next();
-}
-
 } // namespace
 
 PafRegisters::PafRegisters(FbTransaction &transacao, TPdvECF &ecf, const QString &serie20)
@@ -253,8 +245,8 @@ void PafRegisters::RelatorioR01(int)
 bool PafRegisters::GravaR02(FbTransaction &t, const QString &serie, const LinhaR02 &r)
 {
     // A reduction written again replaces its row: only a new row counts.
-    const bool novo = !existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
-                              {serie, r.crz});
+    const bool novo =
+        !Sql::existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"), {serie, r.crz});
     FbStatement st(t, QStringLiteral(
                           "update or insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, "
                           "R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, "
@@ -298,8 +290,9 @@ int PafRegisters::gravaR03(FbTransaction &t, int crz, int cro, const QList<QPair
     int novos = 0;
     int escritos = 0;
     for (const auto &c : codigos) {
-        if (!existe(t, QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
-                    {m_serie, crz, c.first}))
+        if (!Sql::existe(t,
+                         QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
+                         {m_serie, crz, c.first}))
             ++novos;
         st.setParam(QStringLiteral("NFE"), m_serie);
         st.setParam(QStringLiteral("CRZ"), crz);
@@ -342,8 +335,9 @@ bool PafRegisters::GravaUltimaReducaoZ()
         return false;
     {
         FbTransaction &leitura = m_transacao.isActive() ? m_transacao : m_transacao.database().readTransaction();
-        if (existe(leitura, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ? and R02_CRO = ?"),
-                   {m_serie, crz, cro}))
+        if (Sql::existe(leitura,
+                        QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ? and R02_CRO = ?"),
+                        {m_serie, crz, cro}))
             return false;
     }
     m_ecf.DadosUltimaReducaoZ();

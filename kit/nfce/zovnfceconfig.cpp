@@ -35,18 +35,6 @@ QString configPastaPrograma()
     return pasta;
 }
 
-QString repositorioDe(TCertificadoKind k)
-{
-    switch (k) {
-    case ckMemory: return QStringLiteral("MEMORY_STORE");
-    case ckLocalMachine: return QStringLiteral("LOCAL_MACHINE_STORE");
-    case ckFile: return QStringLiteral("CURRENT_USER_STORE");
-    case ckActiveDiretory: return QStringLiteral("ACTIVE_DIRECTORY_USER_STORE");
-    case ckSmartCard: return QStringLiteral("SMART_CARD_USER_STORE");
-    }
-    return QStringLiteral("CURRENT_USER_STORE");
-}
-
 bool configTemMarca(const QString &arquivo, const QString &marca)
 {
     QFile f(arquivo);
@@ -296,7 +284,7 @@ void TzovNFCe::GravarConfiguracoes(TCustomIniFile &ini)
     const auto b = [&](const QString &sec, const QString &k, bool v) { s(sec, k, v ? QStringLiteral("1") : QStringLiteral("0")); };
     try {
         s(m, QStringLiteral("DiretorioLogErro"), FDiretorioLogErro);
-        s(m, QStringLiteral("Repositorio"), repositorioDe(FTipoCertificado));
+        s(m, QStringLiteral("Repositorio"), RepositorioCertificado(FTipoCertificado));
         s(m, QStringLiteral("CNPJ"), FCNPJ);
         s(m, QStringLiteral("DiretorioTemplates"), FDiretorioTemplates);
         s(m, QStringLiteral("DiretorioEsquemas"), FDiretorioEsquemas);

@@ -36,15 +36,6 @@ qint64 danfceLeBR(QString v)
     return ok ? qint64(std::llround(d * 10000)) : 0;
 }
 
-// The shortest form with "," for decimals ("12,5", "3").
-QString danfceCurtoBR(qint64 v)
-{
-    QString s = QString::number(double(v) / 10000, 'f', 4);
-    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
-        s.chop(1);
-    return s.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 } // namespace
 
 // Thousands points on the integer part of a text that has its decimal comma, or none.
@@ -188,6 +179,25 @@ void danfeEntrega(const DanfeValor &v, const DanfeSetCampo &set)
     set(QStringLiteral("EntBairro"), v("xBairro"));
     set(QStringLiteral("EntMun"), v("xMun"));
     set(QStringLiteral("EntUF"), v("UF"));
+}
+
+QString danfeCurtoBR(qint64 v)
+{
+    QString s = QString::number(double(v) / 10000, 'f', 4);
+    while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
+        s.chop(1);
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+DanfeVolumesSomados danfeSomaVolumes(const QList<QStringList> &aVolumes)
+{
+    DanfeVolumesSomados s;
+    for (const QStringList &v : aVolumes) {
+        s.quantidade += danfceLeBR(v.value(0));
+        s.bruto += danfceLeBR(v.value(4));
+        s.liquido += danfceLeBR(v.value(5));
+    }
+    return s;
 }
 
 void danfeResumoVolumes(bool aImprimirVolume, const QList<QStringList> &aVolumes, const QStringList &aUnico,
@@ -697,7 +707,7 @@ void TzovNFCeDanfceDados::PopulaTotais()
     const bool semFrete = ImprimirFrete || (ExibirDetalhamento && ImprimirFreteProduto);
     const qint64 soma = danfceLeBR(Campo(QStringLiteral("ValorSeguro"))) + danfceLeBR(Campo(QStringLiteral("ValorTotOutro")))
         + danfceLeBR(Campo(QStringLiteral("ValorTotOutroServico"))) + (semFrete ? 0 : danfceLeBR(Campo(QStringLiteral("ValorFrete"))));
-    SetCampo(QStringLiteral("ValorAcrescimo"), FormataValor(danfceCurtoBR(soma)));
+    SetCampo(QStringLiteral("ValorAcrescimo"), FormataValor(danfeCurtoBR(soma)));
 }
 
 void TzovNFCeDanfceDados::PopulaTransporte()
@@ -752,18 +762,14 @@ void TzovNFCeDanfceDados::PopulaVolumes()
 void TzovNFCeDanfceDados::PopulaResumoVolumes()
 {
     const auto somados = [this] {
-        qint64 qtd = 0, bruto = 0, liquido = 0;
-        for (const QStringList &v : std::as_const(m_volumes)) {
-            qtd += danfceLeBR(v[0]);
-            bruto += danfceLeBR(v[4]);
-            liquido += danfceLeBR(v[5]);
-        }
-        SetCampo(QStringLiteral("VolQuantidade"), danfceCurtoBR(qtd));
-        const auto milhar = [](qint64 s) { return danfceMilhar(QString::number(std::llround(double(s) / 10000))); };
-        if (bruto > 0)
-            SetCampo(QStringLiteral("VolPesoBruto"), milhar(bruto));
-        if (liquido > 0)
-            SetCampo(QStringLiteral("VolPesoLiquido"), milhar(liquido));
+        const DanfeVolumesSomados soma = danfeSomaVolumes(m_volumes);
+        SetCampo(QStringLiteral("VolQuantidade"), danfeCurtoBR(soma.quantidade));
+        // Whole units, half away from zero, with thousands points.
+        const auto milhar = [](qint64 s) { return danfceMilhar(QString::number((s + 5000) / 10000)); };
+        if (soma.bruto > 0)
+            SetCampo(QStringLiteral("VolPesoBruto"), milhar(soma.bruto));
+        if (soma.liquido > 0)
+            SetCampo(QStringLiteral("VolPesoLiquido"), milhar(soma.liquido));
     };
     danfeResumoVolumes(
         ImprimirVolume, m_volumes, m_volumes.value(0), [this](const QString &c, const QString &x) { SetCampo(c, x); },

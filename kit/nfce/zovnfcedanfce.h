@@ -55,6 +55,14 @@ void danfeEntrega(const DanfeValor &aValor, const DanfeSetCampo &aSetCampo);
 // numbering, gross and net weight of the volume aUnico as read.
 void danfeResumoVolumes(bool aImprimirVolume, const QList<QStringList> &aVolumes, const QStringList &aUnico,
                         const DanfeSetCampo &aSetCampo, const std::function<void()> &aSomados);
+// The volumes' quantity (column 0), gross (4) and net (5) weight summed in ten-thousandths, each
+// read in the Brazilian form (empty counts 0): fixed point, so no sum drifts as a double would.
+struct DanfeVolumesSomados {
+    qint64 quantidade = 0, bruto = 0, liquido = 0;
+};
+DanfeVolumesSomados danfeSomaVolumes(const QList<QStringList> &aVolumes);
+// Ten-thousandths in the shortest form with "," for decimals ("12,5", "3").
+QString danfeCurtoBR(qint64 v);
 
 // The eleven in-memory datasets of the DANFCE: "Dados", one record per note, and its details on
 // "nNF" (items, collection, volumes, referenced documents, payments, contributor observations).

@@ -113,6 +113,18 @@ QString AmbienteKindToStr(TAmbienteKind aAmbiente)
     return aAmbiente == akProducao ? QStringLiteral("1") : QStringLiteral("2");
 }
 
+QString RepositorioCertificado(TCertificadoKind k)
+{
+    switch (k) {
+    case ckMemory: return QStringLiteral("MEMORY_STORE");
+    case ckLocalMachine: return QStringLiteral("LOCAL_MACHINE_STORE");
+    case ckFile: return QStringLiteral("CURRENT_USER_STORE");
+    case ckActiveDiretory: return QStringLiteral("ACTIVE_DIRECTORY_USER_STORE");
+    case ckSmartCard: return QStringLiteral("SMART_CARD_USER_STORE");
+    }
+    return QStringLiteral("CURRENT_USER_STORE");
+}
+
 TCertificadoKind StrToCertificadoKind(const QString &Texto)
 {
     const QString t = Texto.toUpper();

@@ -43,6 +43,8 @@ QString VersaoManualToVersaoLayout(TVersaoManual aVersao);
 QString AmbienteKindToStr(TAmbienteKind aAmbiente);  // the tpAmb digit
 // "MEMORY", "LOCALMACHINE", "FILE", "ACTIVEDIRECTORY", "SMARTCARD" in any case; anything else ckFile.
 TCertificadoKind StrToCertificadoKind(const QString &Texto);
+// The store name the signing server is told for a kind (both kits' settings files write it).
+QString RepositorioCertificado(TCertificadoKind k);
 QString FormatoDanfceToStr(TFormatoDanfce aFormato);
 // "" and "NORMAL" fdNormal, "MENSAGEMELETRONICA"; another text raises EzovNFCeCheckParamsException.
 TFormatoDanfce StrToFormatoDanfce(const QString &Texto, const QString &aPathLog = {});

@@ -18,17 +18,10 @@ namespace {
 
 const QString cfgArquivoPadrao = QStringLiteral("nfeConfig.ini");
 
-QString cfgRepositorio(TCertificadoKind k)
-{
-    switch (k) {
-    case ckMemory: return QStringLiteral("MEMORY_STORE");
-    case ckLocalMachine: return QStringLiteral("LOCAL_MACHINE_STORE");
-    case ckFile: return QStringLiteral("CURRENT_USER_STORE");
-    case ckActiveDiretory: return QStringLiteral("ACTIVE_DIRECTORY_USER_STORE");
-    case ckSmartCard: return QStringLiteral("SMART_CARD_USER_STORE");
-    }
-    return QStringLiteral("CURRENT_USER_STORE");
-}
+static_assert(int(ckMemory) == int(nfce::ckMemory) && int(ckLocalMachine) == int(nfce::ckLocalMachine)
+                  && int(ckFile) == int(nfce::ckFile) && int(ckActiveDiretory) == int(nfce::ckActiveDiretory)
+                  && int(ckSmartCard) == int(nfce::ckSmartCard),
+              "the kits number the certificate kinds alike");
 
 } // namespace
 
@@ -258,7 +251,7 @@ void TzovNFe::SalvarConfiguracoes(TCustomIniFile &aIni)
     };
     try {
         s(m, "DiretorioLogErro", FDiretorioLogErro);
-        s(m, "Repositorio", cfgRepositorio(FTipoCertificado));
+        s(m, "Repositorio", nfce::RepositorioCertificado(static_cast<nfce::TCertificadoKind>(FTipoCertificado)));
         b(m, "IgnoreInvalidCertificates", IgnoreInvalidCertificates);
         s(m, "CNPJ", FCNPJ);
         s(m, "ArquivoServidoresHom", FArquivoServidoresHom);

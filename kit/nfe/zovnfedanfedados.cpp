@@ -764,22 +764,19 @@ void TzovNFeDanfeDados::PopularResumoVolumes()
 {
     // The note's own volumes as read: the header is still being appended, so they are kept aside.
     const auto somados = [this] {
-        double qtd = 0, bruto = 0, liquido = 0;
-        for (const QStringList &v : std::as_const(m_volumes)) {
-            qtd += numeroBR(v[0]);
-            bruto += numeroBR(v[4]);
-            liquido += numeroBR(v[5]);
-        }
-        SetCampo(QStringLiteral("VolQuantidade"), curto(qtd, QLatin1Char(',')));
-        // Three decimals, no thousands and no zero before the comma: 1234,500 and ,500.
-        const auto peso = [](double s) {
-            QString t = QString::number(s, 'f', 3).replace(QLatin1Char('.'), QLatin1Char(','));
-            return t.startsWith(QLatin1String("0,")) ? t.mid(1) : t;
+        const nfce::DanfeVolumesSomados soma = nfce::danfeSomaVolumes(m_volumes);
+        SetCampo(QStringLiteral("VolQuantidade"), nfce::danfeCurtoBR(soma.quantidade));
+        // Three decimals (the fourth rounded half up; only positive sums are written), no thousands
+        // and no zero before the comma: 1234,500 and ,500.
+        const auto peso = [](qint64 s) {
+            const qint64 milesimos = (s + 5) / 10;
+            const QString inteiro = milesimos < 1000 ? QString() : QString::number(milesimos / 1000);
+            return inteiro + QLatin1Char(',') + QStringLiteral("%1").arg(milesimos % 1000, 3, 10, QLatin1Char('0'));
         };
-        if (bruto > 0)
-            SetCampo(QStringLiteral("VolPesoBruto"), peso(bruto));
-        if (liquido > 0)
-            SetCampo(QStringLiteral("VolPesoLiquido"), peso(liquido));
+        if (soma.bruto > 0)
+            SetCampo(QStringLiteral("VolPesoBruto"), peso(soma.bruto));
+        if (soma.liquido > 0)
+            SetCampo(QStringLiteral("VolPesoLiquido"), peso(soma.liquido));
     };
     // Off: the last volume read; on with a single one: the first.
     const QStringList vol = m_volumes.isEmpty() ? QStringList() : ImprimirVolume ? m_volumes.first() : m_volumes.last();

@@ -11,6 +11,7 @@ namespace nfe {
 enum TVersaoManual { vm202a, vm30, vm40, vm50, vm50a, vm60 };
 enum TModoOperacao { moNormal, moSVCAN, moSVCRS, moEPEC };
 enum TAmbienteKind { akProducao, akHomologacao };
+// Stored and handed to the NFC-e kit by number: the same order as nfce::TCertificadoKind.
 enum TCertificadoKind { ckMemory, ckLocalMachine, ckFile, ckActiveDiretory, ckSmartCard };
 enum TImprimirFrenteVersoKind { fvDesabilitado, fvVertical, fvHorizontal };
 enum TUseTLS { utNoTLSSupport, utUseImplicitTLS, utUseRequireTLS, utUseExplicitTLS };

@@ -32,10 +32,10 @@ class ConsoleEmissaoTela : public NfceEmissaoServicos {
 public:
     int notas = 0;
     QString ocorrencia;
-    bool AssinaNFCe(TMovNotaFiscalNFCeRules &) override { return true; }
-    bool ValidaNFCe(TMovNotaFiscalNFCeRules &) override { return true; }
-    bool EnviaNFCe(TMovNotaFiscalNFCeRules &) override { return true; }
-    void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &) override
+    bool AssinaNFCe(TMovNotaFiscalNFCeConsole &) override { return true; }
+    bool ValidaNFCe(TMovNotaFiscalNFCeConsole &) override { return true; }
+    bool EnviaNFCe(TMovNotaFiscalNFCeConsole &) override { return true; }
+    void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeConsole &console, const QString &) override
     {
         ++notas;
         if (!ocorrencia.isEmpty())
@@ -62,11 +62,11 @@ class TstMovNotaFiscalNFCe : public QObject {
     {
         NfceConsoleServicos s;
         s.componente = &m_componente;
-        s.dataSets = &m_ds;
-        s.nfe = &m_nfe;
+        s.nota.dataSets = &m_ds;
+        s.nota.nfe = &m_nfe;
         s.certificado = &m_certificado;
         s.emissao = &m_emissao;
-        s.versaoPrograma = QStringLiteral("25.013.65");
+        s.nota.versaoPrograma = QStringLiteral("25.013.65");
         auto c = std::make_unique<TFrmMovNotaFiscalNFCe>(nullptr, *m_db, m_prop, s, origem, QStringLiteral("20"), false);
         c->resize(1366, 768);
         return c;

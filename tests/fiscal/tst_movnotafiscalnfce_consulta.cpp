@@ -2,7 +2,7 @@
 // situation queries are asked, what each answer stores (authorised, in processing, back to
 // typing, denied), and the delivery of an authorised note with its copy in the cloud storage.
 #include <fiscal/consoles/movnotafiscalnfce.h>
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
 
@@ -66,17 +66,17 @@ bool consultaEscreve(const QString &arquivo, const QByteArray &conteudo)
 class EmissaoEntregaGravada : public NfceEmissaoComponente {
 public:
     QStringList entregas;
-    bool ImprimeDanfce(TMovNotaFiscalNFCeRules &) override
+    bool ImprimeDanfce(TMovNotaFiscalNFCeConsole &) override
     {
         entregas << QStringLiteral("imprime");
         return true;
     }
-    bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &) override
+    bool EnviaEmailNFCe(TMovNotaFiscalNFCeConsole &) override
     {
         entregas << QStringLiteral("email");
         return true;
     }
-    void EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &) override { entregas << QStringLiteral("whatsapp"); }
+    void EnviaWhatsAppNFCe(TMovNotaFiscalNFCeConsole &) override { entregas << QStringLiteral("whatsapp"); }
 };
 
 } // namespace
@@ -268,15 +268,15 @@ private slots:
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
         s.componente = &componente;
-        s.dataSets = &m_ds;
-        s.nfe = &m_nfe;
+        s.nota.dataSets = &m_ds;
+        s.nota.nfe = &m_nfe;
         s.certificado = &m_certificado;
         s.emissao = &emissao;
         s.email = &m_email;
         s.acesso = m_acesso.get();
         s.consulta = m_consulta.get();
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QStringLiteral("30"), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QStringLiteral("30"), false);
         c.AbreLista();
         configura(componente, sefaz);
         mensagens.clear();
@@ -379,11 +379,11 @@ private slots:
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
         s.componente = &componente;
-        s.nfe = &m_nfe;
+        s.nota.nfe = &m_nfe;
         s.certificado = &m_certificado;
         s.emissao = &emissao;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QStringLiteral("30"), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QStringLiteral("30"), false);
         c.AbreLista();
         configura(componente, sefaz);
         c.RecriaArquivosLote();
@@ -445,8 +445,8 @@ private slots:
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
         s.componente = &componente;
-        s.dataSets = &m_ds;
-        s.nfe = &m_nfe;
+        s.nota.dataSets = &m_ds;
+        s.nota.nfe = &m_nfe;
         s.certificado = &m_certificado;
         s.emissao = &emissao;
         s.email = &m_email;
@@ -510,10 +510,10 @@ private slots:
         NfceConsoleServicos s;
         s.componente = &componente;
         s.certificado = &m_certificado;
-        s.nfe = &m_nfe;
+        s.nota.nfe = &m_nfe;
         s.emissao = &pendente;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("0"), QString(), true);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("0"), QString(), true);
         c.AbreLista();
         QCOMPARE(c.CDSNota().RecordCount(), 2);
         // Note 31 unmarked; note 30 already authorised, so the run only confirms it.

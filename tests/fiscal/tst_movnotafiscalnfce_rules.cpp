@@ -2,7 +2,7 @@
 // automatic start, the run (denied note, deselected row, occurrences, the program's missing
 // emission steps), the identification, issuer, recipient, download, totals and payment groups of
 // its XML, and the program's signing and sending against the authority's stand-in.
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/emailnfe.h>
 #include <fiscal/notas/nfe.h>
@@ -52,22 +52,22 @@ public:
     QStringList chamadas;
     bool assina = true;
     QString ocorrencia;   // added by the situation query when set
-    bool AssinaNFCe(TMovNotaFiscalNFCeRules &) override
+    bool AssinaNFCe(TMovNotaFiscalNFCeConsole &) override
     {
         chamadas << QStringLiteral("assina");
         return assina;
     }
-    bool ValidaNFCe(TMovNotaFiscalNFCeRules &) override
+    bool ValidaNFCe(TMovNotaFiscalNFCeConsole &) override
     {
         chamadas << QStringLiteral("valida");
         return true;
     }
-    bool EnviaNFCe(TMovNotaFiscalNFCeRules &) override
+    bool EnviaNFCe(TMovNotaFiscalNFCeConsole &) override
     {
         chamadas << QStringLiteral("envia");
         return true;
     }
-    void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override
+    void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeConsole &console, const QString &chave) override
     {
         chamadas << QStringLiteral("consulta ") + chave;
         if (!ocorrencia.isEmpty())
@@ -95,7 +95,7 @@ public:
     QString consulta;
     int statusHttp = 200;
     QString errosEsquema;
-    bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override
+    bool ValidaNFCe(TMovNotaFiscalNFCeConsole &console) override
     {
         const QString xml = console.XmlNFe();
         chave = nfce::GetChaveIdInfNFe(xml);
@@ -161,7 +161,7 @@ private:
 class EmissaoQueParaNaAssinatura : public NfceEmissaoComponente {
 public:
     int paraNa = 0;
-    bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override
+    bool AssinaNFCe(TMovNotaFiscalNFCeConsole &console) override
     {
         if (++m_assinaturas == paraNa)
             throw PdvError(QStringLiteral("Processo encerrado"));
@@ -246,24 +246,24 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     {
         NfceConsoleServicos s;
         s.componente = &m_componente;
-        s.dataSets = &m_ds;
-        s.nfe = &m_nfe;
-        s.ibpt = m_ibpt.get();
+        s.nota.dataSets = &m_ds;
+        s.nota.nfe = &m_nfe;
+        s.nota.ibpt = m_ibpt.get();
         s.certificado = &m_certificado;
         s.emissao = emissao ? emissao : &m_emissao;
-        s.versaoPrograma = QStringLiteral("25.013.65");
+        s.nota.versaoPrograma = QStringLiteral("25.013.65");
         return s;
     }
-    std::unique_ptr<TMovNotaFiscalNFCeRules> console(const QString &origem, NfceEmissaoServicos *emissao = nullptr)
+    std::unique_ptr<TMovNotaFiscalNFCeConsole> console(const QString &origem, NfceEmissaoServicos *emissao = nullptr)
     {
-        auto c = std::make_unique<TMovNotaFiscalNFCeRules>(*m_db, m_prop, servicos(emissao), origem,
-                                                           QString::number(kNotaConsole), false);
+        auto c = std::make_unique<TMovNotaFiscalNFCeConsole>(*m_db, m_prop, servicos(emissao), origem,
+                                                             QString::number(kNotaConsole), false);
         c->AbreLista();
         return c;
     }
     // The console over the fixture, the configuration's boxes about missing kit files left out.
-    std::unique_ptr<TMovNotaFiscalNFCeRules> abre(MessageRecorder &mensagens, const QString &origem,
-                                                  NfceEmissaoServicos *emissao = nullptr)
+    std::unique_ptr<TMovNotaFiscalNFCeConsole> abre(MessageRecorder &mensagens, const QString &origem,
+                                                    NfceEmissaoServicos *emissao = nullptr)
     {
         auto c = console(origem, emissao);
         mensagens.clear();
@@ -484,7 +484,7 @@ private slots:
         ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=7")});
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("1"));
-        QCOMPARE(c->Executa(), TMovNotaFiscalNFCeRules::FimExecucao::Recusada);
+        QCOMPARE(c->Executa(), TMovNotaFiscalNFCeConsole::FimExecucao::Recusada);
         QCOMPARE(mensagens.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!")});
         QVERIFY(m_emissao.chamadas.isEmpty());
@@ -497,10 +497,12 @@ private slots:
         QTest::addColumn<QString>("ocorrencia");
         QTest::addColumn<int>("fim");
         QTest::addColumn<int>("chamadas");
-        QTest::newRow("todas emitidas: fecha") << true << "" << int(TMovNotaFiscalNFCeRules::FimExecucao::SemOcorrencias) << 4;
+        QTest::newRow("todas emitidas: fecha")
+            << true << "" << int(TMovNotaFiscalNFCeConsole::FimExecucao::SemOcorrencias) << 4;
         QTest::newRow("uma ocorrência: fica aberta")
-            << true << "Rejeição: 539" << int(TMovNotaFiscalNFCeRules::FimExecucao::ComOcorrencias) << 4;
-        QTest::newRow("desmarcada: nenhum passo") << false << "" << int(TMovNotaFiscalNFCeRules::FimExecucao::SemOcorrencias) << 0;
+            << true << "Rejeição: 539" << int(TMovNotaFiscalNFCeConsole::FimExecucao::ComOcorrencias) << 4;
+        QTest::newRow("desmarcada: nenhum passo")
+            << false << "" << int(TMovNotaFiscalNFCeConsole::FimExecucao::SemOcorrencias) << 0;
     }
     void execucao()
     {
@@ -747,14 +749,14 @@ private slots:
                     return escolha;
                 };
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, pasta);
         emissao.pasta = pasta + QStringLiteral("xmldest/");
         instalaNFCe(sefaz);
-        QSignalSpy status(&c, &TMovNotaFiscalNFCeRules::statusChanged);
+        QSignalSpy status(&c, &TMovNotaFiscalNFCeConsole::statusChanged);
         mensagens.clear();
-        QCOMPARE(c.Executa(), TMovNotaFiscalNFCeRules::FimExecucao::SemOcorrencias);
+        QCOMPARE(c.Executa(), TMovNotaFiscalNFCeConsole::FimExecucao::SemOcorrencias);
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
         QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts(MessageKind::Error).join('|')));
 
@@ -898,7 +900,7 @@ private slots:
         s.ecf = &ecf;
         s.componente = &componente;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, pasta);
         emissao.pasta = pasta + QStringLiteral("xmldest/");
@@ -993,7 +995,7 @@ private slots:
         s.ecf = &ecf;
         s.componente = &componente;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, pasta);
         const QString modelo = componente.DanfceSettings().ModeloDanfce();
@@ -1089,7 +1091,7 @@ private slots:
         s.ecf = &ecf;
         s.componente = &componente;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, pasta);
         if (arquivos.contains(QStringLiteral("semArquivo")))
@@ -1254,7 +1256,7 @@ private slots:
         s.componente = &componente;
         s.ecf = &ecf;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, m_dir->filePath(QStringLiteral("autoridade/")));
         instalaNFCe(sefaz);
@@ -1321,7 +1323,7 @@ private slots:
         NfceConsoleServicos s = servicos(&emissao);
         s.componente = &componente;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, m_dir->filePath(QStringLiteral("semretorno/")));
         instalaNFCe(sefaz);
@@ -1362,7 +1364,7 @@ private slots:
         const QString pasta = m_dir->filePath(QStringLiteral("contingencia/"));
         const auto executa = [&](int cfem) {
             propriedades(cfem, 2);
-            TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+            TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
             configura(componente, sefaz, pasta);
             instalaNFCe(sefaz);
@@ -1481,7 +1483,7 @@ private slots:
         int espera = 1000;
         bool semConexao = caixa == QLatin1String("semconexao");
         const auto executa = [&](MessageReply resposta) {
-            TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+            TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
             c.AbreLista();
             // Without a connection, the authority's address is one where nothing listens any more.
             auto fora = semConexao ? std::make_unique<SefazStub>() : nullptr;
@@ -1670,11 +1672,11 @@ private slots:
         NfceConsoleServicos s = servicos(&emissao);
         s.componente = &componente;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         configura(componente, sefaz, pasta);
         mensagens.clear();
-        QSignalSpy status(&c, &TMovNotaFiscalNFCeRules::statusChanged);
+        QSignalSpy status(&c, &TMovNotaFiscalNFCeConsole::statusChanged);
         QVERIFY_THROWS_EXCEPTION(PdvError, c.Executa());
         QCOMPARE(mensagens.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!")});
@@ -1834,7 +1836,10 @@ private slots:
         QTest::newRow("PIX") << QStringList{} << QStringList{"2024-05-10;17;2;01;AUT7;100;5"}
                              << QStringList{"<tPag>17</tPag><vPag>100.00</vPag><card><tpIntegra>2</tpIntegra></card>"}
                              << QStringList{"<tBand>", "<cAut>"};
-        QTest::newRow("sem parcelas, sem pagamento") << QStringList{} << QStringList{} << QStringList{} << QStringList{"<detPag>"};
+        // The layout wants one payment at least: a sale the returned goods paid whole says "no payment".
+        QTest::newRow("sem parcelas, sem pagamento")
+            << QStringList{} << QStringList{} << QStringList{"<detPag><tPag>90</tPag><vPag>0.00</vPag></detPag>"}
+            << QStringList{"<vTroco>"};
         QTest::newRow("imposto aproximado dos itens")
             << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << QStringList{"<vNF>100.00</vNF><vTotTrib>33.45</vTotTrib></ICMSTot>"}
             << QStringList{};
@@ -1903,10 +1908,9 @@ private slots:
             QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
         for (const QString &t : ausentes)
             QVERIFY2(!xml.contains(t), qPrintable(t));
-        if (!parcelas.isEmpty()) {
-            const QString erros = errosDeEsquema(xml);
-            QVERIFY2(erros.isEmpty(), qPrintable(erros + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
-        }
+        const QString erros = errosDeEsquema(xml);
+        QVERIFY2(erros.isEmpty(),
+                 qPrintable(erros + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OB3=<null>"),
                 QStringLiteral("NOTAFISCAL.NFS_OBS=<null>"), QStringLiteral("NOTAFISCAL.NFS_MOV=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBF=<null>"),
@@ -2066,9 +2070,9 @@ private slots:
     {
         TLibIBPT vazia(QString(), m_dir->filePath(QStringLiteral("sem-ibpt")));
         NfceConsoleServicos s = servicos();
-        s.ibpt = &vazia;
+        s.nota.ibpt = &vazia;
         MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        TMovNotaFiscalNFCeConsole c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
         try {
             c.GeraXmlNFCe();
@@ -2096,7 +2100,7 @@ private slots:
         m_componente.certificados.clear();
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("1"));
-        QCOMPARE(c->Executa(), TMovNotaFiscalNFCeRules::FimExecucao::Recusada);
+        QCOMPARE(c->Executa(), TMovNotaFiscalNFCeConsole::FimExecucao::Recusada);
         QCOMPARE(mensagens.texts(MessageKind::Warning), QStringList{QStringLiteral("Nenhum Certificado Instalado, Favor Verificar!")});
         QVERIFY(m_emissao.chamadas.isEmpty());
     }
@@ -2108,7 +2112,7 @@ private slots:
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("1"));
         c->SetXmlNFe(QStringLiteral("<anterior/>"));
-        QCOMPARE(c->Executa(), TMovNotaFiscalNFCeRules::FimExecucao::SemOcorrencias);
+        QCOMPARE(c->Executa(), TMovNotaFiscalNFCeConsole::FimExecucao::SemOcorrencias);
         QVERIFY(mensagens.shown().isEmpty());
         QCOMPARE(c->XmlNFe(), QStringLiteral("<anterior/>"));
         QCOMPARE(valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toInt(), 0);
@@ -2152,7 +2156,7 @@ private slots:
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("0"));
         c->SetXmlNFe(QStringLiteral("<anterior/>"));
-        QSignalSpy status(c.get(), &TMovNotaFiscalNFCeRules::statusChanged);
+        QSignalSpy status(c.get(), &TMovNotaFiscalNFCeConsole::statusChanged);
         QVERIFY(c->GeraXmlNFCe());
         QCOMPARE(c->XmlNFe(), QStringLiteral("<anterior/>"));
         QCOMPARE(status.count(), 0);
@@ -2224,7 +2228,7 @@ private slots:
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("0"));
         QVERIFY(!c->CDSNota().IsEmpty());
-        QSignalSpy status(c.get(), &TMovNotaFiscalNFCeRules::statusChanged);
+        QSignalSpy status(c.get(), &TMovNotaFiscalNFCeConsole::statusChanged);
         QVERIFY(c->GeraXmlNFCe());
         for (const QString &e : esperado) {
             const qsizetype igual = e.indexOf(QLatin1Char('='));
@@ -2388,7 +2392,7 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALINF where NIF_NFS = 10 and NIF_TIF = 7")).toInt(), 1);
         sql(QStringLiteral("delete from NOTAFISCALINF"));
         // A write the database refuses (no note under the cursor) leaves no trace and goes on.
-        TMovNotaFiscalNFCeRules vazio(*m_db, m_prop, servicos(), QStringLiteral("1"), QStringLiteral("999"), false);
+        TMovNotaFiscalNFCeConsole vazio(*m_db, m_prop, servicos(), QStringLiteral("1"), QStringLiteral("999"), false);
         vazio.AbreLista();
         QVERIFY(vazio.CDSNota().IsEmpty());
         vazio.GravaNotaFiscalInf(7);
@@ -2397,9 +2401,9 @@ private slots:
 
     void notaPorExtenso()
     {
-        QCOMPARE(TMovNotaFiscalNFCeRules::Nota(QStringLiteral("1"), QString(), QStringLiteral("42")),
+        QCOMPARE(TMovNotaFiscalNFCeConsole::Nota(QStringLiteral("1"), QString(), QStringLiteral("42")),
                  QStringLiteral("Série.: 1   Num.: 42"));
-        QCOMPARE(TMovNotaFiscalNFCeRules::Nota(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("42")),
+        QCOMPARE(TMovNotaFiscalNFCeConsole::Nota(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("42")),
                  QStringLiteral("Série.: 1   Sub Série.: 2   Num.: 42"));
     }
 };

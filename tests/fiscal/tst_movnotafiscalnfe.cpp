@@ -435,11 +435,22 @@ private slots:
         sql(QStringLiteral("update DOCUMENTOFISCAL set DOF_NRA = ? where DOF_COD = 3"), {numero});
         // The situation query answered by the authority itself, not by an earlier case's reply.
         m_sefaz->respostaDaAutoridade(kAcaoConsulta);
-        m_sefaz->semResposta(kAcaoEnvio, 1500, chegou);
+        m_sefaz->semResposta(kAcaoEnvio, 3000, chegou);
         m_componente->TimeOut = 1000;
         auto restaura = qScopeGuard([this] { m_componente->TimeOut = 20000; });
         m_impressora.saidas.clear();
-        MessageRecorder mensagens;
+        // Only the silent post gets the short wait: from the operator's answer on (the EPEC post,
+        // the situation query) the client waits as long as a loaded machine needs.
+        struct ResponderAlonga : MessageRecorder {
+            std::function<void()> aoPerguntar;
+            MessageReply show(const MessageRequest &request) override
+            {
+                if (request.kind == MessageKind::Confirmation && aoPerguntar)
+                    aoPerguntar();
+                return MessageRecorder::show(request);
+            }
+        } mensagens;
+        mensagens.aoPerguntar = [this] { m_componente->TimeOut = 20000; };
         mensagens.setDefaultReply(aceita ? MessageReply::Yes : MessageReply::No);
         auto c = console();
         mensagens.clear();

@@ -252,6 +252,58 @@ private slots:
                  Currency::fromString(total));
     }
 
+    // A coupon the printer will not cancel stays open: the cashier is told its amount and what to
+    // do next, and nothing of the sale is taken.
+    void cancelamentoRecusado_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("registrado");
+        QTest::newRow("venda gravada, item que a venda não tem") << "item desconhecido"
+                                                                 << "não tem produto cadastrado"
+                                                                 << "36,00";
+        QTest::newRow("cupom sem venda gravada") << "outro cupom"
+                                                 << "não há venda gravada"
+                                                 << "31,00";
+    }
+    void cancelamentoRecusado()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, motivo);
+        QFETCH(QString, registrado);
+        const int coo = m_ecf->NumCupom().toInt();
+        if (caso == QLatin1String("item desconhecido"))
+            m_ecf->VendeItem(QStringLiteral("999999"), QStringLiteral("#OUTRA"), QStringLiteral("FF"), 1, 5);
+        else
+            exec(QStringLiteral("update MOVIMENTO set MOV_ECF = MOV_ECF + 50 where MOV_COD = ?"), {m_mov});
+        // Every try of the cancel refused.
+        for (int i = 0; i < 5; ++i)
+            m_ecf->failCommand(QStringLiteral("CancelaCupom"), QStringLiteral("Erro de comunicação com o ECF"));
+
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        const TConciliacaoCupom r = m_itens->ConciliaCupom();
+        QVERIFY(!r.cupomCancelado);
+        QVERIFY2(r.mensagem.contains(QStringLiteral("cupom nº %1").arg(coo)), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(QStringLiteral("não pôde ser cancelado: ")), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.contains(motivo), qPrintable(r.mensagem));
+        QVERIFY2(r.mensagem.endsWith(QStringLiteral(". Valor no cupom: R$ %1. Verifique a impressora e abra a venda, "
+                                                    "que tenta cancelá-lo outra vez; só depois registre a venda "
+                                                    "novamente.")
+                                         .arg(registrado)),
+                 qPrintable(r.mensagem));
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + mov()).toString().trimmed(),
+                 QStringLiteral("S"));
+        QVERIFY(valor(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = ") + mov()).isNull());
+
+        // The printer back: opening the sale tries again and cancels it.
+        m_ecf->clearFailures();
+        const TConciliacaoCupom outra = m_itens->ConciliaCupom();
+        QVERIFY2(outra.cupomCancelado, qPrintable(outra.mensagem));
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("LIVRE"));
+    }
+
     // The close never pays an amount the printer's subtotal does not show: the item the printer
     // registered and the sale did not stops it before any payment, with the two amounts.
     void pagamentoConfereSubtotal()

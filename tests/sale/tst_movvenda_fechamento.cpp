@@ -1580,7 +1580,8 @@ private slots:
     }
 
     // The cashback service's answer after the commit: its authentication stored on the sale and
-    // the cashback generated shown; an error shown with nothing stored.
+    // the cashback generated shown; a refusal, tried again, is told as a post still owed, with
+    // nothing stored.
     void retornoCashback_data()
     {
         QTest::addColumn<QString>("autenticacao");
@@ -1591,8 +1592,11 @@ private slots:
         QTest::newRow("cashback gerado") << "AUT-1" << "5.5" << "" << "AUT-1"
                                          << "Gerado cashback no valor de R$ 5,50 para o cliente MARIA SILVA!";
         QTest::newRow("nada gerado") << "AUT-2" << "0" << "" << "AUT-2" << "";
-        QTest::newRow("servico recusa") << "" << "0" << "Cliente não cadastrado no programa" << ""
-                                        << "Cliente não cadastrado no programa";
+        QTest::newRow("servico recusa") << ""
+                                        << "0"
+                                        << "Cliente não cadastrado no programa"
+                                        << ""
+                                        << "";
     }
     void retornoCashback()
     {
@@ -1622,6 +1626,16 @@ private slots:
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).toString(), atc);
         QCOMPARE(mostrados, mostrado.isEmpty() ? QStringList() : QStringList{mostrado});
+        const QStringList avisos = msgs.texts(MessageKind::Warning);
+        if (erro.isEmpty()) {
+            QVERIFY(avisos.isEmpty());
+        } else {
+            QCOMPARE(avisos.size(), 1);
+            QVERIFY2(avisos.first().startsWith(
+                         QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou").arg(kVendaFechamento))
+                         && avisos.first().contains(erro) && avisos.first().contains(QStringLiteral("pendente")),
+                     qPrintable(avisos.first()));
+        }
     }
 
     // Input is blocked from the payment's confirmation to the end of the finish and free

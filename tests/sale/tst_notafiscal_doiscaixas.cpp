@@ -3,7 +3,7 @@
 // and the product's stock, the cash entries and the receivables exact; with the program's note
 // generator, every sale with its note and the series numbered without a gap or a repeat, each
 // note then authorised by the tax authority's stand-in.
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 #include <fiscal/notas/certificado.h>
 #include <fiscal/notas/nfe.h>
 #include <fiscal/tributos/ibpt.h>
@@ -151,17 +151,17 @@ class TstNotaFiscalDoisCaixas : public QObject {
         tabela.close();
         TLibIBPT tabelas(QString(), ibpt);
         NfceConsoleServicos s;
-        s.ibpt = &tabelas;
+        s.nota.ibpt = &tabelas;
         s.componente = &componente;
-        s.dataSets = &dataSets;
-        s.nfe = &nfe;
+        s.nota.dataSets = &dataSets;
+        s.nota.nfe = &nfe;
         s.certificado = &certificado;
         s.emissao = &emissao;
-        s.versaoPrograma = QStringLiteral("25.013.65");
+        s.nota.versaoPrograma = QStringLiteral("25.013.65");
         // The daily payment register of each authorised note goes to the station's printer data.
         EcfEmulator ecf(TPdvECFModelo::ecfBematech, pasta + QStringLiteral("/ecf"));
         s.ecf = &ecf;
-        TMovNotaFiscalNFCeRules console(db, prop, s, QStringLiteral("0"), QString(), false);
+        TMovNotaFiscalNFCeConsole console(db, prop, s, QStringLiteral("0"), QString(), false);
         console.AbreLista();
 
         const QString raiz = pasta + QStringLiteral("/autoridade/");

@@ -832,6 +832,10 @@ private:
         }
         if (m_atual >= m_roteiro.size())
             return;
+        // A modal window that just closed (a file dialog) hands the activation back through the event
+        // loop; until the window under it is active, a key of the next step would reach no widget.
+        if (QApplication::activeModalWidget() && !QApplication::activeWindow())
+            return;
         const Passo &p = m_roteiro.at(m_atual);
         if (!p.pronto())
             return;

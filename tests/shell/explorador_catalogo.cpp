@@ -45,6 +45,9 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::PosMfe, "posmfe"},
     {Tipo::PosMfeDividido, "posmfe-dividido"},
     {Tipo::EscPosMfe, "esc-posmfe"},
+    {Tipo::Pix, "pix"},
+    {Tipo::PixDividido, "pix-dividido"},
+    {Tipo::Cashback, "cashback"},
 };
 
 bool temProduto(Tipo t)
@@ -73,7 +76,8 @@ bool ehPagamento(Tipo t)
 {
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
            || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito || t == Tipo::TefApi
-           || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido;
+           || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::Pix
+           || t == Tipo::PixDividido || t == Tipo::Cashback;
 }
 
 // The printer station's other card roads: the TEF API and the shop's own terminal typed.
@@ -124,7 +128,7 @@ std::optional<Acao> Acao::le(const QString &texto)
     if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
         a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
         resto = resto.left(i).trimmed();
-        if (!falhasDePar().contains(a.falhaPar))
+        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar))
             return std::nullopt;
     }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -138,7 +142,7 @@ std::optional<Acao> Acao::le(const QString &texto)
         }
     if (!achou)
         return std::nullopt;
-    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar))
+    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar) && !falhaDeSaldo(a.tipo, a.falhaPar))
         return std::nullopt;
     if (temProduto(a.tipo)) {
         bool ok = false;
@@ -201,8 +205,27 @@ bool levaCartao(Tipo t)
     return t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Cheque;
 }
 
+const QList<QByteArray> &falhasDeSaldo()
+{
+    static const QList<QByteArray> l{"pix-falha", "pix-aguarda", "cashback-falha", "cashback-perde"};
+    return l;
+}
+
+bool falhaDeSaldo(Tipo t, const QByteArray &falha)
+{
+    if (falha == "pix-falha")
+        return t == Tipo::Pix || t == Tipo::PixDividido;
+    // A charge never paid is taken in cash instead: the split's card beside it is not walked.
+    if (falha == "pix-aguarda")
+        return t == Tipo::Pix;
+    return falha.startsWith("cashback-") && falhasDeSaldo().contains(falha) && t == Tipo::Cashback;
+}
+
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The online balances fail on either station.
+    if (!a.falhaPar.isEmpty() && falhaDeSaldo(a.tipo, a.falhaPar))
+        return !diaEncerrado && vendaAberta && itens > 0;
     // The note station's cards are its own terminal's: no TEF host to fail.
     if (!a.falhaPar.isEmpty() && (modo == Modo::Nfce || !falhasDe(a.tipo).contains(a.falhaPar)))
         return false;
@@ -211,14 +234,10 @@ bool Modelo::podeAgir(const Acao &a) const
     if ((peloMfe(a.tipo) && modo != Modo::Mfe) || (soNaImpressora(a.tipo) && modo != Modo::Ecf)
         || (modo == Modo::Mfe && levaCartao(a.tipo)))
         return false;
-    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z;
-    // the books' actions, the DAV's and the return's are walked on the printer station only.
+    // No printer to refuse an item, no drawer entries or coupon to cancel from the main frame, no Z.
     if (modo == Modo::Nfce
         && (a.falhaImpressora || a.tipo == Tipo::Suprimento || a.tipo == Tipo::Sangria || a.tipo == Tipo::Cancela
-            || a.tipo == Tipo::Extrato || a.tipo == Tipo::ReducaoZ || a.tipo == Tipo::BaixaParcial
-            || a.tipo == Tipo::BaixaTotal || a.tipo == Tipo::Dav || a.tipo == Tipo::DavVenda || a.tipo == Tipo::EscDav
-            || a.tipo == Tipo::Troca || a.tipo == Tipo::Credito || a.tipo == Tipo::EscCredito
-            || a.tipo == Tipo::EscDevolucao || a.tipo == Tipo::EscDavEditor))
+            || a.tipo == Tipo::ReducaoZ || !livrosNaNfce(a.tipo)))
         return false;
     // After the Z the printer takes nothing more that day; the statement prints on the page printer.
     if (diaEncerrado)
@@ -255,7 +274,10 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
-    case Tipo::EscPosMfe: return vendaAberta && itens > 0;
+    case Tipo::EscPosMfe:
+    case Tipo::Pix:
+    case Tipo::PixDividido:
+    case Tipo::Cashback: return vendaAberta && itens > 0;
     }
     return false;
 }
@@ -301,6 +323,9 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
+    case Tipo::Pix:
+    case Tipo::PixDividido:
+    case Tipo::Cashback:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -407,11 +432,14 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
         {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
         {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
-        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1},
+        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1}, {Tipo::Pix, 4},        {Tipo::PixDividido, 3},
+        {Tipo::Cashback, 3},
     };
     GeradorExplorador g(semente);
     Modelo m;
     m.modo = modo;
+    // The online balances fail on either station; the printer and the TEF host only on the printer's.
+    const int umaFalhaDeSaldoEm = umaFalhaEm;
     if (modo == Modo::Nfce)
         umaFalhaEm = 0;
     QList<Acao> l;
@@ -450,15 +478,24 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         if (const QList<QByteArray> f = falhasDe(a.tipo);
             !levaCartao(a.tipo) && !f.isEmpty() && umaFalhaEm > 0 && g.ate(3) == 0)
             a.falhaPar = f.at(g.ate(int(f.size())));
+        if ((a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback) && umaFalhaDeSaldoEm > 0
+            && g.ate(umaFalhaDeSaldoEm) == 0) {
+            QList<QByteArray> falhas;
+            for (const QByteArray &f : falhasDeSaldo())
+                if (falhaDeSaldo(a.tipo, f))
+                    falhas << f;
+            a.falhaPar = falhas.at(g.ate(int(falhas.size())));
+        }
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
-            if (modo == Modo::Nfce && a.tipo == Tipo::Bipa) {
+            if (modo == Modo::Nfce && (a.tipo == Tipo::Bipa || a.tipo == Tipo::DavVenda)) {
                 a.mata = "fim do item";
             } else {
-                QList<QByteArray> pontos = peloItem               ? pontosDoItem()
+                QList<QByteArray> pontos = peloItem             ? pontosDoItem()
                                            : modo == Modo::Nfce ? pontosDoFechamentoNfce()
                                                                 : pontosDoFechamento();
+                pontos << pontosDaDavEDoCredito(m, a.tipo);
                 // The POS dialog's money moves before the close's.
                 if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
                     pontos = pontosDoPosMfe() + pontos;
@@ -468,6 +505,31 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         l << a;
         m.aplica(a);
     }
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The crash points inside the DAV's finish and the store credit's records.
+
+bool livrosNaNfce(Tipo)
+{
+    return true;
+}
+
+QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t)
+{
+    QList<QByteArray> l;
+    // The printer station finishes the DAV as its items come in; the note station in the sale's close.
+    if (t == Tipo::DavVenda && m.modo == Modo::Ecf)
+        l << "dav antes do commit"
+          << "dav finalizado";
+    if (m.modo == Modo::Nfce && m.davNaVenda && t != Tipo::DavVenda)
+        l << "dav fechado";
+    if (t == Tipo::Troca)
+        l << "credito do troco";
+    if (t == Tipo::Credito)
+        l << "credito reservado"
+          << "credito abatido";
     return l;
 }
 

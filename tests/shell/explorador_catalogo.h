@@ -57,6 +57,10 @@ enum class Tipo {
     PosMfe, // A VISTA CARTAO on the MF-e station: the POS network, Conectar POS, Confirmar pagamento POS, F8, F12
     PosMfeDividido, // the same split: 10,00 in cash, the rest on the POS
     EscPosMfe, // Conectar POS, the customer pays, then Esc at the cards and at the payment: given back
+    // The customer's money held by online services: PIX and cashback.
+    Pix, // A VISTA CARTAO, the instalment turned to Pix, F8: the charge, the customer pays it, F12
+    PixDividido, // A VISTA CARTAO split: 10,00 by Pix, the rest on the card
+    Cashback, // F8, A VISTA, the shop's customer: 1,00 of her cashback redeemed, the rest in cash
 };
 
 struct Acao {
@@ -104,6 +108,12 @@ const QList<QByteArray> &falhasDePar();
 bool levaCartao(Tipo t);
 // The failures the action's tender meets (none: it meets no peer).
 QList<QByteArray> falhasDe(Tipo t);
+// The online balances' failures: the PIX provider refusing the charge ("pix-falha") or the
+// customer never paying it ("pix-aguarda": taken in cash instead), the cashback platform refusing
+// its requests ("cashback-falha", three times, as many as the close tries) or taking a post and
+// losing its answer ("cashback-perde").
+const QList<QByteArray> &falhasDeSaldo();
+bool falhaDeSaldo(Tipo t, const QByteArray &falha);
 
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();
@@ -113,6 +123,16 @@ const QList<QByteArray> &pontosDoFechamento();
 const QList<QByteArray> &pontosDoPosMfe();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();
+
+// The books' actions the note station walks: the cash statement, "Caixas", the settlements at
+// "Contas a receber", the DAV and the return for credit, on that station's own screens.
+bool livrosNaNfce(Tipo t);
+
+struct Modelo;
+// The crash points inside the DAV's finish (as its items come in on the printer station, in the
+// close of its sale on the note station) and the store credit's records (the change kept as
+// credit, the credit held and taken off at its spending), for action `t` from the screen `m`.
+QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t);
 
 // `passos` actions from `semente`; kills fall on about one action in `umaMorteEm` that can
 // carry one (0: none), peers fail on about one scan in `umaFalhaEm`.

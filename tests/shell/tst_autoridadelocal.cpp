@@ -13,7 +13,7 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
-#include <fiscal/consoles/movnotafiscalnfce_rules.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 #include <fiscal/consoles/movnotafiscalnfe_console.h>
 #include <fiscal/notas/movnotafiscalexcluinfe_rules.h>
 #include <fiscal/notas/movvendadocfiscalnotafiscal_rules.h>
@@ -359,8 +359,9 @@ private slots:
         const int antes = linhasDecisoes().size();
         QStringList ocorrencias;
         {
-            TMovNotaFiscalNFCeRules c(dm->Conexao(), dm->QryPropriedade(), NfceConsoleServicos::doModulo(*dm, emissao),
-                                      QStringLiteral("1"), QStringLiteral("40"), false);
+            TMovNotaFiscalNFCeConsole c(dm->Conexao(), dm->QryPropriedade(),
+                                        NfceConsoleServicos::doModulo(*dm, emissao), QStringLiteral("1"),
+                                        QStringLiteral("40"), false);
             c.AbreLista();
             QVERIFY(c.ListaAberta() && !c.CDSNota().IsEmpty());
             c.Executa(true);

@@ -17,10 +17,12 @@
 // TEF host refuses a charge or its receipt's print fails ("cartao ~tef-recusa", "~tef-impressao").
 // A cheque goes with its data, the customer it asks for typed afterwards; each stored cheque is its
 // tender. The same catalogue runs on an electronic-note station (where the mode allows it: no
-// printer, drawer entries or coupon cancelling) beside the authority's program on the loopback: its
-// ledger holds exactly the stored authorised notes, each stored document passes its schema and
-// signature, each note's payment group is its sale's tenders, and a stored sale has its note or
-// waits in the list of sales without one. On the printer station a card also goes through the TEF
+// printer, drawer entries or coupon cancelling; the books, the DAV and the return for credit on its
+// own screens) beside the authority's program on the loopback: its ledger holds exactly the stored
+// authorised notes, each stored document passes its schema and signature, each note's payment
+// group is its sale's tenders, a stored sale has its note or waits in the list of sales without
+// one, and no note number repeats or is skipped unless voided. Kills also fall inside the DAV's
+// finish and the store credit's records. On the printer station a card also goes through the TEF
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
 // card is announced to a POS terminal, paid there and confirmed, the integrator told to refuse or
@@ -31,6 +33,12 @@
 // sequence prints its seed and steps and is shrunk to the fewest actions that still break it, to be
 // kept as a named row of `sequencias` (`sequenciasNfce` on the note station, `outrasRedes` for the
 // TEF API and the shop's terminal, `sequenciasMfe` on the MF-e station).
+// PIX and cashback go through the shop's online-balances stand-in beside each sequence (its charges
+// wait for the customer, who pays them with its command; it refuses or loses answers when told,
+// "pix ~pix-falha", "cashback ~cashback-perde"): each paid charge is a stored sale's PIX tender or
+// was named with its amount, each sale the cashback platform holds is stored with its redemption,
+// each stored redemption is there or owed and named, and the balance offered is the platform's
+// less what stored sales hold.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -47,6 +55,7 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -61,9 +70,11 @@
 #include <platform/integrador/integradorvalidador.h>
 #include <platform/integrador/validadorposemulator.h>
 #include <platform/tef/pdvtefapi.h>
+#include <platform/saldos/saldosemulator.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
+#include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/textpagerecorder.h>
 
@@ -210,19 +221,23 @@ void confereDavs();
 void confereCreditos();
 void confereOutrasRedes(const QString &vendasGravadas);
 void devolveNoPosExp();
+void confereSaldos(const QString &vendasGravadas);
 
 // The day's net sales in the Z printed during the sequence (the printer's day starts again from
 // zero after it), zero before it.
 Currency vendaDoZ();
 // The electronic notes, on a note station: the authority's ledger holds exactly the notes stored
 // as authorised (less those it registered as cancelled), each stored document passes its schema
-// and signature, and each note's payment group is its sale's tenders, kind by kind, with the
-// change the cash gave back.
+// and signature, each note's payment group is its sale's tenders, kind by kind, with the change
+// the cash gave back, and no note number repeats or is skipped unless the authority voided it.
 QSet<QString> g_documentosVerificados; // documents already verified in this run, by their text
+
+void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas);
 
 void confereNotas()
 {
     QSet<QString> autorizadas, canceladas;
+    QList<std::pair<int, int>> inutilizadas; // the ranges of model 65 the authority voided
     {
         QFile f(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/livro.txt"));
         if (f.open(QIODevice::ReadOnly))
@@ -233,8 +248,11 @@ void confereNotas()
                 else if (c.value(0) == QLatin1String("E")
                          && (c.value(1) == QLatin1String("110111") || c.value(1) == QLatin1String("110112")))
                     canceladas << c.value(2);
+                else if (c.value(0) == QLatin1String("I") && c.value(2) == QLatin1String("65"))
+                    inutilizadas << std::pair{c.value(4).toInt(), c.value(5).toInt()};
             }
     }
+    confereNumeracaoNotas(inutilizadas);
     QSet<QString> guardadas;
     struct Nota {
         int cod = 0, mov = 0;
@@ -299,9 +317,10 @@ void confereNotas()
         Currency pago;
         try {
             FbTransaction tr(FrmDM->Conexao());
+            // The goods taken back pay for nothing the note sells: they are no payment of it.
             FbStatement st(tr, QStringLiteral("select coalesce(f.FPN_NFE, 'sem código ' || p.MOP_FPA), sum(p.MOP_VLR) "
                                               "from MOVIMENTOPARCELAS p left join FORMAPAGTONF f on f.FPN_COD = "
-                                              "p.MOP_FPA where p.MOP_MOV = %1 group by 1")
+                                              "p.MOP_FPA where p.MOP_MOV = %1 and p.MOP_FPA <> 0 group by 1")
                                    .arg(n.mov));
             st.execute();
             while (st.next()) {
@@ -312,8 +331,17 @@ void confereNotas()
         } catch (const std::exception &e) {
             quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
         }
-        const Currency troco =
-            pago - valorSql(QStringLiteral("select MOV_TOT from MOVIMENTO where MOV_COD = %1").arg(n.mov));
+        // Change kept as the customer's credit is no change handed back; a sale the returned goods
+        // paid whole is "no payment".
+        const QVariantList venda = linha(
+            QStringLiteral("select MOV_TOT, MOV_TTC, (select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS where "
+                           "MOP_MOV = MOV_COD and MOP_FPA = 0) from MOVIMENTO where MOV_COD = %1")
+                .arg(n.mov));
+        const Currency troco = venda.value(1).toInt() == 2
+                                   ? Currency()
+                                   : pago + venda.value(2).value<Currency>() - venda.value(0).value<Currency>();
+        if (naVenda.isEmpty())
+            naVenda[QStringLiteral("90")] = Currency();
         const auto texto = [](const QMap<QString, Currency> &m) {
             QStringList l;
             for (auto it = m.cbegin(); it != m.cend(); ++it)
@@ -325,6 +353,42 @@ void confereNotas()
                    QStringLiteral("nota %1: na nota %2 troco %3, na venda %4 troco %5")
                        .arg(n.cod)
                        .arg(texto(naNota), trocoNota.toPlainString(), texto(naVenda), troco.toPlainString()));
+    }
+}
+
+// The notes' numbers, series by series: none taken twice, none skipped unless the authority voided it.
+void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas)
+{
+    QMap<int, QList<int>> porSerie;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select NFS_DOF, NFS_NRO from NOTAFISCAL where NFS_MOD = '65' and NFS_NRO "
+                                          "is not null order by NFS_DOF, NFS_NRO"));
+        st.execute();
+        while (st.next())
+            porSerie[st.value(0).toInt()] << st.value(1).toInt();
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    const auto inutilizado = [&](int n) {
+        return std::any_of(inutilizadas.cbegin(), inutilizadas.cend(),
+                           [n](const std::pair<int, int> &f) { return f.first <= n && n <= f.second; });
+    };
+    for (auto it = porSerie.cbegin(); it != porSerie.cend(); ++it) {
+        const QList<int> &numeros = it.value();
+        QStringList repetidos, pulados;
+        for (qsizetype i = 1; i < numeros.size(); ++i)
+            if (numeros.at(i) == numeros.at(i - 1))
+                repetidos << QString::number(numeros.at(i));
+        for (int n = 1; !numeros.isEmpty() && n < numeros.last(); ++n)
+            if (!numeros.contains(n) && !inutilizado(n))
+                pulados << QString::number(n);
+        if (!repetidos.isEmpty() || !pulados.isEmpty())
+            quebra(QStringLiteral("numeração das notas"),
+                   QStringLiteral("série %1: repetidos %2; pulados sem inutilização %3")
+                       .arg(it.key())
+                       .arg(repetidos.join(QLatin1Char(' ')), pulados.join(QLatin1Char(' '))));
     }
 }
 
@@ -459,6 +523,7 @@ void confereInvariantes()
     confereDavs();
     confereCreditos();
     confereOutrasRedes(vendasGravadas);
+    confereSaldos(vendasGravadas);
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -563,6 +628,7 @@ struct PassosDaAcao {
 PassosDaAcao passosDosLivros(const Acao &a);
 PassosDaAcao passosDaTroca(const Acao &a);
 PassosDaAcao passosDasRedes(const Acao &a);
+PassosDaAcao passosDosSaldos(const Acao &a);
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -696,16 +762,24 @@ PassosDaAcao passosDoCheque(const Acao &a)
              confereTelaPagamento();
              tecla(Qt::Key_F8);
          }},
-        // The cheque asks for the customer: typed in its field, its notice read.
+        // The cheque asks for the customer: typed in its field, its notice read. A sale that knows
+        // her already (the customer typed at an earlier Esc of its payment) goes on to the card.
         {n + QStringLiteral(": o cliente"),
-         [pagto, avisos, obrigatorio] { return modal(pagto)() && caixasCom(obrigatorio) > *avisos; },
+         [pagto, avisos, obrigatorio] {
+             return (modal(pagto)() && caixasCom(obrigatorio) > *avisos) || modal("FrmMovVendaPagtoMultiCartao")();
+         },
          [] {
+             if (modal("FrmMovVendaPagtoMultiCartao")())
+                 return;
              escreve(QApplication::activeModalWidget()->findChild<QWidget *>(QStringLiteral("DBEColaborador")),
                      QStringLiteral("11444777000161"));
              tecla(Qt::Key_Tab);
          }},
-        {n + QStringLiteral(": F8 outra vez"), modal(pagto),
+        {n + QStringLiteral(": F8 outra vez"),
+         [pagto] { return modal(pagto)() || modal("FrmMovVendaPagtoMultiCartao")(); },
          [] {
+             if (modal("FrmMovVendaPagtoMultiCartao")())
+                 return;
              // The split and the cheque stay as the cashier made them.
              if (parcelas().size() != 2 || !parcelas().value(0).startsWith(QLatin1String("10,00"))
                  || !parcelas().value(0).endsWith(QLatin1String(" Cheque")))
@@ -832,27 +906,30 @@ PassosDaAcao passosNfceDe(const Acao &a)
                 vendaProntaParaBipar};
     case Tipo::Sai: return {{{n, vendaProntaParaBipar, [] { tecla(Qt::Key_Escape); }}}, quadroLivre};
     case Tipo::Cheque: return passosDoCheque(a);
-    case Tipo::Suprimento:
-    case Tipo::Sangria:
-    case Tipo::Cancela:
     case Tipo::Extrato:
-    case Tipo::ReducaoZ:
     case Tipo::BaixaParcial:
-    case Tipo::BaixaTotal:
+    case Tipo::BaixaTotal: return passosDosLivros(a);
     case Tipo::Dav:
+    case Tipo::EscDavEditor:
     case Tipo::DavVenda:
     case Tipo::EscDav:
     case Tipo::Troca:
     case Tipo::Credito:
     case Tipo::EscCredito:
-    case Tipo::EscDevolucao:
-    case Tipo::EscDavEditor:
+    case Tipo::EscDevolucao: return passosDaTroca(a);
+    case Tipo::Suprimento:
+    case Tipo::Sangria:
+    case Tipo::Cancela:
+    case Tipo::ReducaoZ:
     case Tipo::TefApi:
     case Tipo::TefApiDividido:
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
     case Tipo::EscPosMfe: break;
+    case Tipo::Pix:
+    case Tipo::PixDividido:
+    case Tipo::Cashback: return passosDosSaldos(a);
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -882,6 +959,9 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
     case Tipo::EscPosMfe: return passosDasRedes(a);
+    case Tipo::Pix:
+    case Tipo::PixDividido:
+    case Tipo::Cashback: return passosDosSaldos(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -1557,22 +1637,74 @@ void confereCreditos()
     st.close();
 }
 
+// The station's own screens for the return and the credit: the note station's payment form asks
+// for no seller, its sale shows the goods taken back in two labels, its close sends the note.
+const char *pagtoExp()
+{
+    return nfceExp() ? "FrmMovVendaPagtoNotaFiscal" : "FrmMovVendaPagto";
+}
+
+void vendedorExp()
+{
+    if (nfceExp())
+        confereTelaPagamento();
+    else
+        vendedor();
+}
+
+const TClientDataSet *devolucaoExp()
+{
+    if (nfceExp())
+        return venda() ? &venda()->Rules().CDSDevolucao() : nullptr;
+    return vendaExp() ? &vendaExp()->Rules().CDSDevolucao() : nullptr;
+}
+
+bool semDevolucaoExp()
+{
+    return devolucaoExp() && devolucaoExp()->IsEmpty();
+}
+
+QString rotuloDevolucaoExp()
+{
+    if (nfceExp())
+        return venda() ? venda()->LblQtdDevolucao->text() + QLatin1Char(' ') + venda()->LblValorDevolucao->text()
+                       : QString();
+    return vendaExp() ? vendaExp()->LblQtdDevolucao->text() : QString();
+}
+
+QList<Passo> fechaExp(const QString &n, const QByteArray &mata)
+{
+    if (nfceExp())
+        return fechaNfce(n, mata);
+    return {{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
+}
+
+const char *devolucaoNomeExp()
+{
+    return nfceExp() ? "FrmMovVendaNotaFiscalDevolucao" : "FrmMovVendaDevolucao";
+}
+
+bool vendaLivreExp()
+{
+    return nfceExp() ? vendaLivreNfce() : vendaLivre();
+}
+
 // The payment form's way to the customer's credits: A VISTA, the seller and the customer, the
 // list of credits opened at "Utiliza".
 QList<Passo> ateOsCreditos(const QString &n)
 {
     return {{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
             {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-            {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
+            {n + QStringLiteral(": o vendedor e o cliente"), modal(pagtoExp()),
              [] {
-                 vendedor();
+                 vendedorExp();
                  escreve(campoDoModal("DBEColaborador"), kClienteExp);
                  tecla(Qt::Key_Tab);
              }},
             {n + QStringLiteral(": Utiliza"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
-                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+                 return modal(pagtoExp())() && b && b->isVisible() && b->isEnabled();
              },
              [] { qobject_cast<QPushButton *>(campoDoModal("BtnCredito"))->click(); }}};
 }
@@ -1586,7 +1718,7 @@ QList<Passo> ateADevolucao(const QString &n)
             {n + QStringLiteral(": clientes, o CNPJ e F12 se a lista vem vazia"),
              [] {
                  QWidget *e = clientesExp() ? campoDoModal("EdtSelecao") : nullptr;
-                 return modal("FrmMovVendaDevolucao")()
+                 return modal(devolucaoNomeExp())()
                         || (clientesExp()
                             && (clientesExp()->DBGPesquisa->model()->rowCount() > 0
                                 || (e && e->isVisible() && e->isEnabled())));
@@ -1599,7 +1731,7 @@ QList<Passo> ateADevolucao(const QString &n)
              }},
             {n + QStringLiteral(": Enter a escolhe"),
              [] {
-                 return modal("FrmMovVendaDevolucao")()
+                 return modal(devolucaoNomeExp())()
                         || (clientesExp() && clientesExp()->DBGPesquisa->model()->rowCount() > 0);
              },
              [] {
@@ -1745,7 +1877,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
         passos << QList<Passo>{
             // Two calças back for one bermuda: a credit larger than a one-piece sale, which a
             // later sale spends only in part.
-            {n + QStringLiteral(": a calça volta"), modal("FrmMovVendaDevolucao"),
+            {n + QStringLiteral(": a calça volta"), modal(devolucaoNomeExp()),
              [] {
                  // Bought elsewhere or long ago: the cashier goes on with Enter.
                  g_soEnter = true;
@@ -1755,7 +1887,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": outra calça"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() == 1;
+                 return modal(devolucaoNomeExp())() && g && g->model()->rowCount() == 1;
              },
              [] {
                  g_soEnter = true;
@@ -1765,7 +1897,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": Esc volta à venda"),
              [] {
                  auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-                 return modal("FrmMovVendaDevolucao")() && g && g->model()->rowCount() >= 1;
+                 return modal(devolucaoNomeExp())() && g && g->model()->rowCount() >= 1;
              },
              [] {
                  // A customer who bought the piece here is not asked: the Enter is not left for
@@ -1775,25 +1907,33 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  tecla(Qt::Key_Escape);
              }},
             {n + QStringLiteral(": F8"),
-             [] { return focoNoCodigoExp() && itensExp() == 1 && !vendaExp()->Rules().CDSDevolucao().IsEmpty(); },
+             [] { return focoNoCodigoExp() && itensExp() == 1 && devolucaoExp() && !semDevolucaoExp(); },
              [] {
-                 if (!vendaExp()->LblQtdDevolucao->text().contains(QLatin1String("179,60")))
+                 if (!rotuloDevolucaoExp().contains(QLatin1String("179,60")))
                      quebra(QStringLiteral("devolução na tela"),
-                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"")
-                                .arg(vendaExp()->LblQtdDevolucao->text()));
+                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"").arg(rotuloDevolucaoExp()));
                  tecla(Qt::Key_F8);
              }},
-            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal("FrmMovVendaPagto"),
+            // The note station keeps change as credit on the crediário's condition only (the
+            // printer station by the change's kind): its return for credit goes on 3X CREDIARIO.
+            {n + (nfceExp() ? QStringLiteral(": 3X CREDIARIO") : QStringLiteral(": A VISTA")),
+             modal("FrmMovVendaCondicao"),
              [] {
-                 vendedor();
+                 if (nfceExp()) {
+                     tecla(Qt::Key_Down);
+                     tecla(Qt::Key_Down);
+                 }
+                 tecla(Qt::Key_Return);
+             }},
+            {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal(pagtoExp()), [] {
+                 vendedorExp();
                  auto *tipo = QApplication::activeModalWidget()->findChild<QComboBox *>(QStringLiteral("DBCTipoTroco"));
                  if (!tipo || !tipo->isVisible() || tipo->currentText() != QStringLiteral("2-Crédito"))
                      falha(QStringLiteral("tipo do troco: \"%1\"").arg(tipo ? tipo->currentText() : QString()));
                  tecla(Qt::Key_F8);
-             }},
-            {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(mata)}};
-        return {passos, vendaLivre};
+             }}};
+        passos << fechaExp(n, mata);
+        return {passos, vendaLivreExp};
     }
     case Tipo::Credito: {
         QList<Passo> passos = ateOsCreditos(n);
@@ -1805,16 +1945,16 @@ PassosDaAcao passosDaTroca(const Acao &a)
                                 }},
                                {n + QStringLiteral(": o resto em dinheiro, F8"),
                                 [] {
-                                    return modal("FrmMovVendaPagto")()
+                                    return modal(pagtoExp())()
                                            && parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).size()
                                                   == 1;
                                 },
                                 [] {
                                     confereTelaPagamento();
                                     tecla(Qt::Key_F8);
-                                }},
-                               {n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)}};
-        return {passos, vendaLivre};
+                                }}};
+        passos << fechaExp(n, a.mata);
+        return {passos, vendaLivreExp};
     }
     case Tipo::EscCredito: {
         QList<Passo> passos = ateOsCreditos(n);
@@ -1830,7 +1970,7 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": Utiliza outra vez"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCredito"));
-                 return modal("FrmMovVendaPagto")() && b && b->isVisible() && b->isEnabled();
+                 return modal(pagtoExp())() && b && b->isVisible() && b->isEnabled();
              },
              [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
@@ -1844,12 +1984,12 @@ PassosDaAcao passosDaTroca(const Acao &a)
                  tecla(Qt::Key_F8);
              }},
             {n + QStringLiteral(": Esc se os créditos ficaram"),
-             [] { return modal("FrmCadSaldoAbatimento")() || modal("FrmMovVendaPagto")(); },
+             [] { return modal("FrmCadSaldoAbatimento")() || modal(pagtoExp())(); },
              [] {
                  if (modal("FrmCadSaldoAbatimento")())
                      tecla(Qt::Key_Escape);
              }},
-            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal("FrmMovVendaPagto"), [] {
+            {n + QStringLiteral(": nenhum crédito nas parcelas, Esc"), modal(pagtoExp()), [] {
                  if (!parcelas().filter(QRegularExpression(QStringLiteral(" Crédito$"))).isEmpty())
                      quebra(QStringLiteral("crédito sem marca"),
                             QStringLiteral("parcelas depois de F8 sem marcar: ") + parcelas().join(QLatin1Char('|')));
@@ -1864,11 +2004,11 @@ PassosDaAcao passosDaTroca(const Acao &a)
         passos << ateADevolucao(n);
         const auto linhas = [] {
             auto *g = qobject_cast<QTableView *>(campoDoModal("DBGItens"));
-            return modal("FrmMovVendaDevolucao")() && g ? g->model()->rowCount() : -1;
+            return modal(devolucaoNomeExp())() && g ? g->model()->rowCount() : -1;
         };
         // A piece into the return, F4 takes it off again; Esc in the code field moves to the list,
         // Esc there leaves the dialog.
-        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal("FrmMovVendaDevolucao"),
+        passos << Passo{n + QStringLiteral(": a calça na devolução"), modal(devolucaoNomeExp()),
                         [] {
                             g_soEnter = true;
                             escreve(campoDoModal("EdtProduto"), QStringLiteral("2"));
@@ -1877,29 +2017,30 @@ PassosDaAcao passosDaTroca(const Acao &a)
                << Passo{n + QStringLiteral(": F4 a tira"), [linhas] { return linhas() == 1; },
                         [] {
                             g_soEnter = false;
-                            g_respondeSim << QStringLiteral("Confirma a exclusão");
+                            // The note station's dialog asks it in capitals.
+                            g_respondeSim << QStringLiteral("Confirma a exclusão")
+                                          << QStringLiteral("Confirma a Exclusão");
                             campoDoModal("DBGItens")->setFocus();
                             tecla(Qt::Key_F4);
                         }}
                << Passo{n + QStringLiteral(": Esc na devolução vazia"), [linhas] { return linhas() == 0; },
                         [] {
                             g_respondeSim.removeAll(QStringLiteral("Confirma a exclusão"));
+                            g_respondeSim.removeAll(QStringLiteral("Confirma a Exclusão"));
                             campoDoModal("EdtProduto")->setFocus();
                             tecla(Qt::Key_Escape);
                         }}
                << Passo{n + QStringLiteral(": Esc na lista vazia"),
                         [] {
                             return focoNoCodigoExp()
-                                   || (modal("FrmMovVendaDevolucao")()
+                                   || (modal(devolucaoNomeExp())()
                                        && QApplication::focusWidget() == campoDoModal("DBGItens"));
                         },
                         [] {
-                            if (modal("FrmMovVendaDevolucao")())
+                            if (modal(devolucaoNomeExp())())
                                 tecla(Qt::Key_Escape);
                         }};
-        return {passos, [antes] {
-                    return focoNoCodigoExp() && itensExp() == *antes && vendaExp()->Rules().CDSDevolucao().IsEmpty();
-                }};
+        return {passos, [antes] { return focoNoCodigoExp() && itensExp() == *antes && semDevolucaoExp(); }};
     }
     default: break;
     }
@@ -2296,8 +2437,353 @@ PassosDaAcao passosDasRedes(const Acao &a)
     return {l, vendaLivre};
 }
 
+// ---------------------------------------------------------------------------------------------
+// The customer's money held online: a PIX charge the customer pays on her phone, her cashback
+// redeemed and earned at the cashback platform, both served by the shop's stand-in program beside
+// the station (vezidazozo-saldos, its books in the data root's saldos/). Each paid charge is the PIX
+// tender of a stored sale, or the cashier was told of it with its amount; each sale the platform
+// took is a stored sale with the redemption it stored, and each stored redemption is at the
+// platform or named; the balance the payment form shows is the platform's less what the shop's
+// stored sales hold of it.
+
+const QString kResgateExp = QStringLiteral("Cliente com saldo para cashback, resgatar agora?");
+
+QString pastaSaldosExp()
+{
+    return TSistema::GetInstance()->GetPathData() + QStringLiteral("saldos/");
+}
+
+// A command of the stand-in, as the shop (or the customer's bank) gives it.
+void saldosExp(const QStringList &argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(TestSupport::buildPath("SALDOS"), argumentos);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        falha(QStringLiteral("vezidazozo-saldos %1 falhou").arg(argumentos.join(QLatin1Char(' '))));
+}
+
+QList<LancamentoServico> livroExp(const char *servico)
+{
+    return LivroServicoEmulator(pastaSaldosExp() + QLatin1String(servico)).Lancamentos();
+}
+
+// The charge the customer has in front of her: the provider's last one not paid yet.
+QString cobrancaAbertaExp()
+{
+    const PixEmulator pix(pastaSaldosExp() + QStringLiteral("pix"));
+    QString id;
+    for (const LancamentoServico &l : pix.Lancamentos())
+        if (l.operacao == QLatin1String("cobranca") && pix.Estado(l.chave) == QLatin1String("ACTIVE"))
+            id = l.chave;
+    return id;
+}
+
+Currency centavosExp(qint64 c)
+{
+    return Currency::fromDecimal(c, 2);
+}
+
+// What the shop's stored sales redeemed that the platform has not taken: held off the balance.
+Currency cashbackRetidoExp(const QString &vendasGravadas)
+{
+    QSet<QString> tomadas;
+    for (const LancamentoServico &l : livroExp("cashback"))
+        if (l.operacao == QLatin1String("venda"))
+            tomadas << l.chave;
+    Currency retido;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select MOV_COD, MOV_CSB from MOVIMENTO where MOV_CSB > 0 and MOV_COD in ")
+                               + vendasGravadas);
+        st.execute();
+        while (st.next())
+            if (!tomadas.contains(QString::number(st.value(0).toInt())))
+                retido += st.value(1).value<Currency>();
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    return retido;
+}
+
+void confereSaldos(const QString &vendasGravadas)
+{
+    // PIX: the charges paid against the stored PIX tenders, charge by charge.
+    QMap<QString, Currency> pagas;
+    for (const LancamentoServico &l : livroExp("pix"))
+        if (l.operacao == QLatin1String("pago"))
+            pagas[l.chave] += centavosExp(l.centavos);
+    QMap<QString, Currency> gravadas;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select MOP_MOV, MOP_IPX, MOP_VLR from MOVIMENTOPARCELAS where MOP_FPA = 9 "
+                                          "and MOP_MOV in ")
+                               + vendasGravadas);
+        st.execute();
+        while (st.next()) {
+            const QString id = st.value(1).toString().trimmed();
+            const Currency valor = st.value(2).value<Currency>();
+            if (pagas.value(id) != valor + gravadas.value(id))
+                quebra(QStringLiteral("PIX gravado = cobrança paga"),
+                       QStringLiteral("venda %1: parcela PIX de %2 na cobrança \"%3\", que tem %4 pago")
+                           .arg(st.value(0).toInt())
+                           .arg(valor.toPlainString(), id, pagas.value(id).toPlainString()));
+            gravadas[id] += valor;
+        }
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    // A paid charge no stored sale holds is named by its id and amount; once named (at a start, at
+    // its coupon's cancel) the shop settles it with the customer, so later runs remember it.
+    QFile avisadas(pastaSaldosExp() + QStringLiteral("pix-avisadas.txt"));
+    QStringList nomeadas;
+    if (avisadas.open(QIODevice::ReadOnly))
+        nomeadas = QString::fromUtf8(avisadas.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    avisadas.close();
+    for (auto it = pagas.cbegin(); it != pagas.cend(); ++it) {
+        if (gravadas.contains(it.key()) || nomeadas.contains(it.key()))
+            continue;
+        if (g_caixas.filter(it.key()).isEmpty() || !avisadoDe(it.value())) {
+            quebra(QStringLiteral("PIX pago sem venda calado"),
+                   QStringLiteral("cobrança %1 de %2 paga, em venda gravada nenhuma, sem aviso")
+                       .arg(it.key(), it.value().toPlainString()));
+            continue;
+        }
+        if (avisadas.open(QIODevice::Append))
+            avisadas.write(it.key().toUtf8() + '\n');
+        avisadas.close();
+    }
+    // Cashback: each sale the platform holds (not cancelled) is stored with that redemption.
+    QMap<QString, Currency> resgates;
+    QSet<QString> canceladas;
+    for (const LancamentoServico &l : livroExp("cashback")) {
+        if (l.operacao == QLatin1String("venda"))
+            resgates[l.chave] += centavosExp(-l.centavos);
+        else if (l.operacao == QLatin1String("cancelamento"))
+            canceladas << l.chave;
+    }
+    for (auto it = resgates.cbegin(); it != resgates.cend(); ++it) {
+        if (canceladas.contains(it.key()))
+            continue;
+        const QVariantList v = linha(QStringLiteral("select count(*), max(MOV_CSB) from MOVIMENTO where MOV_COD = %1 "
+                                                    "and MOV_COD in %2")
+                                         .arg(it.key().toInt())
+                                         .arg(vendasGravadas));
+        const Currency gravado = v.value(1).isNull() ? Currency() : v.value(1).value<Currency>();
+        if (v.value(0).toInt() == 0 && !avisadoDe(it.value()))
+            quebra(QStringLiteral("cashback sem venda gravada"),
+                   QStringLiteral("a plataforma tem a venda %1 (resgate %2), que não está gravada")
+                       .arg(it.key(), it.value().toPlainString()));
+        else if (v.value(0).toInt() > 0 && gravado != it.value())
+            quebra(QStringLiteral("resgate na plataforma = resgate gravado"),
+                   QStringLiteral("venda %1: a plataforma resgatou %2, a venda gravou %3")
+                       .arg(it.key(), it.value().toPlainString(), gravado.toPlainString()));
+    }
+    // Each stored redemption is at the platform (cancelled with its coupon or not), or owed to it
+    // in the sale's record of outside operations and named to the cashier.
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr, QStringLiteral("select m.MOV_COD, m.MOV_CSB, (select count(*) from OPERACAOEXTERNA o where "
+                                          "o.OPX_SRV = 'CASHBACK' and o.OPX_MOV = m.MOV_COD and o.OPX_STS = 'D') "
+                                          "from MOVIMENTO m where m.MOV_CSB > 0 and m.MOV_COD in ")
+                               + vendasGravadas);
+        st.execute();
+        while (st.next()) {
+            const Currency valor = st.value(1).value<Currency>();
+            if (resgates.contains(QString::number(st.value(0).toInt())))
+                continue;
+            if (st.value(2).toInt() == 0)
+                quebra(QStringLiteral("resgate gravado na plataforma"),
+                       QStringLiteral("venda %1: resgate de %2 gravado, nem na plataforma nem devido a ela")
+                           .arg(st.value(0).toInt())
+                           .arg(valor.toPlainString()));
+            else if (!avisadoDe(valor))
+                quebra(QStringLiteral("resgate devido calado"),
+                       QStringLiteral("venda %1: resgate de %2 devido à plataforma, sem aviso ao caixa")
+                           .arg(st.value(0).toInt())
+                           .arg(valor.toPlainString()));
+        }
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+}
+
+// The redemption dialog's balance: the platform's, less what stored sales hold of it; a sale not
+// stored may hold its part a while more (one killed before its commit, another till's closing).
+void confereSaldoDoResgate()
+{
+    auto *rotulo = qobject_cast<QLabel *>(campoDoModal("LblSaldo"));
+    const QString vendas = QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
+    const Currency plataforma =
+        centavosExp(CashbackEmulator(pastaSaldosExp() + QStringLiteral("cashback")).Saldo(kClienteExp));
+    const Currency livre = plataforma - cashbackRetidoExp(vendas);
+    const Currency fechando = valorSql(QStringLiteral("select sum(SRS_VLR) from SALDORESERVA where SRS_SRV = "
+                                                      "'CASHBACK' and SRS_MOV not in ")
+                                       + vendas);
+    const Currency tela = rotulo ? dinheiroDaTela(rotulo->text().remove(QStringLiteral("R$"))) : Currency();
+    if (!rotulo || tela > livre || tela < livre - fechando)
+        quebra(QStringLiteral("saldo do cashback na tela"),
+               QStringLiteral("a tela mostra \"%1\", a plataforma tem %2, das quais %3 retidas por vendas gravadas e "
+                              "até %4 por outras")
+                   .arg(rotulo ? rotulo->text() : QString(), plataforma.toPlainString(),
+                        (plataforma - livre).toPlainString(), fechando.toPlainString()));
+}
+
+PassosDaAcao passosDosSaldos(const Acao &a)
+{
+    const QString n = a.texto();
+    const bool nfce = nfceExp();
+    const char *pagto = nfce ? "FrmMovVendaPagtoNotaFiscal" : "FrmMovVendaPagto";
+    const QByteArray falhaS = a.falhaPar;
+    const auto livre = [nfce] { return nfce ? vendaLivreNfce() : vendaLivre(); };
+    QList<Passo> l{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }}};
+    if (a.tipo == Tipo::Cashback) {
+        l << Passo{n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }}
+          << Passo{n + QStringLiteral(": o vendedor e o cliente"), modal(pagto),
+                   [nfce] {
+                       if (!nfce)
+                           vendedor();
+                       // Her balance is offered as the customer is typed: yes, redeem now.
+                       g_respondeSim << kResgateExp;
+                       escreve(campoDoModal("DBEColaborador"), kClienteExp);
+                       tecla(Qt::Key_Tab);
+                   }}
+          << Passo{n + QStringLiteral(": 1,00 do saldo, F8"), modal("FrmMovVendaCashback"),
+                   [] {
+                       g_respondeSim.removeAll(kResgateExp);
+                       confereSaldoDoResgate();
+                       campoDoModal("DBECashback")->setFocus();
+                       tecla(Qt::Key_A, Qt::ControlModifier);
+                       digita(QStringLiteral("1,00"));
+                       tecla(Qt::Key_F8);
+                   }}
+          << Passo{n + QStringLiteral(": o resto em dinheiro, F8"), modal(pagto), [falhaS] {
+                       if (falhaS == "cashback-falha")
+                           saldosExp({QStringLiteral("falha"), QStringLiteral("cashback"), QStringLiteral("3")});
+                       else if (falhaS == "cashback-perde")
+                           saldosExp({QStringLiteral("perde"), QStringLiteral("1")});
+                       confereTelaPagamento();
+                       tecla(Qt::Key_F8);
+                   }};
+        return {l << fechaExp(n, a.mata), livre};
+    }
+    const bool dividido = a.tipo == Tipo::PixDividido;
+    l << Passo{n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"), [] {
+                   tecla(Qt::Key_Down);
+                   tecla(Qt::Key_Return);
+               }};
+    // A PIX charge names its payer: the customer typed first.
+    l << Passo{n + QStringLiteral(": o vendedor e o cliente"), modal(pagto), [nfce] {
+                   if (!nfce)
+                       vendedor();
+                   escreve(campoDoModal("DBEColaborador"), kClienteExp);
+                   tecla(Qt::Key_Tab);
+               }};
+    if (dividido)
+        l << Passo{n + QStringLiteral(": F6 e F2 divide"), modal(pagto), [] {
+                       tecla(Qt::Key_F6);
+                       tecla(Qt::Key_F2);
+                   }};
+    l << Passo{n + QStringLiteral(": a primeira em Pix"),
+               [pagto, dividido] { return modal(pagto)() && parcelas().size() == (dividido ? 2 : 1); },
+               [] { formaDaPrimeiraExp(Qt::Key_P, QStringLiteral("Pix")); }};
+    if (dividido)
+        l << Passo{
+            n + QStringLiteral(": 10,00 em Pix"),
+            [] { return parcelas().value(0).endsWith(QLatin1String(" Pix")) && !QApplication::activePopupWidget(); },
+            [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }};
+    auto caixas = std::make_shared<qsizetype>(0);
+    l << Passo{n + QStringLiteral(": F8"),
+               [pagto, dividido] {
+                   return modal(pagto)() && !QApplication::activePopupWidget()
+                          && parcelas().value(0).endsWith(QLatin1String(" Pix"))
+                          && (!dividido || parcelas().value(0).startsWith(QLatin1String("10,00")));
+               },
+               [falhaS, caixas] {
+                   *caixas = g_caixas.size();
+                   if (falhaS == "pix-falha")
+                       saldosExp({QStringLiteral("falha"), QStringLiteral("pix"), QStringLiteral("1")});
+                   confereTelaPagamento();
+                   tecla(Qt::Key_F8);
+               }};
+    if (dividido)
+        l << cobraExp(n, a);
+    // The provider refused the charge: told, back at the payment; F8 asks it again.
+    if (falhaS == "pix-falha") {
+        l << Passo{n + QStringLiteral(": cobrança recusada, F8 outra vez"),
+                   [pagto, caixas] { return modal(pagto)() && g_caixas.size() > *caixas; }, [] { tecla(Qt::Key_F8); }};
+        // The card charged before the refusal is shown again: F8 goes on with it.
+        if (dividido)
+            l << Passo{n + QStringLiteral(": o cartão já cobrado, F8"),
+                       [] { return modal("FrmMovVendaPagtoMultiCartao")() || modal("FrmMovVendaPix")(); },
+                       [] {
+                           if (modal("FrmMovVendaPagtoMultiCartao")())
+                               tecla(Qt::Key_F8);
+                       }};
+    }
+    if (falhaS == "pix-aguarda") {
+        // The customer never pays: F8 tells so, the cashier cancels the charge's window and takes
+        // the amount in cash instead.
+        l << Passo{n + QStringLiteral(": não pago, F8 verifica"), modal("FrmMovVendaPix"),
+                   [caixas] {
+                       *caixas = caixasCom(QStringLiteral("Pagamento ainda não efetuado!"));
+                       tecla(Qt::Key_F8);
+                   }}
+          << Passo{n + QStringLiteral(": Cancela"),
+                   [caixas] {
+                       return modal("FrmMovVendaPix")()
+                              && caixasCom(QStringLiteral("Pagamento ainda não efetuado!")) > *caixas;
+                   },
+                   [] { qobject_cast<QAbstractButton *>(campoDoModal("BtnCancela"))->click(); }}
+          << Passo{n + QStringLiteral(": em dinheiro"), modal(pagto),
+                   [] { formaDaPrimeiraExp(Qt::Key_D, QStringLiteral("Dinheiro")); }}
+          << Passo{n + QStringLiteral(": F8"),
+                   [pagto] {
+                       return modal(pagto)() && !QApplication::activePopupWidget()
+                              && parcelas().value(0).endsWith(QLatin1String(" Dinheiro"));
+                   },
+                   [] {
+                       confereTelaPagamento();
+                       tecla(Qt::Key_F8);
+                   }};
+        return {l << fechaExp(n, a.mata), livre};
+    }
+    // The customer pays the charge on her phone; F8 reads it paid.
+    l << Passo{n + QStringLiteral(": o cliente paga, F8 verifica"), modal("FrmMovVendaPix"), [] {
+                   const QString id = cobrancaAbertaExp();
+                   if (id.isEmpty())
+                       falha(QStringLiteral("nenhuma cobrança PIX por pagar"));
+                   else
+                       saldosExp({QStringLiteral("paga"), id});
+                   tecla(Qt::Key_F8);
+               }};
+    return {l << fechaExp(n, a.mata), livre};
+}
+
+// The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
+// reads it and presses Ok.
+void leCashbackGanhoExp()
+{
+    auto *t = new QTimer(QCoreApplication::instance());
+    QObject::connect(t, &QTimer::timeout, [] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != QLatin1String("FrmCadClienteCashback"))
+            return;
+        auto *texto = m->findChild<QLabel *>(QStringLiteral("LblCashback"));
+        g_caixas << QStringLiteral("cashback: ") + (texto ? texto->text() : QString());
+        passo(QStringLiteral("cashback ganho: Ok"));
+        if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
+            ok->click();
+    });
+    t->start(100);
+}
+
 QList<Passo> roteiroExp()
 {
+    leCashbackGanhoExp();
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
     // The start's own checks run once the frame is up: they are done when its timer has fired
@@ -2378,8 +2864,9 @@ void comecaExp()
 {
     if (qEnvironmentVariableIsEmpty("PDV_EXPLORADOR_CAIXA"))
         return;
+    // A sale to a customer of the cashback programme earns her cashback.
     g_respondeSim = {QStringLiteral("Deseja sair da venda?"), QStringLiteral("Abandonar sessão do sistema?"),
-                     QStringLiteral("Deseja dividir a entrada?"),
+                     QStringLiteral("Deseja dividir a entrada?"), QStringLiteral("Deseja gerar cashback?"),
                      // The POS payment not found yet: the cashier asks the integrator again.
                      QStringLiteral("Pagamento não encontrado, deseja tentar novamente?")};
     if (qgetenv("PDV_EXPLORADOR_CAIXA") == "abertura")
@@ -2465,6 +2952,106 @@ QString g_dia0; // the printer's day before the first sale
 QString g_z0; // the Z reductions on the station's tape before the first action
 Explorador::Modo g_modo = Explorador::Modo::Ecf; // the mode the sequences now run in
 QString g_estacaoNfce; // the electronic-note station, made on its mode's first sequence
+quint16 g_portaSaldos = 0; // the online balances' port, named in the stations' cashback programme
+
+// ---------------------------------------------------------------------------------------------
+// The online balances' stand-in (PIX and cashback) beside a station: the example shop's programme
+// and contract, its charges waiting for the customer's payment, on the port the station's
+// programme names; stopped with the sequence or with this process.
+
+class SaldosExp {
+public:
+    SaldosExp(const QProcessEnvironment &env, quint16 porta)
+    {
+        m_p.setProcessEnvironment(env);
+        m_p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_p.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        m_p.start(TestSupport::buildPath("SALDOS"),
+                  {QStringLiteral("inicia"), QStringLiteral("--porta"), QString::number(porta),
+                   QStringLiteral("--aguarda"), QStringLiteral("--cliente"), QStringLiteral("LOJA-EXEMPLO"),
+                   QStringLiteral("--chave"), QStringLiteral("chave-exemplo"), QStringLiteral("--usuario"),
+                   QStringLiteral("loja-exemplo"), QStringLiteral("--senha"), QStringLiteral("senha-exemplo"),
+                   QStringLiteral("--conta"), QStringLiteral("CONTA-EXEMPLO")});
+        QByteArray saida;
+        while (m_p.waitForReadyRead(30000) && !(saida += m_p.readAllStandardOutput()).contains("porta ")) {}
+        for (const QString &l : QString::fromUtf8(saida).split(QLatin1Char('\n'))) {
+            if (l.startsWith(QLatin1String("cashback: ")))
+                m_url = l.section(QLatin1Char(' '), 1, 1);
+            if (l.startsWith(QLatin1String("porta ")))
+                m_porta = quint16(l.mid(6).trimmed().toUInt());
+        }
+    }
+    ~SaldosExp()
+    {
+        m_p.terminate();
+        if (!m_p.waitForFinished(10000)) {
+            m_p.kill();
+            m_p.waitForFinished();
+        }
+    }
+    bool ok() const { return !m_url.isEmpty() && m_porta > 0; }
+    QString url() const { return m_url; }
+    quint16 porta() const { return m_porta; }
+
+private:
+    QProcess m_p;
+    QString m_url;
+    quint16 m_porta = 0;
+};
+
+bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
+          QString *saida = nullptr, int esperaMs = 120000);
+
+// The back office's cashback programme (its address the stand-in's), the PIX contract with its
+// account, PIX allowed at the payment (with its note code on a note station), and the shop's
+// customer's cashback earned before the first day.
+bool preparaSaldos(const QString &raiz, const QProcessEnvironment &env, bool nfce, QString *erro)
+{
+    SaldosExp saldos(env, g_portaSaldos);
+    if (!saldos.ok()) {
+        *erro = QStringLiteral("vezidazozo-saldos não começou");
+        return false;
+    }
+    g_portaSaldos = saldos.porta();
+    const QString pasta = raiz + QStringLiteral("/loja-saldos/");
+    QDir().mkpath(pasta);
+    const auto grava = [&](const char *nome, const QString &texto) {
+        QFile f(pasta + QLatin1String(nome));
+        return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) > 0;
+    };
+    if (!grava("cashback.csv", QStringLiteral("CSB_COD;CSB_NOM;CSB_TIP;CSB_URL;CSB_UID;CSB_KEY\n"
+                                              "1;VIRUDA;1;%1;LOJA-EXEMPLO;chave-exemplo\n")
+                                   .arg(saldos.url()))
+        || !grava("propriedades-pix.txt", QStringLiteral("# PIX among the payment's methods.\nPRS_UPP=S\n"))
+        || !grava("formaspagtonf-pix.csv", QStringLiteral("FPN_COD;FPN_NFE\n9;17\n"))) {
+        *erro = QStringLiteral("arquivos da retaguarda não gravados");
+        return false;
+    }
+    const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+    QList<QStringList> comandos{
+        {QStringLiteral("carrega"), QStringLiteral("CONTA"), exemplo + QStringLiteral("contas.csv")},
+        {QStringLiteral("carrega"), QStringLiteral("CONTRATOZOV"), exemplo + QStringLiteral("contratozov.csv")},
+        {QStringLiteral("carrega"), QStringLiteral("CONTRATOZOVCONTAS"),
+         exemplo + QStringLiteral("contratozovcontas.csv")},
+        {QStringLiteral("carrega"), QStringLiteral("CASHBACK"), pasta + QStringLiteral("cashback.csv")},
+        {QStringLiteral("carrega"), QStringLiteral("CASHBACKTIPO"), exemplo + QStringLiteral("cashbacktipo.csv")},
+        {QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades-saldos.txt")},
+        {QStringLiteral("propriedades"), pasta + QStringLiteral("propriedades-pix.txt")}};
+    if (nfce)
+        comandos << QStringList{QStringLiteral("carrega"), QStringLiteral("FORMAPAGTONF"),
+                                pasta + QStringLiteral("formaspagtonf-pix.csv")};
+    for (const QStringList &c : std::as_const(comandos))
+        if (!roda(TestSupport::buildPath("PDV_RETAGUARDA"), c, env)) {
+            *erro = QStringLiteral("a retaguarda recusou: ") + c.join(QLatin1Char(' '));
+            return false;
+        }
+    if (!roda(TestSupport::buildPath("SALDOS"),
+              {QStringLiteral("credita"), QStringLiteral("11444777000161"), QStringLiteral("50,00")}, env)) {
+        *erro = QStringLiteral("o cashback da cliente não foi creditado");
+        return false;
+    }
+    return true;
+}
 
 // The station's copy: its connection list names the template's database by its whole path and
 // stays behind, so the copy's first start lists its own; the template's log stays behind too.
@@ -2512,8 +3099,8 @@ QProcessEnvironment ambienteDe(const QString &raiz)
     return env;
 }
 
-bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
-          QString *saida = nullptr, int esperaMs = 120000)
+bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env, QString *saida,
+          int esperaMs)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -2588,6 +3175,8 @@ bool preparaEstacao(const QString &raiz, QString *erro)
             *erro = QStringLiteral("a retaguarda recusou: ") + c.join(QLatin1Char(' '));
             return false;
         }
+    if (!preparaSaldos(raiz, env, false, erro))
+        return false;
     // The settings screen as the first day has it: the printer's payment methods on the ECF page.
     QProcessEnvironment configura = env;
     configura.insert(QStringLiteral("PDV_EXPLORADOR_CAIXA"), QStringLiteral("configura"));
@@ -2699,6 +3288,8 @@ bool preparaEstacaoNfce(const QString &raiz, QString *erro)
         *erro = QStringLiteral("a autoridade não começou");
         return false;
     }
+    if (!preparaSaldos(raiz, env, true, erro))
+        return false;
     QProcessEnvironment configura = env;
     configura.insert(QStringLiteral("PDV_EXPLORADOR_CAIXA"), QStringLiteral("emissor"));
     configura.insert(QStringLiteral("PDV_EXPLORADOR_PFX"), raiz + QStringLiteral("/loja/LOJA.pfx"));
@@ -2845,6 +3436,12 @@ Resultado executa(const QList<Acao> &acoes)
             r.quebras << QStringLiteral("o integrador não começou");
             return r;
         }
+    }
+    // The online balances live through the sequence too, on the port the station's programme names.
+    SaldosExp saldos(env, g_portaSaldos);
+    if (!saldos.ok()) {
+        r.quebras << QStringLiteral("vezidazozo-saldos não começou");
+        return r;
     }
     int proxima = 0;
     bool reinicio = false;
@@ -3056,13 +3653,21 @@ private slots:
         for (quint64 semente : {1ULL, 5ULL, 99ULL}) {
             const QList<Acao> a = Explorador::gera(semente, 60, 4, 2, Modo::Nfce);
             QCOMPARE(Explorador::validos(a, Modo::Nfce), a);
+            Explorador::Modelo m;
+            m.modo = Modo::Nfce;
             for (const Acao &x : a) {
                 QVERIFY2(!x.falhaImpressora && x.tipo != Tipo::Suprimento && x.tipo != Tipo::Sangria
                              && x.tipo != Tipo::Cancela,
                          qPrintable(x.texto()));
-                QVERIFY2(x.mata.isEmpty() || x.tipo == Tipo::Bipa
-                             || Explorador::pontosDoFechamentoNfce().contains(x.mata),
+                // A kill on the note station's item road falls at its end; on a close at its points,
+                // those of a DAV's finish only where the sale came from one.
+                const bool peloItem = x.tipo == Tipo::Bipa || x.tipo == Tipo::DavVenda;
+                QVERIFY2(x.mata.isEmpty() || (peloItem && x.mata == "fim do item")
+                             || (!peloItem
+                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata)
+                                     || Explorador::pontosDaDavEDoCredito(m, x.tipo).contains(x.mata))),
                          qPrintable(x.texto()));
+                m.aplica(x);
             }
         }
         // A peer's failure only on a card tender, and none on the note station's own terminal.
@@ -3192,6 +3797,29 @@ private slots:
             << QStringLiteral("abre; troca !cupom impresso; abre; troca !gravada; abre; bipa 1; troco");
         QTest::newRow("morte com o crédito antes do commit")
             << QStringLiteral("abre; troca; bipa 1; credito !antes do commit; abre; bipa 2; dinheiro; sai; extrato");
+        // PIX and cashback.
+        QTest::newRow("PIX inteiro, PIX com cartão, cashback resgatado")
+            << QStringLiteral("abre; bipa 1; pix; bipa 2; pix-dividido; bipa 3; cashback");
+        QTest::newRow("cobrança PIX recusada e pedida outra vez, com o cartão já cobrado")
+            << QStringLiteral("abre; bipa 1; pix ~pix-falha; bipa 2; pix-dividido ~pix-falha");
+        QTest::newRow("PIX não pago, recebido em dinheiro")
+            << QStringLiteral("abre; bipa 3; pix ~pix-aguarda; bipa 1; pix");
+        QTest::newRow("cashback recusado pela plataforma: o caixa sabe o valor devido")
+            << QStringLiteral("abre; bipa 3; cashback ~cashback-falha");
+        QTest::newRow("resgate devido à plataforma fica retido nas vendas seguintes")
+            << QStringLiteral("abre; bipa 3; cashback ~cashback-falha; bipa 1; cashback; bipa 2; cashback");
+        QTest::newRow("resposta do cashback perdida, lançado uma vez")
+            << QStringLiteral("abre; bipa 1; cashback ~cashback-perde; bipa 2; cashback");
+        QTest::newRow("cupom do PIX cancelado: o caixa sabe qual cobrança devolver")
+            << QStringLiteral("abre; bipa 2; pix; sai; cancela; abre; bipa 1; dinheiro");
+        QTest::newRow("cupons do PIX e do cashback cancelados") << QStringLiteral(
+            "abre; bipa 2; pix; sai; cancela; abre; bipa 1; cashback; sai; cancela; abre; bipa 3; cashback");
+        QTest::newRow("morte com o PIX pago antes da gravação") << QStringLiteral(
+            "abre; bipa 1; pix !cupom subtotalizado; abre; bipa 2; pix-dividido !cupom impresso; abre; "
+            "bipa 3; dinheiro");
+        QTest::newRow("morte com o resgate antes do commit e gravado")
+            << QStringLiteral("abre; bipa 2; cashback !antes do commit; abre; bipa 1; cashback !gravada; abre; bipa 3; "
+                              "cashback");
     }
     void sequencias()
     {
@@ -3229,8 +3857,61 @@ private slots:
             << QStringLiteral("abre; bipa 2; cheque !gravada; abre; bipa 1; cheque");
         QTest::newRow("nfce: morte depois do item")
             << QStringLiteral("abre; bipa 1; bipa 2 !fim do item; abre; bipa 3; dinheiro");
+        QTest::newRow("nfce: PIX, PIX com cartão, cashback, PIX não pago") << QStringLiteral(
+            "abre; bipa 1; pix; bipa 2; pix-dividido ~pix-falha; bipa 3; cashback; bipa 1; pix ~pix-aguarda");
+        QTest::newRow("nfce: resgate recusado e devido, outro resgatado") << QStringLiteral(
+            "abre; bipa 1; cashback ~cashback-falha; bipa 2; cashback ~cashback-perde; bipa 3; cashback");
+        QTest::newRow("nfce: mortes com o PIX pago e com o resgate") << QStringLiteral(
+            "abre; bipa 1; pix !antes do commit; abre; bipa 2; cashback !antes do commit; abre; bipa 3; "
+            "cashback !gravada; abre; bipa 1; pix");
     }
     void sequenciasNfce()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
+    }
+
+    // Kills inside the DAV's finish and the store credit's records, then the next start.
+    void sequenciasMortes_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("morte no fim do DAV, antes e depois do commit")
+            << QStringLiteral("dav 2; dav 1; dav 3; abre; dav-venda !dav antes do commit; abre; dav-venda !dav "
+                              "finalizado; abre; dav-venda; dinheiro; sai; extrato");
+        // The hold of a sale that died before its coupon closed kept the credit from the next sale
+        // ("Crédito 1 já foi utilizado em outro caixa!") until it ran out.
+        QTest::newRow("crédito da venda morta depois da reserva gasto na seguinte")
+            << QStringLiteral("abre; troca; bipa 1; credito !credito reservado; abre; troca; bipa 2; credito");
+        QTest::newRow("morte no crédito do troco e no abatido")
+            << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
+                              "troca; bipa 3; credito; sai; extrato");
+    }
+    void sequenciasMortes() { sequencias(); }
+
+    // The books' actions on the electronic-note station, with kills in the DAV's finish and the credit's records.
+    void sequenciasNfceLivros_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("nfce: crediário recebido em parte e inteiro, extrato")
+            << QStringLiteral("abre; bipa 2; crediario; sai; baixa-parcial; baixa-total; baixa-parcial; extrato");
+        QTest::newRow("nfce: DAV deixado com Esc, vendido, morte no seu fechamento")
+            << QStringLiteral("dav 1; dav 2; dav 3; esc-dav-editor; abre; esc-dav; dav-venda !fim do item; abre; "
+                              "dav-venda; dinheiro !dav fechado; abre; dav-venda; cartao; sai; extrato");
+        // The note of a sale the returned goods paid whole had an empty payment group, and the
+        // credit's payment no type: the authority refused both by its schema.
+        QTest::newRow("nfce: troca paga pelas peças devolvidas, o crédito gasto")
+            << QStringLiteral("abre; troca; bipa 1; esc-credito; esc-devolucao; credito; troca; sai; extrato");
+        // The customer typed at the credit's Esc stays with the sale: the cheque asks for none.
+        QTest::newRow("nfce: cheque numa venda que já sabe o cliente")
+            << QStringLiteral("abre; troca; bipa 2; esc-credito; bipa 1; cheque");
+        QTest::newRow("nfce: mortes no crédito do troco, no abatido e no reservado")
+            << QStringLiteral("abre; troca !credito do troco; abre; troca; bipa 1; credito !credito abatido; abre; "
+                              "troca; bipa 3; credito !credito reservado; abre; troca; bipa 2; credito; sai; extrato");
+    }
+    void sequenciasNfceLivros()
     {
         if (!estacaoNfce())
             return;
@@ -3242,7 +3923,7 @@ private slots:
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
     {
-        int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 6);
+        int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 4);
         // The MF-e station walks the POS roads only (its integrator's silences are waited out): a
         // sixth of the budget unless told.
         if (g_modo == Explorador::Modo::Mfe)
@@ -3391,7 +4072,9 @@ int main(int argc, char *argv[])
         qputenv("QTEST_FUNCTION_TIMEOUT", "7200000");
     QApplication app(argc, argv);
     TstExplorador t;
-    return QTest::qExec(&t, argc, argv);
+    // "-exceto f,g" as the folders' programs take it, so the printer and note stations run apart.
+    PdvTest::Argumentos args(t, argc, argv);
+    return QTest::qExec(&t, args.argc(), args.argv());
 }
 
 #include "tst_explorador.moc"

@@ -221,7 +221,8 @@ private slots:
             RetaguardaEmulator(m_db).Carrega(QStringLiteral("FORMAPAGTONF"), QString::fromUtf8(f.readAll()));
         QVERIFY2(n.ok(), qPrintable(n.message()));
         FbTransaction t(m_db);
-        for (const auto &[forma, codigo] : {std::pair{1, "01"}, std::pair{3, "03"}})
+        // The customer's store credit spent is the layout's "crédito loja".
+        for (const auto &[forma, codigo] : {std::pair{1, "01"}, std::pair{3, "03"}, std::pair{-1, "05"}})
             QCOMPARE(TNFe().GetFormaNfe(t, forma), QLatin1String(codigo));
         t.commit();
     }

@@ -1,28 +1,21 @@
 #include "sqlteste.h"
 
 #include <core/fbdatabase.h>
+#include <core/sqlcomando.h>
 #include <core/transactionguard.h>
 
 namespace TestSupport {
 
 void executaSql(FbDatabase &db, const QString &sql, const QVariantList &params)
 {
-    TransactionGuard g(db);
-    FbStatement st(g.transaction(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    g.commit();
+    Sql::executa(db, sql, params);
 }
 
 QVariant valorSql(FbDatabase &db, const QString &sql, const QVariantList &params)
 {
+    // Rolled back: a test that reads through a statement that writes leaves nothing behind.
     TransactionGuard g(db);
-    FbStatement st(g.transaction(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    return st.next() ? st.value(0) : QVariant();
+    return Sql::valor(g.transaction(), sql, params);
 }
 
 } // namespace TestSupport
