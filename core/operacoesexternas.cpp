@@ -210,9 +210,12 @@ bool recPos(const TTefTransacao &t)
     return t.rede == OperacoesExternas::kRedeMFe;
 }
 
-// A POS payment announced whose payment code never came is listed under "ID" + its number.
+// A POS payment announced whose payment code never came is listed under "ID" + its number; one
+// whose announcement got no answer has no number.
 QString recPosNome(const TTefTransacao &t)
 {
+    if (t.finalizacao.toInt() <= 0)
+        return QStringLiteral("Pagamento POS anunciado");
     return t.nsu == QStringLiteral("ID") + t.finalizacao
                ? QStringLiteral("Pagamento POS %1").arg(t.finalizacao)
                : QStringLiteral("Pagamento POS %1 (NSU %2)").arg(t.finalizacao, t.nsu);

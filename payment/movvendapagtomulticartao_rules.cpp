@@ -12,6 +12,7 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
@@ -21,6 +22,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -572,6 +575,8 @@ Result<> TMovVendaPagtoMultiCartaoRules::Confirma()
     if (MFeAtivo()) {
         if (const Result<> r = enviaPagamentosPos(); !r)
             return r;
+        // The customer paid on the terminal; the lines go back to the payment form.
+        PONTO_TESTE("pos por confirmar");
     }
     m_dm.pValorTef = Currency();
     m_dm.mUtilizaPixTefApi = QStringLiteral("N");
@@ -677,6 +682,10 @@ void TMovVendaPagtoMultiCartaoRules::Cancela()
         c.Post();
     }
     c.First();
+    // Only the terminal knows whether these were paid: the cashier is told again on leaving.
+    for (const TSemResposta &a : std::as_const(m_semResposta))
+        falhas << avisoSemResposta(a.serial, a.valor) + QLatin1Char('.');
+    m_semResposta.clear();
     if (!falhas.isEmpty())
         throw ETefError(falhas.join(QLatin1Char('\r')));
 }
@@ -758,6 +767,14 @@ bool TMovVendaPagtoMultiCartaoRules::MFeBotoesPos()
     return ini.logico("ChkMFE_Checked", false) && ini.inteiro("CbAmbienteCfe_ItemIndex", 0) == 1;
 }
 
+QString TMovVendaPagtoMultiCartaoRules::avisoSemResposta(const QString &serial, const Currency &valor)
+{
+    return QStringLiteral("Pagamento POS de R$ %1%2 sem resposta do integrador: o cliente pode já ter pago. "
+                          "Confira no POS e, se pagou, estorne o pagamento no POS")
+        .arg(FormatFloat(QStringLiteral("###,##0.00"), valor.roundTo(2)),
+             serial.isEmpty() ? QString() : QStringLiteral(" no POS ") + serial);
+}
+
 Result<> TMovVendaPagtoMultiCartaoRules::enviaPagamentosPos()
 {
     if (!m_mfe)
@@ -777,7 +794,21 @@ Result<> TMovVendaPagtoMultiCartaoRules::enviaPagamentosPos()
         st.execute();
         const QString serial = st.next() ? st.value(0).toString().trimmed() : QString();
         st.close();
-        const int id = m_mfe->EnviarPagamento(serial, campo("VALOR")->AsCurrency());
+        const Currency valor = campo("VALOR")->AsCurrency();
+        const auto mesmo = [&](const TSemResposta &a) { return a.serial == serial && a.valor == valor; };
+        int id = 0;
+        try {
+            id = m_mfe->EnviarPagamento(serial, valor);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Pagamento POS de R$" << valor.toPlainString() << "no POS" << serial
+                                 << "sem resposta do integrador:" << errorText(e);
+            if (std::none_of(m_semResposta.cbegin(), m_semResposta.cend(), mesmo))
+                m_semResposta << TSemResposta{serial, valor};
+            return recusa(errorText(e) + QLatin1Char('\r') + avisoSemResposta(serial, valor)
+                              + QStringLiteral(" antes de conectar novamente."),
+                          QStringLiteral("DBGCartao"));
+        }
+        m_semResposta.removeIf(mesmo);
         if (id == 0)
             return recusa(QStringLiteral("Pagamento não registrado no MF-e, favor verificar!"), QStringLiteral("DBGCartao"));
         c.Edit();

@@ -131,7 +131,10 @@ public:
     // The cards of CDSTEF undone: the payment form given up after the dialog.
     static void DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef);
 
-    // "Conectar POS": the lines registered with the MF-e (each once, with its own terminal).
+    // "Conectar POS": the lines registered with the MF-e (each once, with its own terminal). An
+    // exchange failure refuses with the amount and the terminal: the integrator may have taken
+    // the request and the customer paid, so the cashier checks the terminal before trying again
+    // (and Cancela names it again).
     Result<> ConectaPos();
     // "Confirmar pagamento POS": every registered line still without NSU asked for its payment.
     // An integrator that does not answer gives SemResposta with its failure and the payment the
@@ -154,6 +157,8 @@ private:
     Result<> cobraTefApi();
     Result<> cobraTef();
     Result<> enviaPagamentosPos();
+    // What the cashier must do about an announcement that got no answer (no final stop).
+    static QString avisoSemResposta(const QString &serial, const Currency &valor);
     QString marcador() const;
     QString integracao(bool tef) const;
 
@@ -167,6 +172,12 @@ private:
     TMFePagamentoPos *m_mfe = nullptr;
     QString m_foco;
     bool m_canceladoTef = false;
+    // Announcements of this dialog that got no answer: the terminal may hold the customer's money.
+    struct TSemResposta {
+        QString serial;
+        Currency valor;
+    };
+    QList<TSemResposta> m_semResposta;
 };
 
 // The station's MF-e for the POS road: the wrapper made at the first request from the station's

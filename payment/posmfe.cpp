@@ -3,6 +3,7 @@
 
 #include <core/formats.h>
 #include <core/sistema.h>
+#include <platform/pontoteste.h>
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
@@ -49,31 +50,58 @@ qint64 posCentavos(double valor)
 int TPosMFe::EnviarPagamento(const QString &serial, const Currency &valor)
 {
     QJsonArray pendentes = posPendentes(m_arquivo);
-    // The customer may have paid the one announced before for this coupon: that one is asked.
-    if (!m_documento.isEmpty())
-        for (const QJsonValue &v : std::as_const(pendentes)) {
-            const QJsonObject o = v.toObject();
-            const int id = o.value(QStringLiteral("id")).toInt();
-            if (id > 0 && !m_entregues.contains(id) && o.value(QStringLiteral("documento")).toString() == m_documento
-                && o.value(QStringLiteral("serial")).toString() == serial.trimmed()
-                && posCentavos(o.value(QStringLiteral("valor")).toDouble()) == posCentavos(valor.toDouble())) {
-                m_entregues << id;
-                return id;
-            }
+    int anuncio = 1;
+    for (qsizetype k = pendentes.size() - 1; k >= 0; --k) {
+        const QJsonObject o = pendentes.at(k).toObject();
+        anuncio = qMax(anuncio, o.value(QStringLiteral("anuncio")).toInt() + 1);
+        const bool mesmo = !m_documento.isEmpty() && o.value(QStringLiteral("documento")).toString() == m_documento
+                           && o.value(QStringLiteral("serial")).toString() == serial.trimmed()
+                           && posCentavos(o.value(QStringLiteral("valor")).toDouble()) == posCentavos(valor.toDouble());
+        const int id = o.value(QStringLiteral("id")).toInt();
+        // The customer may have paid the one announced before for this coupon: that one is asked.
+        if (mesmo && id > 0 && !m_entregues.contains(id)) {
+            m_entregues << id;
+            return id;
         }
-    const int id = m_validador.EnviarPagamento(serial, valor);
-    if (id <= 0)
-        return id;
-    // From now on the terminal may take the money, whatever the integrator answers later.
+        // One whose answer was lost has no number to ask: the cashier was told to check the
+        // terminal and give it back there before connecting again, so the new one replaces it.
+        if (mesmo && id <= 0) {
+            qWarning().noquote() << "Pagamento POS sem resposta do integrador no POS" << serial.trimmed() << "de R$"
+                                 << valor.toPlainString() << "do cupom" << m_documento << "anunciado outra vez";
+            pendentes.removeAt(k);
+        }
+    }
+    // Kept before the request goes out: from then on the terminal may take the money, whether
+    // or not its answer comes back.
     pendentes.append(QJsonObject{{QStringLiteral("nsu"), QString()},
-                                 {QStringLiteral("id"), id},
+                                 {QStringLiteral("id"), 0},
+                                 {QStringLiteral("anuncio"), anuncio},
                                  {QStringLiteral("valor"), valor.toDouble()},
                                  {QStringLiteral("serial"), serial.trimmed()},
                                  {QStringLiteral("autorizacao"), QString()},
                                  {QStringLiteral("parcelas"), 1},
                                  {QStringLiteral("documento"), m_documento}});
     posGrava(m_arquivo, pendentes);
-    m_entregues << id;
+    const int id = m_validador.EnviarPagamento(serial, valor);
+    PONTO_TESTE("pos anunciado");
+    pendentes = posPendentes(m_arquivo);
+    for (qsizetype k = 0; k < pendentes.size(); ++k) {
+        QJsonObject o = pendentes.at(k).toObject();
+        if (o.value(QStringLiteral("id")).toInt() != 0 || o.value(QStringLiteral("anuncio")).toInt() != anuncio)
+            continue;
+        // Refused: the terminal was never told.
+        if (id <= 0) {
+            pendentes.removeAt(k);
+        } else {
+            o.insert(QStringLiteral("id"), id);
+            o.remove(QStringLiteral("anuncio"));
+            pendentes.replace(k, o);
+        }
+        break;
+    }
+    posGrava(m_arquivo, pendentes);
+    if (id > 0)
+        m_entregues << id;
     return id;
 }
 
@@ -82,6 +110,7 @@ std::optional<TMFePagamentoPos::TStatus> TPosMFe::VerificarStatus(int idPagament
     const std::optional<TStatus> s = m_validador.VerificarStatus(idPagamento);
     if (!s || s->codigoPagamento.trimmed().isEmpty())
         return s;
+    PONTO_TESTE("pos pago");
     // Paid on the terminal: the money waits for its sale from now on, whatever the dialog does.
     QJsonArray pendentes = posPendentes(m_arquivo);
     const QString nsu = s->codigoPagamento.trimmed();
@@ -131,7 +160,8 @@ QList<TTefTransacao> TPosMFe::TransacoesPendentes()
         t.rede = kRede;
         t.nsu = o.value(QStringLiteral("nsu")).toString();
         if (t.nsu.isEmpty())
-            t.nsu = NsuAnunciado(o.value(QStringLiteral("id")).toInt());
+            t.nsu = o.value(QStringLiteral("id")).toInt() > 0 ? NsuAnunciado(o.value(QStringLiteral("id")).toInt())
+                                                              : NsuSemResposta(o.value(QStringLiteral("anuncio")).toInt());
         t.valor = o.value(QStringLiteral("valor")).toDouble();
         t.autorizacao = o.value(QStringLiteral("autorizacao")).toString();
         t.parcelas = o.value(QStringLiteral("parcelas")).toInt(1);
@@ -159,11 +189,23 @@ void TPosMFe::retira(int id)
     posGrava(m_arquivo, resto);
 }
 
+void TPosMFe::retiraSemResposta(const QString &nsu)
+{
+    QJsonArray resto;
+    for (const QJsonValue &v : posPendentes(m_arquivo)) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("id")).toInt() > 0
+            || NsuSemResposta(o.value(QStringLiteral("anuncio")).toInt()) != nsu)
+            resto.append(v);
+    }
+    posGrava(m_arquivo, resto);
+}
+
 void TPosMFe::ConfirmarTransacao(const QString &rede, const QString &nsu)
 {
     const TTefTransacao t = pendente(rede, nsu);
     // Never answered paid: no coupon holds it; it goes once the validator says nothing was taken.
-    if (t.nsu == NsuAnunciado(t.finalizacao.toInt()))
+    if (t.finalizacao.toInt() <= 0 || t.nsu == NsuAnunciado(t.finalizacao.toInt()))
         return DesfazerTransacao(rede, nsu);
     RespostaFiscal(t.finalizacao.toInt(), t.nsu, t.autorizacao, t.id);
     retira(t.finalizacao.toInt());
@@ -172,7 +214,17 @@ void TPosMFe::ConfirmarTransacao(const QString &rede, const QString &nsu)
 void TPosMFe::DesfazerTransacao(const QString &rede, const QString &nsu)
 {
     const TTefTransacao t = pendente(rede, nsu);
-    Estorna(t.finalizacao.toInt());
+    if (t.finalizacao.toInt() > 0)
+        return Estorna(t.finalizacao.toInt());
+    // No number to ask the validator by: only the terminal knows whether the customer paid. The
+    // cashier is told once, with the amount, to check there; the till can do no more for it.
+    QString serial;
+    for (const QJsonValue &v : posPendentes(m_arquivo))
+        if (v.toObject().value(QStringLiteral("id")).toInt() <= 0
+            && NsuSemResposta(v.toObject().value(QStringLiteral("anuncio")).toInt()) == nsu)
+            serial = v.toObject().value(QStringLiteral("serial")).toString();
+    retiraSemResposta(nsu);
+    throw ETefError(QStringLiteral("o integrador não respondeu ao anúncio no POS %1").arg(serial));
 }
 
 bool TPosMFe::CancelarTransacao(const QString &, const QString &nsu, double valor)

@@ -16,8 +16,12 @@ class FbDatabase;
 // on the terminal, or never paid: undone). The multi-card dialog announces and asks through it;
 // the sale's close and the start-up pass settle it through TefEstacao like any card. A payment
 // announced whose payment code never came is listed under the NSU "ID" + its number; the close
-// never ties it to a coupon. Announcing again the same amount on the same terminal for the same
-// coupon asks the payment still pending instead of charging the customer twice. The file is read
+// never ties it to a coupon. An announcement is kept before its request goes out: one that got no
+// answer (the integrator may have registered it, the customer may have paid) is listed under "AN"
+// + a number of its own; the validator cannot be asked about it, so undoing it tells the cashier
+// to check the terminal (thrown) and drops it. Announcing again the same amount on the same
+// terminal for the same coupon asks the payment still pending instead of charging the customer
+// twice; it replaces one that got no answer, the cashier having been told to check the terminal. The file is read
 // again on every call: the dialog's and the close's instances share it. Payments cannot be
 // charged here (CRT): the customer pays on the terminal.
 class TPosMFe : public TPdvTEFD, public TMFePagamentoPos {
@@ -39,6 +43,8 @@ public:
     void Estorna(int idPagamento) override;
     // The NSU a payment announced and not yet answered paid is listed under.
     static QString NsuAnunciado(int idPagamento) { return QStringLiteral("ID%1").arg(idPagamento); }
+    // The NSU an announcement that got no answer is listed under.
+    static QString NsuSemResposta(int anuncio) { return QStringLiteral("AN%1").arg(anuncio); }
 
     bool TemTransacoesPendentes() override { return !TransacoesPendentes().isEmpty(); }
     bool CRT(double, const QString &, const QString &, TTefTransacao &) override { return false; }
@@ -56,6 +62,7 @@ public:
 
 private:
     void retira(int id);
+    void retiraSemResposta(const QString &nsu);
     TTefTransacao pendente(const QString &rede, const QString &nsu);
 
     QString m_arquivo;

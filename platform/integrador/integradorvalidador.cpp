@@ -112,7 +112,7 @@ IntegradorValidadorEmulator::IntegradorValidadorEmulator(const Pastas &pastas, P
 bool IntegradorValidadorEmulator::OrdenaFalha(const QString &livro, const QString &metodo, const QString &modo,
                                               int vezes)
 {
-    if (modo != QLatin1String("erro") && modo != QLatin1String("silencio"))
+    if (modo != QLatin1String("erro") && modo != QLatin1String("silencio") && modo != QLatin1String("perde"))
         return false;
     QDir().mkpath(livro);
     QFile f(QDir(livro).filePath(kFalhasIntegrador));
@@ -152,11 +152,18 @@ QString IntegradorValidadorEmulator::falhaDevida(const QString &metodo)
 
 QString IntegradorValidadorEmulator::Responde(const QString &texto)
 {
-    const PedidoValidador p = validadorLe(texto);
-    const QString falha = falhaDevida(p.metodo);
+    const QString falha = falhaDevida(validadorLe(texto).metodo);
     if (falha == QLatin1String("silencio"))
         return {};
-    if (falha == QLatin1String("erro"))
+    const QString resposta = atende(texto, falha == QLatin1String("erro"));
+    // A broken link: the request was carried out, its answer never reaches the station.
+    return falha == QLatin1String("perde") ? QString() : resposta;
+}
+
+QString IntegradorValidadorEmulator::atende(const QString &texto, bool recusa)
+{
+    const PedidoValidador p = validadorLe(texto);
+    if (recusa)
         return validadorErro(p.sessao, QStringLiteral("Validador indisponível"));
     if (p.sessao.isEmpty() || p.sessao.toLongLong() <= 0)
         return validadorErro(p.sessao, QStringLiteral("Identificador da sessão inválido"));

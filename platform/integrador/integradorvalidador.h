@@ -36,12 +36,15 @@ public:
     QString Responde(const QString &pedido);
 
     // The next `vezes` requests of `metodo` ("*": any) get `modo`: "erro" (refused with code
-    // "ER") or "silencio" (taken, never answered). False for an unknown mode or an unwritable file.
+    // "ER"), "silencio" (taken, never answered) or "perde" (carried out, its answer lost on the
+    // way back). False for an unknown mode or an unwritable file.
     static bool OrdenaFalha(const QString &livro, const QString &metodo, const QString &modo, int vezes);
 
     ValidadorPosEmulator &Validador() { return m_validador; }
 
 private:
+    // The answer to one request, refused at once with `recusa`.
+    QString atende(const QString &pedido, bool recusa);
     // The fault due for `metodo`, consumed; empty when none.
     QString falhaDevida(const QString &metodo);
 

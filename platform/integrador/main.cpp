@@ -2,7 +2,7 @@
 //   vezidazozo-integrador [--pastas ENTRADA SAIDA LIVRO] inicia [--terminal] [--chave CHAVE]
 //   vezidazozo-integrador [--pastas ...] paga ID [VALOR]      the customer pays on the POS terminal
 //   vezidazozo-integrador [--pastas ...] estorna ID           the payment given back on the terminal
-//   vezidazozo-integrador [--pastas ...] falha METODO erro|silencio [VEZES]
+//   vezidazozo-integrador [--pastas ...] falha METODO erro|silencio|perde [VEZES]
 //   vezidazozo-integrador [--pastas ...] livro
 // "inicia" answers until it is stopped by its PID (written to integrador.pid in the ledger folder).
 // Ends 0 when done, 1 when refused (the reason on stderr), 2 on bad usage.
@@ -24,7 +24,7 @@ int usoIntegrador(QTextStream &err)
            "     vezidazozo-integrador [--pastas ...] paga ID [VALOR]\n"
            "     vezidazozo-integrador [--pastas ...] estorna ID\n"
            "     vezidazozo-integrador [--pastas ...] falha EnviarPagamento|VerificarStatusValidador|RespostaFiscal|"
-           "EnviarStatusPagamento|* erro|silencio [VEZES]\n"
+           "EnviarStatusPagamento|* erro|silencio|perde [VEZES]\n"
            "     vezidazozo-integrador [--pastas ...] livro"
         << Qt::endl;
     return 2;

@@ -847,7 +847,11 @@ private slots:
                                          QStringLiteral("Aguardando resposta do Integrador... 12 de 30 s"),
                                          QStringLiteral("Aguardando resposta do Integrador... 29 de 30 s")}));
         QVERIFY(mfe.cursorDeEspera);
-        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Sem Resposta do Integrador")});
+        // The request may have reached the integrator: the cashier checks the terminal first.
+        QCOMPARE(m_msgs->texts(),
+                 QStringList{QStringLiteral("Sem Resposta do Integrador\rPagamento POS de R$ 100,00 sem resposta do "
+                                            "integrador: o cliente pode já ter pago. Confira no POS e, se pagou, "
+                                            "estorne o pagamento no POS antes de conectar novamente.")});
         QVERIFY(tela.LblMensagemTef->text().isEmpty());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(tela.isVisible());
@@ -965,6 +969,92 @@ private slots:
         QCOMPARE(r.ConfirmaPagamentoPos(texto), TMovVendaPagtoMultiCartaoRules::TPos::Confirmado);
         QCOMPARE(campo("NSU", 1), livro.Pagamentos().first().nsu);
         QCOMPARE(pos.TransacoesPendentes().size(), 1);
+    }
+
+    // "Conectar POS" whose answer is lost after the integrator registered the payment and the
+    // customer paid: the announcement was kept before the request went out; the cashier is told
+    // the amount and to check the terminal; connecting again (the money given back there) never
+    // leaves two payments taken; Esc and the next start name it again, the start once.
+    void anuncioSemResposta_data()
+    {
+        QTest::addColumn<bool>("outraVez"); // Conectar POS again after giving it back on the terminal
+        QTest::newRow("resposta perdida, Esc") << false;
+        QTest::newRow("resposta perdida, estornado no POS e conectado outra vez") << true;
+    }
+    void anuncioSemResposta()
+    {
+        QFETCH(bool, outraVez);
+        QFile f(TCFeSATIni::Arquivo());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[CFESAT]\r\nChkMFE_Checked=1\r\nCbAmbienteCfe_ItemIndex=1\r\nEdtDocFiscalCfe_Text=59\r\n"
+                "EdtChaveAcessoValidador_Text=C0FFEE00-1234-4ABC-8DEF-0123456789AB\r\n");
+        f.close();
+        const auto limpa = qScopeGuard([] { QFile::remove(TCFeSATIni::Arquivo()); });
+        m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_OSF, DOF_INE) values "
+                                "(59, '11222333000181', '59', 'M', '123456789')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAOPOS (POS_CTC, POS_SER) values (1, 'POS-A')"));
+        const IntegradorValidadorEmulator::Pastas pastas = IntegradorValidadorEmulator::PastasPadrao();
+        for (const QString &p : {pastas.entrada, pastas.saida, pastas.livro})
+            QDir(p).removeRecursively();
+        QVERIFY(IntegradorValidadorEmulator::OrdenaFalha(pastas.livro, QStringLiteral("EnviarPagamento"),
+                                                         QStringLiteral("perde"), 1));
+        QProcess programa;
+        programa.start(TestSupport::buildPath("INTEGRADOR"), QStringList{QStringLiteral("inicia")});
+        const auto para = qScopeGuard([&programa] {
+            programa.terminate();
+            programa.waitForFinished(5000);
+        });
+        QVERIFY(programa.waitForReadyRead(10000));
+        ValidadorPosEmulator livro(pastas.livro);
+        const QString pendentes = m_f.dir->filePath(QStringLiteral("PagamentosPosMFe.json"));
+        const QString cupom = QStringLiteral("000009");
+        const QString aviso = QStringLiteral("Pagamento POS de R$ 109,80 no POS POS-A sem resposta do integrador: o "
+                                             "cliente pode já ter pago. Confira no POS e, se pagou, estorne o "
+                                             "pagamento no POS");
+
+        linhas({"1 1 1 1 109.80 N - -"});
+        auto r = regras(QStringLiteral("109.80"));
+        TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), cupom);
+        TPosMFe pos(pendentes, mfe, cupom);
+        r.SetMFe(&pos);
+        TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+        mfe.SetEspera(&tela);
+        tela.show();
+        tela.BtnConectarPOS->click();
+        QCOMPARE(livro.Pagamentos().size(), 1);
+        QVERIFY(livro.Pagamentos().first().pago > 0);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("Sem Resposta do Integrador\r") + aviso
+                                              + QStringLiteral(" antes de conectar novamente.")});
+        QVERIFY(campo("IDPAGAMENTO", 1).isEmpty());
+        QCOMPARE(pos.TransacoesPendentes().size(), 1);
+        QCOMPARE(pos.TransacoesPendentes().first().valor, 109.80);
+        m_msgs->clear();
+        if (outraVez) {
+            QVERIFY(livro.Estorna(livro.Pagamentos().first().id).ok);
+            tela.BtnConectarPOS->click();
+            QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+            QCOMPARE(livro.Pagamentos().size(), 2);
+            QCOMPARE(campo("IDPAGAMENTO", 1), QString::number(livro.Pagamentos().last().id));
+            // Only the payment of the line waits: the one given back is no longer listed.
+            QCOMPARE(pos.TransacoesPendentes().size(), 1);
+            QCOMPARE(pos.TransacoesPendentes().first().finalizacao, campo("IDPAGAMENTO", 1));
+            return;
+        }
+        QTest::keyClick(&tela, Qt::Key_Escape);
+        QCOMPARE(tela.result(), int(QDialog::Rejected));
+        QCOMPARE(m_msgs->texts(), QStringList{aviso + QLatin1Char('.')});
+        m_msgs->clear();
+        // The next start: named once with its amount, then no longer kept.
+        TMFePagamentoPosEstacao outro(m_f.dm->Conexao(), QStringLiteral("1"));
+        TPosMFe inicio(pendentes, outro);
+        TefEstacao tef(nullptr, nullptr, &inicio);
+        const TRecuperacaoCartoes::Resultado acerto = TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
+        QCOMPARE(acerto.naoAcertados,
+                 QStringList{QStringLiteral("Pagamento POS anunciado de R$ 109,80 sem venda gravada: o integrador não "
+                                            "respondeu ao anúncio no POS POS-A. O cliente pode já ter pago: confira no "
+                                            "POS e, se pagou, estorne o pagamento no POS e cobre a venda novamente.")});
+        QVERIFY(inicio.TransacoesPendentes().isEmpty());
+        QVERIFY(TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa().naoAcertados.isEmpty());
     }
 
     // The close of the coupon confirms the TEF API cards kept pending for the sale and files their

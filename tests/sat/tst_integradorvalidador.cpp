@@ -152,6 +152,46 @@ private slots:
         QCOMPARE(p.documento, pago ? QStringLiteral("000123") : QString());
         QCOMPARE(p.pedido, 15000);
     }
+
+    // A broken link after the validator acted: the payment is registered and paid on the
+    // terminal, the station gets no answer; a silence takes nothing; the switch counts down.
+    void respostaPerdida_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("registrados");
+        QTest::newRow("resposta perdida") << "perde" << 1;
+        QTest::newRow("silêncio") << "silencio" << 0;
+        QTest::newRow("recusa") << "erro" << 0;
+    }
+    void respostaPerdida()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, registrados);
+        const IntegradorValidadorEmulator::Pastas pastas{m_raiz->filePath(QStringLiteral("e")),
+                                                         m_raiz->filePath(QStringLiteral("s")),
+                                                         m_raiz->filePath(QStringLiteral("l"))};
+        IntegradorValidadorEmulator integrador(pastas, IntegradorValidadorEmulator::Pagamento::Automatico);
+        const auto pedido = [](int sessao) {
+            return QStringLiteral("<Integrador><Identificador><Valor>%1</Valor></Identificador><Componente "
+                                  "Nome=\"VFP-e\"><Metodo Nome=\"EnviarPagamento\"><Construtor><Parametro><Nome>"
+                                  "chaveAcessoValidador</Nome><Valor>CHAVE</Valor></Parametro></Construtor><Parametros>"
+                                  "<Parametro><Nome>SerialPos</Nome><Valor>POS-0001</Valor></Parametro><Parametro>"
+                                  "<Nome>Cnpj</Nome><Valor>11222333000181</Valor></Parametro><Parametro><Nome>"
+                                  "ValorTotalVenda</Nome><Valor>54.90</Valor></Parametro></Parametros></Metodo>"
+                                  "</Componente></Integrador>")
+                .arg(sessao);
+        };
+        QVERIFY(IntegradorValidadorEmulator::OrdenaFalha(pastas.livro, QStringLiteral("EnviarPagamento"), modo, 1));
+        const QString primeira = integrador.Responde(pedido(11));
+        QCOMPARE(primeira.isEmpty(), modo != QLatin1String("erro"));
+        const ValidadorPosEmulator livro(pastas.livro);
+        QCOMPARE(int(livro.Pagamentos().size()), registrados);
+        if (registrados)
+            QCOMPARE(livro.Pagamentos().first().pago, 5490);
+        // The next request is answered again.
+        QVERIFY(integrador.Responde(pedido(12)).contains(QLatin1String("<IdPagamento>")));
+        QCOMPARE(int(livro.Pagamentos().size()), registrados + 1);
+    }
 };
 
 PDV_TEST_GUILESS_MAIN(TstIntegradorValidador)

@@ -181,7 +181,8 @@ const QList<QByteArray> &falhasDePar()
 {
     static const QList<QByteArray> l{"tef-recusa",          "tef-impressao",      "tefapi-recusa",
                                      "mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
-                                     "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
+                                     "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio",
+                                     "mfe-envio-perde"};
     return l;
 }
 
@@ -192,10 +193,10 @@ QList<QByteArray> falhasDe(Tipo t)
     if (t == Tipo::TefApi || t == Tipo::TefApiDividido)
         return {"tefapi-recusa"};
     if (t == Tipo::PosMfe || t == Tipo::PosMfeDividido)
-        return {"mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",
-                "mfe-status-silencio", "mfe-fiscal-erro",    "mfe-fiscal-silencio"};
+        return {"mfe-envio-erro",      "mfe-envio-silencio", "mfe-status-erro",    "mfe-status-silencio",
+                "mfe-fiscal-erro",     "mfe-fiscal-silencio", "mfe-envio-perde"};
     if (t == Tipo::EscPosMfe)
-        return {"mfe-envio-erro", "mfe-status-silencio"};
+        return {"mfe-envio-erro", "mfe-status-silencio", "mfe-envio-perde"};
     return {};
 }
 
@@ -407,6 +408,12 @@ const QList<QByteArray> &pontosDoFechamento()
     return l;
 }
 
+const QList<QByteArray> &pontosDoPosMfe()
+{
+    static const QList<QByteArray> l{"pos anunciado", "pos pago", "pos por confirmar"};
+    return l;
+}
+
 const QList<QByteArray> &pontosDoFechamentoNfce()
 {
     static const QList<QByteArray> l{"transacao", "receber", "cabecalho gravado",   "caixa", "antes do commit",
@@ -492,6 +499,9 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                                            : modo == Modo::Nfce ? pontosDoFechamentoNfce()
                                                                 : pontosDoFechamento();
                 pontos << pontosDaDavEDoCredito(m, a.tipo);
+                // The POS dialog's money moves before the close's.
+                if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
+                    pontos = pontosDoPosMfe() + pontos;
                 a.mata = pontos.at(g.ate(int(pontos.size())));
             }
         }

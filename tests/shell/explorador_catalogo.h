@@ -102,7 +102,8 @@ struct Modelo {
 
 // The peers' failures a card tender can meet: the TEF host refusing the charge, the TEF
 // receipt's print failing at the coupon's close; the TEF API host refusing; the MF-e's integrator
-// refusing ("erro") or silent at the payment's announcement, its status or the fiscal answer.
+// refusing ("erro") or silent at the payment's announcement, its status or the fiscal answer, or
+// carrying the announcement out and losing its answer ("perde").
 const QList<QByteArray> &falhasDePar();
 bool levaCartao(Tipo t);
 // The failures the action's tender meets (none: it meets no peer).
@@ -117,6 +118,9 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha);
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();
 const QList<QByteArray> &pontosDoFechamento();
+// The POS dialog's crash points on the MF-e station: the payment announced, paid on the terminal,
+// the lines about to go back to the payment form.
+const QList<QByteArray> &pontosDoPosMfe();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();
 

@@ -2246,9 +2246,11 @@ void falhaIntegradorExp(const QByteArray &falha, const char *qual, const char *m
 {
     if (!falha.startsWith(QByteArray("mfe-") + qual + '-'))
         return;
-    IntegradorValidadorEmulator::OrdenaFalha(
-        livroIntegradorExp(), QLatin1String(metodo),
-        falha.endsWith("-erro") ? QStringLiteral("erro") : QStringLiteral("silencio"), 1);
+    IntegradorValidadorEmulator::OrdenaFalha(livroIntegradorExp(), QLatin1String(metodo),
+                                             falha.endsWith("-erro")     ? QStringLiteral("erro")
+                                             : falha.endsWith("-perde") ? QStringLiteral("perde")
+                                                                        : QStringLiteral("silencio"),
+                                             1);
 }
 
 // The POS line: its network, Conectar POS (asked again after a refusal or silence was read),
@@ -2257,16 +2259,29 @@ void falhaIntegradorExp(const QByteArray &falha, const char *qual, const char *m
 QList<Passo> posMfeExp(const QString &n, const Acao &a, bool esc)
 {
     const QByteArray falha = a.falhaPar;
+    // A kill inside the dialog falls there; the others at the coupon's close.
+    const QByteArray mata = Explorador::pontosDoPosMfe().contains(a.mata) ? a.mata : QByteArray();
     auto caixas = std::make_shared<qsizetype>(0);
     QList<Passo> l{
         {n + QStringLiteral(": a rede do POS e Conectar POS"), [] { return botaoPosExp("BtnConectarPOS") != nullptr; },
          [=] {
              if (!redeExp(QStringLiteral("POS MFE")))
                  return;
+             if (!mata.isEmpty())
+                 qputenv("PDV_MATA_EM", mata);
              falhaIntegradorExp(falha, "envio", "EnviarPagamento");
              *caixas = g_caixas.size();
              aperta(botaoPosExp("BtnConectarPOS"));
          }},
+    };
+    // The answer lost and the box read: the cashier leaves instead of connecting again.
+    if (esc && falha == "mfe-envio-perde") {
+        l << Passo{n + QStringLiteral(": sem resposta, Esc nos cartões"),
+                   [=] { return botaoPosExp("BtnConectarPOS") && g_caixas.size() > *caixas; },
+                   [] { tecla(Qt::Key_Escape); }};
+        return l;
+    }
+    l << QList<Passo>{
         // A refusal or a silence read: Conectar POS again, the integrator answers now.
         {n + QStringLiteral(": Conectar POS outra vez"),
          [=] {
@@ -3998,6 +4013,15 @@ private slots:
                               "bipa 3; dinheiro");
         QTest::newRow("mfe: cupom do POS cancelado")
             << QStringLiteral("abre; bipa 2; posmfe-dividido; sai; cancela; abre; bipa 1; posmfe");
+        QTest::newRow("mfe: anúncio feito, a resposta perdida, Conectar outra vez")
+            << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-perde; bipa 2; posmfe-dividido ~mfe-envio-perde");
+        QTest::newRow("mfe: anúncio feito, a resposta perdida, Esc")
+            << QStringLiteral("abre; bipa 3; esc-posmfe ~mfe-envio-perde; posmfe");
+        QTest::newRow("mfe: anúncio sem resposta, Esc, morte com outro valor pago no POS e o início")
+            << QStringLiteral("abre; bipa 3; esc-posmfe ~mfe-envio-perde; bipa 1; posmfe !pos pago; abre; bipa 2; posmfe");
+        QTest::newRow("mfe: morte no diálogo do POS, anunciado, pago e por confirmar")
+            << QStringLiteral("abre; bipa 1; posmfe !pos anunciado; abre; bipa 2; posmfe !pos pago; abre; bipa 3; "
+                              "posmfe-dividido !pos por confirmar; abre; bipa 1; posmfe");
         QTest::newRow("mfe: morte com o POS pago, no cupom impresso e na gravada") << QStringLiteral(
             "abre; bipa 1; posmfe !cupom subtotalizado; abre; bipa 2; posmfe !cupom impresso; abre; bipa 3; "
             "posmfe-dividido !gravada; abre; bipa 1; posmfe !cartoes confirmados; abre; bipa 2; posmfe");
