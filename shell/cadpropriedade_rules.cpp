@@ -64,10 +64,15 @@ CadPropriedadeRules::Recusa CadPropriedadeRules::Valida(int impressaoDAV, int vi
 
 void CadPropriedadeRules::Grava(FbDatabase &conexao, const QList<ValorPropriedade> &valores)
 {
+    // Two stations saving the shop's settings at one moment meet on its rows: the save runs again.
     TransactionGuard guard(conexao);
-    for (const ValorPropriedade &v : valores)
-        TPropriedades::Grava(guard.transaction(), v.codigo, ColunaPropriedade(v.coluna), v.valor);
-    guard.commit();
+    retryOnConflict(guard.transaction(), [&] {
+        if (!guard.transaction().isActive())
+            guard.transaction().start();
+        for (const ValorPropriedade &v : valores)
+            TPropriedades::Grava(guard.transaction(), v.codigo, ColunaPropriedade(v.coluna), v.valor);
+        guard.transaction().commit();
+    });
 }
 
 QString CadPropriedadeRules::LocalizaImpressora(ChequePrinterPorts &portas,
