@@ -203,13 +203,10 @@ private slots:
                                               {QStringLiteral("TESTE_B"), int(ColunaPropriedade::Texto),
                                                QStringLiteral("DINHEIRO")}};
         TestSupport::ConflitoInjetado conflito(db, QStringLiteral("PROPRIEDADE"), conflitos);
-        bool gravou = true;
-        try {
+        if (grava)
             CadPropriedadeRules::Grava(db, valores);
-        } catch (const std::exception &) {
-            gravou = false;
-        }
-        QCOMPARE(gravou, grava);
+        else
+            QVERIFY_THROWS_EXCEPTION(std::exception, CadPropriedadeRules::Grava(db, valores));
         conflito.remove();
         const QString lidos = TestSupport::valorSql(
             db, QStringLiteral("select list(PRP_COD || '=' || coalesce(PRP_STR, PRP_INT), ',') from (select * from "
