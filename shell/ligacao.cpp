@@ -254,7 +254,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The pre-sale documents, opened from the menu.
     RegistraTelaMovVendaDAV(venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
-    RegistraTelaMovOutrosMovtos(venda);
+    RegistraTelaMovOutrosMovtos(dm, venda);
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
