@@ -252,7 +252,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaCadGrupoCliente(dm);
     RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The pre-sale documents, opened from the menu.
-    RegistraTelaMovVendaDAV(venda);
+    RegistraTelaMovVendaDAV(dm, venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
     RegistraTelaMovOutrosMovtos(dm, venda);
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
