@@ -410,7 +410,7 @@ const QList<QByteArray> &pontosDoFechamento()
 
 const QList<QByteArray> &pontosDoPosMfe()
 {
-    static const QList<QByteArray> l{"pos anunciado", "pos pago", "pos por confirmar"};
+    static const QList<QByteArray> l{"pos anunciado", "pos pago", "pos por confirmar", "pos sem resposta"};
     return l;
 }
 
