@@ -26,7 +26,9 @@
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
 // card is announced to a POS terminal, paid there and confirmed, the integrator told to refuse or
-// stay silent at the announcement, the status or the fiscal answer. The TEF API's confirmed money
+// stay silent at the announcement, the status or the fiscal answer, or to lose the announcement's
+// answer, the till then killed while its box waits for the cashier ("!pos sem resposta"); a start
+// names such an announcement once. The TEF API's confirmed money
 // is its card tenders stored and nothing waits unnamed; each payment a POS terminal holds is a POS
 // tender of a stored sale or was named to give back there (the cashier then does), and each stored
 // POS tender is a payment it holds; a cancelled coupon's typed card is named to give back. A broken
