@@ -319,7 +319,7 @@ void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
     // TEF clients and checks its debtors with the registrations.
     static std::unique_ptr<ServicosReceberPrograma> receber;
     receber = std::make_unique<ServicosReceberPrograma>(dm, caixa);
-    RegistraTelaMovReceber(*receber);
-    RegistraTelaCadLocalizacaoTitulo();
-    RegistraTelaMovReceberOcorrencia();
+    RegistraTelaMovReceber(dm, *receber);
+    RegistraTelaCadLocalizacaoTitulo(dm);
+    RegistraTelaMovReceberOcorrencia(dm);
 }
