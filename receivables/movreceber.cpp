@@ -380,8 +380,8 @@ void TFrmMovReceber::colunas()
 
 void TFrmMovReceber::FormCreate()
 {
-    m_regras = std::make_unique<MovReceberRules>(m_dm.Conexao(), m_dm.QryPropriedade(),
-                                                 [this] { return m_servicos.hoje(); });
+    m_regras =
+        std::make_unique<MovReceberRules>(m_dm.Conexao(), m_dm.QryPropriedade(), [this] { return m_servicos.hoje(); });
     SQLCadastro =
         MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) { defineCampos(ds); };
@@ -1285,8 +1285,8 @@ void TFrmMovReceber::BtnBaixaClick()
     };
     PagamentoBaixa p;
     {
-        TFrmInfCheque cheques(this, m_dm.QryPropriedade(), TOpcoesCheque::Estacao(), &m_dm.Conexao(),
-                              linha("REC_TPC"), linha("REC_INF"), &servicos());
+        TFrmInfCheque cheques(this, m_dm.QryPropriedade(), TOpcoesCheque::Estacao(), &m_dm.Conexao(), linha("REC_TPC"),
+                              linha("REC_INF"), &servicos());
         EstacaoBaixa estacao;
         TPdvECF *ecf = m_dm.ECF();
         if (ecf && baixa.EstacaoFiscal()) {

@@ -328,7 +328,7 @@ void TFrmMovReceberEstorna::BtnImprimeClick()
                     relatorios.impressao().RGCarne_1(p->PRE_DTB, p->PRE_PEB, p->PRE_MCB, true);
                 else
                     m_dm.ECF()->RelatorioGerencial(MovReceberEstornaRules::ReciboGerencial(*p), 1,
-                                                     relatorios.impressao().LocalizaGerencial());
+                                                   relatorios.impressao().LocalizaGerencial());
             }
         } else {
             // The operator may change any field before printing.
