@@ -887,7 +887,7 @@ void TFrmMovVendaDAV::BtnExcluiClick()
 
 bool TFrmMovVendaDAV::InformaOperador(const QString &titulo)
 {
-    TFrmInformaOperador dialogo(this, QStringLiteral("S"), QString(), &FrmDM->Conexao());
+    TFrmInformaOperador dialogo(this, *FrmDM, QStringLiteral("S"));
     dialogo.setWindowTitle(titulo);
     return Messages::execModal(&dialogo) == QDialog::Accepted;
 }

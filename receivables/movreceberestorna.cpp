@@ -293,7 +293,7 @@ void TFrmMovReceberEstorna::BtnGravaClick()
             DBGPesquisa->setFocus();
             return;
         }
-        TFrmInformaOperador informa(this, QStringLiteral("N"), QString(), &m_dm.Conexao());
+        TFrmInformaOperador informa(this, m_dm, QStringLiteral("N"));
         if (Messages::execModal(&informa) != QDialog::Accepted)
             return;
         const int operador = informa.EdtOperador->text().trimmed().toInt();
