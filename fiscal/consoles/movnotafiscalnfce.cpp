@@ -103,7 +103,7 @@ NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
     s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
         return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
                                         Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
-                                        instancias);
+                                        instancias, dm.Sistema().GetPathDataSistemaLog());
     };
     return s;
 }

@@ -1033,8 +1033,9 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
 {
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    TControllerApiWhatsApp controle;
-    const QString pdf = TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
+    const TSistema &sistema = *TSistema::GetInstance();
+    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema.GetPathDataSistemaLog());
+    const QString pdf = sistema.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();
         const QString dominio = configuracaoInstalacao(QStringLiteral("WHATSAPP_DOMINIO_FABRICANTE")).trimmed();
