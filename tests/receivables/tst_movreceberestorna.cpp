@@ -80,6 +80,25 @@ private slots:
     }
     void cleanupTestCase() { m_f.desmonta(); }
 
+    // Two tills in one process: this till's screen lists its own payments though the other till's
+    // module was made after it.
+    void outroModuloFeitoDepois()
+    {
+        const TFrmDMFactories fabricas = TFrmDM::Factories();
+        {
+            ReceberFixture outro;
+            QString erro;
+            QVERIFY2(outro.monta(&erro), qPrintable(erro));
+            TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
+            f.show();
+            QCOMPARE(f.DBGPesquisa->rowCount(), 1);
+            QCOMPARE(f.LblDinheiro->text(), QStringLiteral("100,00"));
+        }
+        // The framework's screens opened by the tests below still reach the current module.
+        TFrmDM::Factories() = fabricas;
+        FrmDM = m_f.m_dm.get();
+    }
+
     void f9AbreOReciboLivrePreenchido()
     {
         TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
