@@ -367,6 +367,8 @@ private:
     // them (capped when the change is kept as credit); its R07 rows carry these values.
     std::optional<std::array<Currency, 3>> m_pagoSemDinheiro;
     int m_mcx = 0;
+    // The outside operations the sale's commit made due (OperacoesExternas::Vence).
+    int m_vencidas = 0;
     // The closed coupon's R04 totals, from the printer's close until a commit stores them.
     struct TotaisR04 {
         Currency desconto, acrescimo, subtotal;
