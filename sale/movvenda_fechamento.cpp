@@ -559,19 +559,20 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
             const QString s = estado();
             if (s != kLivre || ecf->NumCupom().toInt() != inteiro(cab, "MOV_ECF"))
                 throw EPdvECFError(QStringLiteral("Cupom fiscal não foi fechado. Estado da impressora: ") + s);
-            // The coupon's R04 totals go with the sale's write, one commit fewer a close; a write
-            // that does not commit stores them on their own (completaR04aParte).
-            TotaisR04 r04;
-            r04.acrescimo = Pagamento ? Pagamento->Frete() + Pagamento->Acrescimo() : Currency();
-            r04.desconto = Pagamento ? Pagamento->Desconto() : Currency();
-            r04.nome = Pagamento ? Pagamento->NomeCliente() : QString();
-            r04.documento = Pagamento ? Pagamento->Colaborador() : QString();
-            r04.mov = inteiro(cab, "MOV_COD");
-            r04.subtotal = moeda(cab, "MOV_TOP");
-            r04.ccf = m_venda.pNumCCF;
-            r04.coo = m_venda.pNumCOO;
-            r04.cro = m_venda.pNumCRO;
-            m_r04 = r04;
+            retryOnConflict(
+                m_dm.writeTransaction(),
+                [&] {
+                    TransactionGuard g(m_dm.writeTransaction());
+                    PafRegisters paf(g.transaction(), *ecf, m_venda.NumeroSerie());
+                    paf.setModeloImpressora(m_estacao.pImpECF());
+                    const Currency acr = Pagamento ? Pagamento->Frete() + Pagamento->Acrescimo() : Currency();
+                    const Currency des = Pagamento ? Pagamento->Desconto() : Currency();
+                    paf.RelatorioR04(1, des, acr, Pagamento ? Pagamento->NomeCliente() : QString(),
+                                     Pagamento ? Pagamento->Colaborador() : QString(), inteiro(cab, "MOV_COD"),
+                                     moeda(cab, "MOV_TOP"), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
+                    g.commit();
+                },
+                ConflitosGravacao);
             m_servicos.GravaGrandeTotal();
             break;
         } catch (const std::exception &e) {
@@ -615,7 +616,6 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         return grava(*m_dm.ECF());
     }
     m_gravacaoPendente = 0;
-    m_r04.reset();
     m_troco = Currency();
     if (!verificaAntes())
         return TFimPagamento::Parado;
@@ -716,12 +716,10 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
     m_gravacaoPendente = 0;
     try {
         gravaVenda(ecf);
-        // The commit took the credits off and their holds with them, and stored the R04 totals.
+        // The commit took the credits off and their holds with them.
         m_creditosReservados = 0;
-        m_r04.reset();
         PONTO_TESTE("gravada");
     } catch (const GravacaoRecusada &) {
-        completaR04aParte(ecf);
         // The printed coupon, its cards and its reservations wait for F8 to write it again.
         m_gravacaoPendente = mov;
         Messages::information(kErroGravacao);
@@ -729,7 +727,6 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
             cab.Edit();
         return TFimPagamento::GravacaoRecusada;
     } catch (const std::exception &e) {
-        completaR04aParte(ecf);
         if (isConflictError(e)) {
             // Another till kept meeting this write: the printed, paid coupon stays, the sale stays
             // unfinished in the database, and F8 again writes it (the printer is not asked again).
@@ -933,43 +930,12 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     g.commit();
 }
 
-void TMovVendaFechamento::completaR04aParte(TPdvECF &ecf)
-{
-    if (!m_r04)
-        return;
-    const TotaisR04 r = *m_r04;
-    try {
-        retryOnConflict(
-            m_dm.writeTransaction(),
-            [&] {
-                FbTransaction &tr = m_dm.writeTransaction();
-                if (tr.isActive())
-                    tr.rollback();
-                TransactionGuard g(tr);
-                PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
-                paf.setModeloImpressora(m_estacao.pImpECF());
-                paf.RelatorioR04(1, r.desconto, r.acrescimo, r.nome, r.documento, r.mov, r.subtotal, r.ccf, r.coo,
-                                 r.cro);
-                g.commit();
-            },
-            ConflitosGravacao);
-        m_r04.reset();
-    } catch (const std::exception &e) {
-        // Kept for the next write of this sale (F8 again), which stores them with it.
-        qWarning().noquote() << "Venda: R04 do cupom" << r.coo << "não completado:" << errorText(e);
-    }
-}
-
 void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const TTotaisPagamento &t)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     const int ccf = ecf.NumCCF().toInt(), gnf = ecf.NumGNF().toInt(), cro = ecf.NumCRO().toInt();
     PafRegisters paf(tr, ecf, m_venda.NumeroSerie());
     paf.setModeloImpressora(m_estacao.pImpECF());
-    if (m_r04) {
-        const TotaisR04 &r = *m_r04;
-        paf.RelatorioR04(1, r.desconto, r.acrescimo, r.nome, r.documento, r.mov, r.subtotal, r.ccf, r.coo, r.cro);
-    }
     const int mov = inteiro(cab, "MOV_COD");
     const QDate dte = campo(cab, "MOV_DTE")->AsDate();
     QList<PafRegisters::PagamentoCupom> pagamentos;

@@ -325,11 +325,8 @@ private:
     void reparteDesconto();
     // The whole closing transaction, from its start to its commit, in these steps and this order.
     void gravaTransacao(const OpenTill &caixa, TPdvECF &ecf);
-    // The PAF registers of the closed coupon: its R04 totals, then the R07 and A02 of its payments.
+    // The PAF registers (R07, A02) of the coupon's payments.
     void gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const TTotaisPagamento &t);
-    // The closed coupon's R04 totals in a commit of their own, when the sale's write did not
-    // store them: the register follows the printer whatever becomes of the sale.
-    void completaR04aParte(TPdvECF &ecf);
     // The header's closing fields.
     void fechaCabecalho(const OpenTill &caixa);
     // The header and its instalments; a refusal (not a conflict) is GravacaoRecusada.
@@ -369,13 +366,6 @@ private:
     int m_mcx = 0;
     // The outside operations the sale's commit made due (OperacoesExternas::Vence).
     int m_vencidas = 0;
-    // The closed coupon's R04 totals, from the printer's close until a commit stores them.
-    struct TotaisR04 {
-        Currency desconto, acrescimo, subtotal;
-        QString nome, documento;
-        int mov = 0, ccf = 0, coo = 0, cro = 0;
-    };
-    std::optional<TotaisR04> m_r04;
     // The sale whose printed coupon waits for its write after a refusal (0: none).
     int m_gravacaoPendente = 0;
     // The store-card receivables of the last sale written.

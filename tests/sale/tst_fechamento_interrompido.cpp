@@ -146,7 +146,7 @@ private slots:
             {"fita do cupom fechado", "ecf fita FechaCupom", false},
             {"primeiro pagamento na impressora", "pagamento na impressora", false},
             {"cupom impresso", "cupom impresso", false},
-            {"tentativa concluida, R04 com a venda", "r04", false},
+            {"R04 gravado", "r04", false},
             {"transacao aberta", "transacao", false},
             {"registros do PAF", "registros paf", false},
             {"movimento de caixa", "caixa", false},

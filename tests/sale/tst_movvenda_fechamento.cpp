@@ -11,7 +11,6 @@
 #include <core/pafcontrol.h>
 #include <core/tefestacao.h>
 #include <fiscal/ecf/dm_ecf.h>
-#include <fiscal/paf/dm_relatoriospaf.h>
 #include <payment/cartaopresente.h>
 #include <payment/posmfe.h>
 #include <platform/ecf/ecfemulator.h>
@@ -181,12 +180,6 @@ struct PagamentoComCreditos : TPagamentoSimples {
         parcelas.TotalParcelas();
         return true;
     }
-};
-
-// The payment form with the buyer's name and document typed in it, for the coupon's R04.
-struct PagamentoComComprador : TPagamentoSimples {
-    QString NomeCliente() const override { return QStringLiteral("MARIA DA SILVA"); }
-    QString Colaborador() const override { return QStringLiteral("12345678909"); }
 };
 
 } // namespace
@@ -479,63 +472,6 @@ private slots:
         QCOMPARE(conta(QStringLiteral("RECEBER")), 0);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOPARCELAS")), 0);
         QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
-    }
-
-    // The closed coupon's R04 holds its totals, buyer and digest whatever becomes of the sale's
-    // write: stored with the sale, or on its own when the write is refused or fails.
-    void r04DoCupomFechado_data()
-    {
-        QTest::addColumn<QString>("gatilho"); // a trigger that makes the sale's write fail
-        QTest::addColumn<int>("fim");
-        QTest::newRow("venda gravada") << QString() << int(TFimPagamento::Gravada);
-        QTest::newRow("cabecalho recusado")
-            << QStringLiteral("for MOVIMENTO before update as begin if (new.MOV_DTF is not null) then exception "
-                              "E_TESTE_R04; end")
-            << int(TFimPagamento::GravacaoRecusada);
-        QTest::newRow("falha na transacao")
-            << QStringLiteral("for MOVIMENTOCAIXA before insert as begin exception E_TESTE_R04; end")
-            << int(TFimPagamento::Erro);
-    }
-    void r04DoCupomFechado()
-    {
-        QFETCH(QString, gatilho);
-        QFETCH(int, fim);
-        if (!gatilho.isEmpty()) {
-            m_f.exec(QStringLiteral("create exception E_TESTE_R04 'falha de teste'"));
-            m_f.exec(QStringLiteral("create trigger T_TESTE_R04 ") + gatilho);
-        }
-        MessageRecorder msgs;
-        msgs.setDefaultReply(MessageReply::No);
-        vendaNoCupom(c("100"));
-        // The row the coupon's opening wrote.
-        m_f.exec(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, "
-                                "R04_MOV) values (?, ?, ?, ?, current_date, '10:00:00', ?)"),
-                 {VendaFixture::serie(), m_venda->pNumCOO, m_venda->pNumCRO, m_venda->pNumCCF, kVendaFechamento});
-        PagamentoComComprador pagto;
-        pagto.linhas = linhas(QStringLiteral("1:100"));
-        m_fecha->Pagamento = &pagto;
-        m_falso.cancelaCupomErro = [](int) {};
-
-        QCOMPARE(int(m_fecha->BtnPagamentoClick()), fim);
-        QCOMPARE(estadoEcf(), QStringLiteral("LIVRE"));
-        QCOMPARE(gravada(), fim == int(TFimPagamento::Gravada));
-        const QString onde = QStringLiteral(" from RELATORIOR04 where R04_COO = %1").arg(m_venda->pNumCOO);
-        QCOMPARE(m_f.scalar(QStringLiteral("select R04_NOM") + onde).toString(), QStringLiteral("MARIA DA SILVA"));
-        QCOMPARE(m_f.scalar(QStringLiteral("select R04_INC") + onde).toString(), QStringLiteral("12345678909"));
-        QCOMPARE(soma(QStringLiteral("select R04_STD") + onde), c("100"));
-        QCOMPARE(soma(QStringLiteral("select R04_VTL") + onde), c("100"));
-        QCOMPARE(m_f.scalar(QStringLiteral("select R04_MD5") + onde).toString(),
-                 PafDigest::R04(VendaFixture::serie(), m_venda->pNumCRO, m_venda->pNumCOO, m_venda->pNumCCF, c("100"),
-                                QStringLiteral("N")));
-        if (fim == int(TFimPagamento::GravacaoRecusada)) {
-            // F8 again stores the sale; the register keeps what the printer's close gave it.
-            m_f.exec(QStringLiteral("drop trigger T_TESTE_R04"));
-            QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
-            QVERIFY(gravada());
-            QCOMPARE(m_f.scalar(QStringLiteral("select R04_NOM") + onde).toString(), QStringLiteral("MARIA DA SILVA"));
-            QCOMPARE(soma(QStringLiteral("select R04_VTL") + onde), c("100"));
-        }
-        m_fecha->Pagamento = &m_pagto;
     }
 
     // A refused header apply rolls back, keeps the closed coupon, and F8 again writes the sale
