@@ -88,12 +88,13 @@ void Registra(FbDatabase &db, int movimento, const QString &servico, const QStri
     g.commit();
 }
 
-void Vence(FbTransaction &tr, int movimento)
+int Vence(FbTransaction &tr, int movimento)
 {
     FbStatement st(tr, QStringLiteral("update OPERACAOEXTERNA set OPX_STS = 'D', OPX_ATU = current_timestamp "
                                       "where OPX_MOV = ? and OPX_STS = 'R'"));
     st.setParam(0, movimento);
     st.execute();
+    return st.rowsAffected();
 }
 
 void VenceCaixa(FbTransaction &tr, int caixa)

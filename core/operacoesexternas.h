@@ -49,8 +49,9 @@ struct Operacao {
 // that is no sale (a receivables settlement) names the entry in `caixa` and sale 0.
 void Registra(FbDatabase &db, int movimento, const QString &servico, const QString &identificador,
               const Currency &valor, const QString &rede = {}, const QString &finalizacao = {}, int caixa = 0);
-// Inside the transaction that stores the sale: its registered operations become due.
-void Vence(FbTransaction &tr, int movimento);
+// Inside the transaction that stores the sale: its registered operations become due. Gives how
+// many did: none means the commit leaves the sale no operation to confirm.
+int Vence(FbTransaction &tr, int movimento);
 // The same inside the transaction that writes the till entry `caixa`.
 void VenceCaixa(FbTransaction &tr, int caixa);
 // Inside the transaction that stores the sale: a post to be made after its commit, due at once

@@ -768,7 +768,9 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
     // What no receipt confirmed (a POS payment through the MF-e) is confirmed by the record now
     // that its sale is stored.
     acertaCartoes();
-    concluiCartoes(mov);
+    // Only a commit that made operations due leaves cards to confirm.
+    if (m_vencidas > 0)
+        concluiCartoes(mov);
     PONTO_TESTE("cartoes confirmados");
     aposCommit(mov);
     PONTO_TESTE("fim");
@@ -923,7 +925,7 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
     if (m_saldos)
         m_saldos->RegistraDevidas(tr, m_venda, mov);
-    OperacoesExternas::Vence(tr, mov);
+    m_vencidas = OperacoesExternas::Vence(tr, mov);
     PONTO_TESTE("antes do commit");
     g.commit();
 }

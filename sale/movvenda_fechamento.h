@@ -364,6 +364,8 @@ private:
     // them (capped when the change is kept as credit); its R07 rows carry these values.
     std::optional<std::array<Currency, 3>> m_pagoSemDinheiro;
     int m_mcx = 0;
+    // The outside operations the sale's commit made due (OperacoesExternas::Vence).
+    int m_vencidas = 0;
     // The sale whose printed coupon waits for its write after a refusal (0: none).
     int m_gravacaoPendente = 0;
     // The store-card receivables of the last sale written.

@@ -180,7 +180,9 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
     m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
     PONTO_TESTE("postada");
     cartoes.Acerta();
-    cartoes.Conclui(mov);
+    // Only a commit that made operations due leaves cards to confirm.
+    if (m_vencidas > 0)
+        cartoes.Conclui(mov);
     PONTO_TESTE("cartoes confirmados");
     aposCommit(mov);
     PONTO_TESTE("fim");
@@ -285,7 +287,7 @@ void TMovVendaNotaFiscalFechamento::gravaTransacao()
         throw SaldoRecusado(recusa);
     }
     m_saldos->RegistraDevidas(tr, m_venda, mov);
-    OperacoesExternas::Vence(tr, mov);
+    m_vencidas = OperacoesExternas::Vence(tr, mov);
     // The series of the note the sale awaits, stored with it: the note's own transaction removes
     // it, so a note that failed leaves the sale listed for issue.
     if (const int dof = texto(cab, "DOCFISCAL").trimmed().toInt(); dof > 0 && moeda(cab, "MOV_TOT") > Currency()) {

@@ -65,6 +65,8 @@ private:
     TVisao &m_visao;
     Currency m_totalPagar;
     int m_mcx = 0;
+    // The outside operations the sale's commit made due (OperacoesExternas::Vence).
+    int m_vencidas = 0;
     QString m_nota;
     // The stored note's model as read after the commit; none when no note was read or made.
     std::optional<QString> m_modeloNota;
