@@ -17,4 +17,6 @@ public:
     // viewer of a connected store is not shown.
     std::unique_ptr<FbDatabase> ConectaMatriz() override;
     void AbreArquivo(const QString &caminho) override;
+    // The frame that is open, as for the product menu item.
+    void MostraTarefasPrincipal(int qtd) override;
 };
