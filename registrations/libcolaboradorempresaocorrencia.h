@@ -11,10 +11,10 @@
 
 class FbDatabase;
 class QGroupBox;
-class TFrmDM;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
+class TFrmDM;
 
 // TFrmLibColaboradorEmpresaOcorrencia: Parametro the customer's type, Parametro2 its document; the
 // shop's connection the maker's service is asked through, and PRS_GSCL "S" as `destacaLinhaAtual`.

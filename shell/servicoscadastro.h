@@ -1,5 +1,6 @@
 // The program's side of the registration screens: the cloud question of the product screen, the
-// main frame's product menu item, the head-office connection and the desktop's file opener.
+// main frame's product menu item and due-task counter, the head-office connection and the
+// desktop's file opener.
 #pragma once
 
 #include <registrations/cadproduto_rules.h>
