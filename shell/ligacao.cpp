@@ -188,7 +188,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.
     static std::unique_ptr<ReportPrinter> impressoraDocumentos;
-    impressoraDocumentos = std::make_unique<ReportPrinter>(EmailDoRelatorio(dm));
+    impressoraDocumentos = std::make_unique<ReportPrinter>(dm.Sistema(), EmailDoRelatorio(dm));
     ServicosImpressao impressao;
     impressao.dispositivo = impressoraDocumentos.get();
     // A document whose template has no text takes the default one of the installation's store.
@@ -252,9 +252,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaCadGrupoCliente(dm);
     RegistraTelaLibColaboradorEmpresaOcorrencia(dm);
     // The pre-sale documents, opened from the menu.
-    RegistraTelaMovVendaDAV(venda);
+    RegistraTelaMovVendaDAV(dm, venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
-    RegistraTelaMovOutrosMovtos(venda);
+    RegistraTelaMovOutrosMovtos(dm, venda);
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
