@@ -51,7 +51,8 @@ QString numeroEstoque(qint64 v)
 
 } // namespace
 
-TFrmConEstoqueFilial::TFrmConEstoqueFilial(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmConEstoqueFilial::TFrmConEstoqueFilial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmConEstoqueFilial"));
     setWindowTitle(QStringLiteral("Estoque filiais"));
@@ -204,12 +205,12 @@ void TFrmConEstoqueFilial::FormCreate()
 {
     GRBSelecao->setVisible(Parametro.isEmpty());
     EdtSelecao->setText(Parametro2);
-    const Propriedades prop(FrmDM->QryPropriedade());
-    m_regras = std::make_unique<ConEstoqueFilialRules>(FrmDM->Conexao(), ConfigEstoqueFilial::Le(prop));
+    const Propriedades prop(m_dm.QryPropriedade());
+    m_regras = std::make_unique<ConEstoqueFilialRules>(m_dm.Conexao(), ConfigEstoqueFilial::Le(prop));
     ConEstoqueFilialRules::PreparaProduto(*CDSCadastro);
     ConEstoqueFilialRules::PreparaModelo(*CDSModelo);
     if (!m_regras->Config().online()) {
-        m_matriz = ConectaMatriz(FrmDM->Conexao(), true);
+        m_matriz = ConectaMatriz(m_dm.Conexao(), true);
         if (!m_matriz || !m_matriz->isAttached()) {
             // No head office: no results, no query.
             m_matriz.reset();
@@ -570,7 +571,7 @@ void TFrmConEstoqueFilial::CBNivelChange()
 
 void TFrmConEstoqueFilial::BtnExcelClick()
 {
-    if (!VerificaPermissaoExcel(*FrmDM))
+    if (!VerificaPermissaoExcel(m_dm))
         return;
     if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
         return;
@@ -587,9 +588,10 @@ void TFrmConEstoqueFilial::BtnExcelClick()
     PBExecucao->setVisible(false);
 }
 
-void RegistraTelaConEstoqueFilial()
+void RegistraTelaConEstoqueFilial(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(
-        QStringLiteral("TFrmConEstoqueFilial"), &TFrmConEstoqueFilial::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmConEstoqueFilial(owner, parametro); });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueFilial"), &TFrmConEstoqueFilial::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConEstoqueFilial(owner, dm, parametro);
+                                  });
 }

@@ -14,6 +14,7 @@ class QTableWidget;
 class QTextEdit;
 class QTreeView;
 class FbDatabase;
+class TFrmDM;
 
 // TFrmConEstoqueFilial: a query screen; the product screen gives Parametro (PRO_COD) and
 // Parametro2 (PRO_CCP), and the query runs while the screen is created. Without a head-office
@@ -22,7 +23,7 @@ class FbDatabase;
 class TFrmConEstoqueFilial : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmConEstoqueFilial(QWidget *aOwner, TParametro *parametro);
+    TFrmConEstoqueFilial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmConEstoqueFilial() override;
 
     QComboBox *CBTipo = nullptr; // "Produto", "Modelo"
@@ -76,6 +77,7 @@ private:
     void montaArvore();
     void esvazia();
 
+    TFrmDM &m_dm;
     std::unique_ptr<FbDatabase> m_matriz;
     std::unique_ptr<ConEstoqueFilialRules> m_regras;
     QString m_modo;
@@ -83,4 +85,4 @@ private:
     bool m_conectada = false;
 };
 
-void RegistraTelaConEstoqueFilial();
+void RegistraTelaConEstoqueFilial(TFrmDM &dm);

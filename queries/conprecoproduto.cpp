@@ -55,8 +55,9 @@ const char *const kTitulosProduto[] = {"Coleção", "Sub-coleção", "Grupo",  "
 
 } // namespace
 
-TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto *servicos)
-    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
+                                         ServicosCadProduto *servicos)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmConPrecoProduto"));
     setWindowTitle(QStringLiteral("Consulta preço de venda"));
@@ -246,8 +247,8 @@ VendaPreco TFrmConPrecoProduto::Venda() const
 
 void TFrmConPrecoProduto::FormCreate()
 {
-    const ConfigPrecoProduto c = ConfigPrecoProduto::Le(Propriedades(FrmDM->QryPropriedade()));
-    m_regras = std::make_unique<ConPrecoProdutoRules>(FrmDM->Conexao(), c);
+    const ConfigPrecoProduto c = ConfigPrecoProduto::Le(Propriedades(m_dm.QryPropriedade()));
+    m_regras = std::make_unique<ConPrecoProdutoRules>(m_dm.Conexao(), c);
     TipoPauta = c.tpta;
     PnlPauta->setVisible(TipoPauta == QLatin1String("M"));
     PnlPromocao->setVisible(c.promocao());
@@ -270,7 +271,7 @@ void TFrmConPrecoProduto::FormCreate()
     }
     ds.CreateDataSet();
     ds.SetTag(c.promocao() ? 6 : 4);
-    const QString local = TSistema::GetInstance()->GetPathUserSistema();
+    const QString local = m_dm.Sistema().GetPathUserSistema();
     PnlEstoque->setVisible(TIniFile(local + QStringLiteral("ZeltoPdvLocal"))
                                .ReadString(QStringLiteral("Configura Impressora"),
                                            QStringLiteral("ChkEstoqueF1_Checked"), QStringLiteral("True"))
@@ -309,7 +310,7 @@ void TFrmConPrecoProduto::FormShow()
         RBAtacado->setChecked(true);
     if (varejo && atacado) {
         const bool padraoAtacado =
-            TIniFile(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoLocal"))
+            TIniFile(m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ZeltoLocal"))
                 .ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"),
                             QStringLiteral("False"))
             == QLatin1String("True");
@@ -437,8 +438,8 @@ bool TFrmConPrecoProduto::carregaProduto(const BuscaProduto &busca)
         return true;
     }
     if (TipoPauta == QLatin1String("M")) {
-        auto servico = TLibProdutoPreco::New(FrmDM->Conexao());
-        FrmDM->SetLibProdutoPreco(servico);
+        auto servico = TLibProdutoPreco::New(m_dm.Conexao());
+        m_dm.SetLibProdutoPreco(servico);
         servico->SetCodigoPauta(EdtPauta->text().trimmed().toInt());
         servico->SetCodigoProduto(p.cod);
         servico->SetGrade(p.grd);
@@ -599,16 +600,16 @@ void TFrmConPrecoProduto::pesquisaPauta()
 
 void TFrmConPrecoProduto::BtnFotoClick()
 {
-    if (!m_servicos || !FrmDM || mCodProduto <= 0)
+    if (!m_servicos || mCodProduto <= 0)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const Propriedades prop(m_dm.QryPropriedade());
     const ConfigProduto c = ConfigProduto::Le(prop, false);
-    PesFotoRules regras(FrmDM->Conexao(), *m_servicos, c.off, c.apiw, ParametroRetaguarda::DaInstalacao(c.ips, c.apip));
+    PesFotoRules regras(m_dm.Conexao(), *m_servicos, c.off, c.apiw, ParametroRetaguarda::DaInstalacao(c.ips, c.apip));
     QLabel *modelo = LblCodigos.value(QStringLiteral("PRO_MDL"));
     const QString mascara = GetMascaraProduto(prop);
     const QString ccp = EdtProduto->text();
-    TFrmPesFoto tela(this, regras, *m_servicos, QStringLiteral("1"), QString::number(mCodProduto),
+    TFrmPesFoto tela(this, m_dm.Sistema(), regras, *m_servicos, QStringLiteral("1"), QString::number(mCodProduto),
                      mascara.isEmpty() ? ccp : MaskApply(mascara, ccp, QLatin1Char(' ')).trimmed(), LblProduto->text(),
                      true, modelo ? modelo->text().trimmed().toInt() : 0);
     QApplication::restoreOverrideCursor();
@@ -616,10 +617,10 @@ void TFrmConPrecoProduto::BtnFotoClick()
         Messages::execModal(&tela);
 }
 
-void RegistraTelaConPrecoProduto(ServicosCadProduto &servicos)
+void RegistraTelaConPrecoProduto(TFrmDM &dm, ServicosCadProduto &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmConPrecoProduto::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmConPrecoProduto(owner, parametro, &servicos);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConPrecoProduto(owner, dm, parametro, &servicos);
                                   });
 }

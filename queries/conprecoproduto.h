@@ -9,6 +9,7 @@
 
 class QLabel;
 class ServicosCadProduto;
+class TFrmDM;
 class QLineEdit;
 class QRadioButton;
 class QGroupBox;
@@ -20,7 +21,7 @@ class TFrmConPrecoProduto : public TFrmCadastro {
     Q_OBJECT
 public:
     // `servicos` reach the head office or the back office for the photo viewer (null: no viewer).
-    TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto *servicos);
+    TFrmConPrecoProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosCadProduto *servicos);
     ~TFrmConPrecoProduto() override;
 
     QLineEdit *EdtProduto = nullptr;
@@ -76,7 +77,8 @@ private:
 
     std::unique_ptr<ConPrecoProdutoRules> m_regras;
     std::array<QString, 14> m_rotulos;
+    TFrmDM &m_dm;
     ServicosCadProduto *m_servicos = nullptr;
 };
 
-void RegistraTelaConPrecoProduto(ServicosCadProduto &servicos);
+void RegistraTelaConPrecoProduto(TFrmDM &dm, ServicosCadProduto &servicos);

@@ -1,7 +1,6 @@
 #include <queries/subrelatoriodinamico.h>
 
 #include <core/fbdatabase.h>
-#include <core/sistema.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDir>
@@ -30,7 +29,7 @@ QString TmyDynamicLoadingSubReport::ArquivoCache(Banda banda)
 
 std::optional<ReportTemplate> TmyDynamicLoadingSubReport::carrega(Banda banda)
 {
-    const QString pasta = m_pasta.isEmpty() ? TSistema::GetInstance()->GetPathUserSistemaReport() : m_pasta;
+    const QString &pasta = m_pasta;
     const QString arquivo = QDir(pasta).filePath(ArquivoCache(banda));
     // An old cache that will not go is overwritten below or left unused.
     QFile::remove(arquivo);
@@ -56,7 +55,7 @@ std::optional<ReportTemplate> TmyDynamicLoadingSubReport::carrega(Banda banda)
     return t;
 }
 
-void RegistraSubRelatoriosDinamicos(FbDatabase &conexao)
+void RegistraSubRelatoriosDinamicos(FbDatabase &conexao, const QString &pastaRelatorios)
 {
-    ReportTemplate::SetSubRelatorios(std::make_shared<TmyDynamicLoadingSubReport>(conexao));
+    ReportTemplate::SetSubRelatorios(std::make_shared<TmyDynamicLoadingSubReport>(conexao, pastaRelatorios));
 }

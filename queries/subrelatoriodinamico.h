@@ -15,7 +15,8 @@ class FbDatabase;
 // file that cannot be written or a template that does not read throws.
 class TmyDynamicLoadingSubReport : public ReportSubRelatorios {
 public:
-    explicit TmyDynamicLoadingSubReport(FbDatabase &conexao, const QString &pastaRelatorios = QString());
+    // `pastaRelatorios`: the user's report folder, made at the first load when missing.
+    TmyDynamicLoadingSubReport(FbDatabase &conexao, const QString &pastaRelatorios);
     std::optional<ReportTemplate> carrega(Banda banda) override;
 
     // The row and the cache file of a band.
@@ -27,5 +28,5 @@ private:
     QString m_pasta;
 };
 
-// The program's loader on the data module's connection.
-void RegistraSubRelatoriosDinamicos(FbDatabase &conexao);
+// The program's loader on the data module's connection and the user's report folder.
+void RegistraSubRelatoriosDinamicos(FbDatabase &conexao, const QString &pastaRelatorios);

@@ -584,7 +584,7 @@ void TFrmCadProduto::IncluiImagem(int lado, const QString &arquivo)
 {
     if (!editando())
         return;
-    const Result<QByteArray> r = FotoProduto::DoArquivo(arquivo);
+    const Result<QByteArray> r = FotoProduto::DoArquivo(arquivo, m_dm.Sistema().GetPathUserSistemaDocmentsTemp());
     if (!r) {
         Messages::error(r.message());
         return;
@@ -620,7 +620,7 @@ void TFrmCadProduto::MostraFoto()
     int modelo = CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger();
     const QString ccp = CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmPesFoto tela(this, *m_fotos, m_servicos, QStringLiteral("1"), QString::number(produto), ccp,
+    TFrmPesFoto tela(this, m_dm.Sistema(), *m_fotos, m_servicos, QStringLiteral("1"), QString::number(produto), ccp,
                      CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString(), true, modelo);
     QApplication::restoreOverrideCursor();
     if (tela.Conectado())
@@ -1472,5 +1472,5 @@ void RegistraTelasCadastro(TFrmDM &dm, ServicosCadProduto &servicos)
     RegistraTelaCadPautaCondicao(dm);
     RegistraTelaCadClienteOcorrencia(dm);
     RegistraTelaCadClienteCamposObrigatorios(dm);
-    RegistraTelaMovAgendadorTarefas(dm);
+    RegistraTelaMovAgendadorTarefas(dm, servicos);
 }

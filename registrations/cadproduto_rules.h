@@ -33,6 +33,9 @@ public:
     virtual std::unique_ptr<FbDatabase> ConectaMatriz() = 0;
     // Opens a file with the desktop's program for its kind (a picture made bigger).
     virtual void AbreArquivo(const QString &caminho) = 0;
+    // The count of due tasks the task agenda hands to the main frame as it closes; nothing
+    // happens where no main frame is open.
+    virtual void MostraTarefasPrincipal(int qtd) = 0;
 };
 
 // The settings the product screen reads from the settings row.

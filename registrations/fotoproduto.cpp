@@ -15,8 +15,6 @@
 
 namespace {
 
-QString pastaTemporaria() { return TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp(); }
-
 // The picture bytes inside a JSON text: base64 as the back office sends them, else the text's bytes.
 QByteArray bytesDaFoto(const QJsonValue &v)
 {
@@ -125,18 +123,21 @@ QByteArray lerFoto(FbDatabase &db, const QString &sql, const QVariantList &param
 
 // --- the product screen's pictures ---
 
-void FotoProduto::DeletaImagem() { TNFe().DeletaImagem(pastaTemporaria()); }
+void FotoProduto::DeletaImagem(const QString &pastaTemporaria)
+{
+    TNFe().DeletaImagem(pastaTemporaria);
+}
 
-Result<QByteArray> FotoProduto::DoArquivo(const QString &arquivo)
+Result<QByteArray> FotoProduto::DoArquivo(const QString &arquivo, const QString &pastaTemporaria)
 {
     QImageReader leitor(arquivo);
     if (!leitor.canRead())
         return Failure(QStringLiteral("Arquivo não é uma imagem válida!"));
     // The user's file is only read: the work is done on a copy in the temporary folder.
-    const QString copia = pastaTemporaria() + QStringLiteral("Imagem.BMP");
+    const QString copia = pastaTemporaria + QStringLiteral("Imagem.BMP");
     QFile::remove(copia);
     if (!QFile::copy(arquivo, copia)) {
-        DeletaImagem();
+        DeletaImagem(pastaTemporaria);
         return Failure(QStringLiteral("Arquivo não é uma imagem válida!"));
     }
     const QString jpg = RedimensionaImagemJPG(copia, 550, 75, QStringLiteral("Imagem"));
@@ -146,7 +147,7 @@ Result<QByteArray> FotoProduto::DoArquivo(const QString &arquivo)
         if (f.open(QIODevice::ReadOnly))
             bytes = f.readAll();
     }
-    DeletaImagem();
+    DeletaImagem(pastaTemporaria);
     if (bytes.isEmpty())
         return Failure(QStringLiteral("Arquivo não é uma imagem válida!"));
     return bytes;

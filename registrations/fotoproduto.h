@@ -17,13 +17,13 @@ class FbDatabase;
 class TClientDataSet;
 
 namespace FotoProduto {
-// Deletes "Imagem.JPG" and "Imagem.BMP" of the user's temporary documents folder; errors are
-// ignored.
-void DeletaImagem();
+// Deletes "Imagem.JPG" and "Imagem.BMP" of `pastaTemporaria` (the user's temporary documents
+// folder, ending in "/"); errors are ignored.
+void DeletaImagem(const QString &pastaTemporaria);
 // A picture file made ready for IMAGEM: at most 550 pixels wide, JPEG of quality 75, through the
-// temporary "Imagem" files, which are gone afterwards. The user's file is only read. A file that
-// is no picture is refused with the system's text.
-Result<QByteArray> DoArquivo(const QString &arquivo);
+// temporary "Imagem" files of `pastaTemporaria`, which are gone afterwards. The user's file is only
+// read. A file that is no picture is refused with the system's text.
+Result<QByteArray> DoArquivo(const QString &arquivo, const QString &pastaTemporaria);
 // A pasted picture as JPEG of the default quality; empty for a null image.
 QByteArray DaAreaTransferencia(const QImage &imagem);
 // The product's front (1) and back (2) pictures of IMAGEM; none for product 0.

@@ -39,8 +39,9 @@ QString lceData(const QDate &d)
 
 } // namespace
 
-TFrmLibColaboradorEmpresaOcorrencia::TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmLibColaboradorEmpresaOcorrencia::TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, FbDatabase &conexao,
+                                                                         bool destacaLinhaAtual, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_conexao(conexao), m_destacaLinhaAtual(destacaLinhaAtual)
 {
     monta();
     CriaTela();
@@ -92,9 +93,7 @@ void TFrmLibColaboradorEmpresaOcorrencia::monta()
         return titulo(ds, linha) ? QColor(Qt::magenta) : QColor();
     };
     DBGHistorico->NegritoLinha = titulo;
-    if (FrmDM)
-        DBGHistorico->SetDestacaLinhaAtual(
-            Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S"));
+    DBGHistorico->SetDestacaLinhaAtual(m_destacaLinhaAtual);
     TabPesquisaGrid->layout()->addWidget(DBGHistorico);
     DBGPesquisa->setVisible(false);
     CDSTela->AfterScroll = [this](TClientDataSet &ds) {
@@ -184,8 +183,7 @@ void TFrmLibColaboradorEmpresaOcorrencia::FormCreate()
     CDSCadastro->EmptyDataSet();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TZeltoApiIdHTTP http;
-    const auto lidas =
-        LceRegras::Carrega(FrmDM ? &FrmDM->Conexao() : nullptr, http, contratoInstalacao(), Parametro, Parametro2);
+    const auto lidas = LceRegras::Carrega(&m_conexao, http, contratoInstalacao(), Parametro, Parametro2);
     QApplication::restoreOverrideCursor();
     if (!lidas.ok())
         Messages::information(lidas.message());
@@ -295,11 +293,13 @@ void TFrmLibColaboradorEmpresaOcorrencia::FormShow()
     BtnOk->setFocus();
 }
 
-void RegistraTelaLibColaboradorEmpresaOcorrencia()
+void RegistraTelaLibColaboradorEmpresaOcorrencia(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmLibColaboradorEmpresaOcorrencia"),
-                                  &TFrmLibColaboradorEmpresaOcorrencia::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmLibColaboradorEmpresaOcorrencia(owner, parametro);
-                                  });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmLibColaboradorEmpresaOcorrencia"), &TFrmLibColaboradorEmpresaOcorrencia::staticMetaObject,
+        [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+            const bool destaca =
+                Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S");
+            return new TFrmLibColaboradorEmpresaOcorrencia(owner, dm.Conexao(), destaca, parametro);
+        });
 }

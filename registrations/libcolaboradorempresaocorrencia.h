@@ -9,12 +9,15 @@
 
 #include <memory>
 
+class FbDatabase;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
+class TFrmDM;
 
-// TFrmLibColaboradorEmpresaOcorrencia: Parametro the customer's type, Parametro2 its document.
+// TFrmLibColaboradorEmpresaOcorrencia: Parametro the customer's type, Parametro2 its document; the
+// shop's connection the maker's service is asked through, and PRS_GSCL "S" as `destacaLinhaAtual`.
 // Made, it asks the maker's service once (a failure is shown as "Erro:" + text and leaves the list
 // empty) and builds the timeline. Read-only: "OK" only closes it; nothing is written anywhere.
 // The customer checks put the refusal into REMensagem, set the caption and show it modally only
@@ -22,7 +25,8 @@ class QTabWidget;
 class TFrmLibColaboradorEmpresaOcorrencia : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, TParametro *parametro);
+    TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, FbDatabase &conexao, bool destacaLinhaAtual,
+                                        TParametro *parametro);
     ~TFrmLibColaboradorEmpresaOcorrencia() override;
 
     bool TemOcorrencias() const;
@@ -60,7 +64,9 @@ private:
     void mostraRegistro();
     const TColaboradorEmpresaOcorrenciaDTO *atual() const;
     QList<TColaboradorEmpresaOcorrenciaDTO> m_ocorrencias;
+    FbDatabase &m_conexao;
+    const bool m_destacaLinhaAtual;
 };
 
 // The opener's factory of "TFrmLibColaboradorEmpresaOcorrencia".
-void RegistraTelaLibColaboradorEmpresaOcorrencia();
+void RegistraTelaLibColaboradorEmpresaOcorrencia(TFrmDM &dm);

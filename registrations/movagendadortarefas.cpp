@@ -9,8 +9,8 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <framework/principaldavenda.h>
 #include <registrations/cadcliente.h>
+#include <registrations/cadproduto_rules.h>
 #include <registrations/movagendadortarefas_rules.h>
 
 #include <QtGui/QColor>
@@ -69,8 +69,9 @@ QToolButton *botaoEscolhaAgenda(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmMovAgendadorTarefas::TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+TFrmMovAgendadorTarefas::TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, ServicosCadProduto &servicos,
+                                                 TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
 {
     if (parametro)
         if (auto *c = dynamic_cast<TCamposAgenda *>(parametro->SubParametro))
@@ -363,8 +364,7 @@ void TFrmMovAgendadorTarefas::FormClose()
         m_contado = true;
         try {
             const int qtd = m_regras->TarefasVencidas();
-            if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-                p->MostraTarefasPrincipal(qtd);
+            m_servicos.MostraTarefasPrincipal(qtd);
         } catch (const PdvError &e) {
             qWarning().noquote() << "Agendador de tarefas: tarefas vencidas não contadas:" << e.message();
         }
@@ -851,10 +851,10 @@ void TFrmMovAgendadorTarefas::FormKeyDown(QKeyEvent *event)
     TFrmCadastro::FormKeyDown(event);
 }
 
-void RegistraTelaMovAgendadorTarefas(TFrmDM &dm)
+void RegistraTelaMovAgendadorTarefas(TFrmDM &dm, ServicosCadProduto &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovAgendadorTarefas"), &TFrmMovAgendadorTarefas::staticMetaObject,
-                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovAgendadorTarefas(owner, dm, parametro);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovAgendadorTarefas(owner, dm, servicos, parametro);
                                   });
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ServicosCadProduto;
 class TFrmDM;
 class QCheckBox;
 class QComboBox;
@@ -26,7 +27,7 @@ class QToolButton;
 class TFrmMovAgendadorTarefas : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, ServicosCadProduto &servicos, TParametro *parametro);
     ~TFrmMovAgendadorTarefas() override;
 
     bool ModoOrigem() const { return m_campos != nullptr; }
@@ -71,6 +72,7 @@ protected slots:
 
 private:
     TFrmDM &m_dm;
+    ServicosCadProduto &m_servicos;
     void monta();
     // The list's query from the filter the screen opened with, and its columns.
     void montaConsulta();
@@ -107,4 +109,4 @@ private:
     ConsultaAgenda m_consulta;
 };
 
-void RegistraTelaMovAgendadorTarefas(TFrmDM &dm);
+void RegistraTelaMovAgendadorTarefas(TFrmDM &dm, ServicosCadProduto &servicos);

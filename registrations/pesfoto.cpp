@@ -12,10 +12,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmPesFoto::TFrmPesFoto(QWidget *owner, PesFotoRules &regras, ServicosCadProduto &servicos, const QString &empresa,
-                         const QString &produto, const QString &codigo, const QString &nome, bool fotosProduto,
-                         int modelo)
-    : TFrmlibFormZelto(owner), m_servicos(servicos)
+TFrmPesFoto::TFrmPesFoto(QWidget *owner, const TSistema &sistema, PesFotoRules &regras, ServicosCadProduto &servicos,
+                         const QString &empresa, const QString &produto, const QString &codigo, const QString &nome,
+                         bool fotosProduto, int modelo)
+    : TFrmlibFormZelto(owner), m_sistema(sistema), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmPesFoto"));
     setWindowTitle(QStringLiteral("Pesquisa foto"));
@@ -66,7 +66,7 @@ void TFrmPesFoto::expande(const QByteArray &foto)
 {
     if (foto.isEmpty())
         return;
-    const QString arquivo = TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp() + QStringLiteral("TEMP.JPG");
+    const QString arquivo = m_sistema.GetPathUserSistemaDocmentsTemp() + QStringLiteral("TEMP.JPG");
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(foto) != foto.size() || !f.commit()) {
         Messages::error(QStringLiteral("Falha ao salvar o arquivo\r") + f.errorString());

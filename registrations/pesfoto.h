@@ -6,6 +6,7 @@
 #include <widgets/libformzelto.h>
 
 class QLabel;
+class TSistema;
 class QPushButton;
 
 // TFrmPesFoto: a product's front and back pictures from where PesFotoRules reads them, with
@@ -14,9 +15,9 @@ class QPushButton;
 class TFrmPesFoto : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmPesFoto(QWidget *owner, PesFotoRules &regras, ServicosCadProduto &servicos, const QString &empresa,
-                const QString &produto, const QString &codigo, const QString &nome, bool fotosProduto,
-                int modelo);
+    TFrmPesFoto(QWidget *owner, const TSistema &sistema, PesFotoRules &regras, ServicosCadProduto &servicos,
+                const QString &empresa, const QString &produto, const QString &codigo, const QString &nome,
+                bool fotosProduto, int modelo);
 
     bool Conectado() const { return m_fotos.conectado; }
     const FotosVisualizador &Fotos() const { return m_fotos; }
@@ -30,6 +31,7 @@ public:
 
 private:
     void expande(const QByteArray &foto);
+    const TSistema &m_sistema;
     ServicosCadProduto &m_servicos;
     FotosVisualizador m_fotos;
 };

@@ -71,7 +71,7 @@ void TValidaCliente::carregaConfiguracao()
         QStringLiteral("select PRP_COD, PRP_TIP, PRP_CHA, PRP_STR, PRP_INT, PRP_NUM, PRP_DTA from PROPRIEDADE "
                        "where PRP_COD in ('PRS_LVD', 'PRS_ELNE', 'PRS_COD', 'PRS_OFF', 'PRS_CLC', 'PRS_CLUR', "
                        "'PRS_CLUC', 'PRS_CLUV', 'PRS_CLUVC', 'PRS_DUC', 'PRS_PUC', 'PRS_VLCP', 'PRS_ECEO', "
-                       "'PRS_ACHD', 'PRS_APIW')"),
+                       "'PRS_ACHD', 'PRS_APIW', 'PRS_GSCL')"),
         {});
     QHash<QString, VcLinha> porChave;
     for (const VcLinha &l : linhas)
@@ -99,6 +99,7 @@ void TValidaCliente::carregaConfiguracao()
     m_cfg.ECEO = texto("PRS_ECEO");
     m_cfg.ACHD = texto("PRS_ACHD");
     m_cfg.APIW = texto("PRS_APIW");
+    m_cfg.GSCL = texto("PRS_GSCL");
     const VcLinha cod = porChave.value(QStringLiteral("PRS_COD"));
     m_cfg.COD = cod.isEmpty() || cod.at(4).isNull() ? QString() : QString::number(cod.at(4).toInt());
     const VcLinha puc = porChave.value(QStringLiteral("PRS_PUC"));
@@ -588,7 +589,7 @@ void TValidaCliente::mostraMotivo(const QString &tipo, const QString &inscricao,
     p.Modal = false;
     p.Parametro = tipo;
     p.Parametro2 = inscricao;
-    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, &p);
+    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_conexao, m_cfg.GSCL.trimmed() == QLatin1String("S"), &p);
     if (!tela.TemOcorrencias()) {
         Messages::information(motivo);
         return;

@@ -83,7 +83,7 @@ public:
 
 private:
     struct Configuracao {
-        QString LVD, ELNE, OFF, CLC, CLUR, CLUC, CLUV, ECEO, ACHD, APIW;
+        QString LVD, ELNE, OFF, CLC, CLUR, CLUC, CLUV, ECEO, ACHD, APIW, GSCL;
         QString COD;
         QDate DUC;
         int PUC = 0;

@@ -231,17 +231,17 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaConHistoricoCliente(dm);
     RegistraTelaFerAtualizaListaNegra(dm);
     // The stock per branch: the menu and the product screen's F7.
-    RegistraTelaConEstoqueFilial();
+    RegistraTelaConEstoqueFilial(dm);
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(dm, cadastro);
     // The price look-up: the main frame's F1 (or Ctrl+F2) and the product screen's F6; its photo
     // viewer reaches the head office as the product screen's does.
-    RegistraTelaConPrecoProduto(cadastro);
+    RegistraTelaConPrecoProduto(dm, cadastro);
     // The sales query the sale screens build a new sale from.
     RegistraTelaConVenda(dm);
     // Printed documents take their shared title, header and footer from RB_ITEM as they start.
-    RegistraSubRelatoriosDinamicos(dm.Conexao());
+    RegistraSubRelatoriosDinamicos(dm.Conexao(), dm.Sistema().GetPathUserSistemaReport());
     // The branch registration fills a branch from the state taxpayer registry.
     RegistraTelaCadFilial(dm, fiscais.consultaCadastro());
     // The customer registration, opened by name from the menu and the card contracts.
@@ -250,7 +250,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // occurrences of a refused customer.
     RegistraTelaCadCategoriaFinanceira(dm);
     RegistraTelaCadGrupoCliente(dm);
-    RegistraTelaLibColaboradorEmpresaOcorrencia();
+    RegistraTelaLibColaboradorEmpresaOcorrencia(dm);
     // The pre-sale documents, opened from the menu.
     RegistraTelaMovVendaDAV(dm, venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.

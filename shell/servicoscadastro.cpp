@@ -39,3 +39,12 @@ void ServicosCadastroPrograma::AbreArquivo(const QString &caminho)
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)))
         qWarning("The desktop could not open the picture file");
 }
+
+void ServicosCadastroPrograma::MostraTarefasPrincipal(int qtd)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *frame = qobject_cast<TFrmPrincipalPAF *>(w)) {
+            frame->MostraTarefasPrincipal(qtd);
+            return;
+        }
+}

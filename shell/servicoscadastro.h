@@ -1,5 +1,6 @@
 // The program's side of the registration screens: the cloud question of the product screen, the
-// main frame's product menu item, the head-office connection and the desktop's file opener.
+// main frame's product menu item and due-task counter, the head-office connection and the
+// desktop's file opener.
 #pragma once
 
 #include <registrations/cadproduto_rules.h>
@@ -17,4 +18,6 @@ public:
     // viewer of a connected store is not shown.
     std::unique_ptr<FbDatabase> ConectaMatriz() override;
     void AbreArquivo(const QString &caminho) override;
+    // The frame that is open, as for the product menu item.
+    void MostraTarefasPrincipal(int qtd) override;
 };

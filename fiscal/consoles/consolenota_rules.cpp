@@ -80,6 +80,40 @@ ConsoleNotaRules::ConsoleNotaRules(FbDatabase &conexao, const TClientDataSet &pr
 
 ConsoleNotaRules::~ConsoleNotaRules() = default;
 
+void ConsoleNotaRules::percorreNotas()
+{
+    m_autoridadeSilenciosa = false;
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        m_tagNota = 0;
+        m_formaDaNota = 0;
+        m_semResposta = false;
+        if (texto("SELECAO") != QLatin1String("S"))
+            continue;
+        // A note stored in contingency before is sent now; its payments were registered then.
+        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
+        if (formaDaEstacao() == 2 && !novoNumeroParaContingencia(nuvemDaSerie()))
+            continue;
+        bool enviada = enviaNota();
+        if (!enviada && m_semResposta) {
+            // The station's setting stays: contingency is this note's alone.
+            m_formaDaNota = 2;
+            enviada = novoNumeroParaContingencia(nuvemDaSerie()) && enviaNota();
+        }
+        if (enviada)
+            consultaNota(texto("NFS_CHA"));
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && !jaEmitida)
+            registraPagamentos();
+    }
+    m_formaDaNota = 0;
+    m_cdsNota.CancelUpdates();
+    m_cdsNota.Refresh();
+    // Keys earlier notes left behind are settled after the notes, once their substitutes may
+    // stand; an authority that just gave no answer is not asked, so a sale in an outage costs
+    // the cashier one wait only.
+    if (!m_autoridadeSilenciosa)
+        ResolveChavesPendentes();
+}
+
 ConsoleNotaRules::FimExecucao ConsoleNotaRules::fimDaExecucao() const
 {
     return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;

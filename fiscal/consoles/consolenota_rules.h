@@ -99,6 +99,10 @@ public:
 
     // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
     static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
+    // The keys earlier notes left pending under a new number, asked of the authority in normal
+    // emission and settled; each model's own.
+    virtual void ResolveChavesPendentes() = 0;
+
     // The status code of a reply's element, 0 when it does not read.
     static int codigoStatus(const QString &texto);
     // The digits of an authority's time read as year, month, day, hour, minute and second; the
@@ -116,6 +120,20 @@ protected:
     // The component the list's first note configures; none leaves it as it is.
     virtual NfeComponent *componenteLista() const = 0;
 
+    // The notes of a run, once the model's checks let it start: each marked note is built, signed,
+    // checked and sent (`enviaNota`), in contingency on the series' next number when its key sent
+    // before still awaits an answer. A send the authority left unanswered, for which the cashier
+    // took contingency, goes once more under contingency for that note alone. A sent note is asked
+    // its situation (`consultaNota`); one this run issued gets its PAF payment entries. Then the
+    // list is read again and, unless the authority did not answer in this run, the keys earlier
+    // notes left pending are settled.
+    void percorreNotas();
+    // The model's steps within it, on the current note.
+    virtual bool enviaNota() = 0;
+    virtual void consultaNota(const QString &chave) = 0;
+    // The cloud that numbers the model's series, for a new number in contingency; may be none.
+    virtual dodedadorezevSoap *nuvemDaSerie() const = 0;
+    virtual void registraPagamentos() = 0;
     // The end of a run that went through its notes.
     FimExecucao fimDaExecucao() const;
     // The emission form of the current note: the station's (the settings field of the model),
@@ -235,4 +253,6 @@ protected:
     int m_tagNota = 0;
     int m_tagBotao = 0;
     int m_formaDaNota = 0; // 0: the station's form; else the current note's own (contingency taken for it)
+    bool m_semResposta = false; // the send had no answer and the cashier took contingency for the note
+    bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
 };

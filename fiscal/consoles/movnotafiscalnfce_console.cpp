@@ -237,39 +237,19 @@ TMovNotaFiscalNFCeConsole::FimExecucao TMovNotaFiscalNFCeConsole::Executa(bool i
     if (m_epec)
         marcaSelecao();
 
-    m_autoridadeSilenciosa = false;
-    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
-        m_tagNota = 0;
-        m_formaNota = 0;
-        m_semResposta = false;
-        if (texto("SELECAO") != QLatin1String("S"))
-            continue;
-        NfceEmissaoServicos &e = *m_servicos.emissao;
-        // A contingency note stored before is sent now; its payments were registered then.
-        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
-        if (formaEmissao() == 2 && !novoNumeroParaContingencia())
-            continue;
-        bool enviada = GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this);
-        if (!enviada && m_semResposta) {
-            // The cashier took offline contingency for this note alone; the station's setting stays.
-            m_formaNota = 2;
-            enviada = novoNumeroParaContingencia() && GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this)
-                      && e.EnviaNFCe(*this);
-        }
-        if (enviada)
-            e.ConsultaSituacaoNFCe(*this, texto("NFS_CHA"));
-        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && !jaEmitida)
-            registraPagamentos();
-    }
-    m_formaNota = 0;
-    m_cdsNota.CancelUpdates();
-    m_cdsNota.Refresh();
-    // Keys earlier notes left behind are settled after the notes, once their substitutes may
-    // stand; an authority that just gave no answer is not asked, so a sale in an outage costs
-    // the cashier one wait only.
-    if (!m_autoridadeSilenciosa)
-        ResolveChavesPendentes();
+    percorreNotas();
     return fimDaExecucao();
+}
+
+bool TMovNotaFiscalNFCeConsole::enviaNota()
+{
+    NfceEmissaoServicos &e = *m_servicos.emissao;
+    return GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this);
+}
+
+void TMovNotaFiscalNFCeConsole::consultaNota(const QString &chave)
+{
+    m_servicos.emissao->ConsultaSituacaoNFCe(*this, chave);
 }
 
 void TMovNotaFiscalNFCeConsole::registraPagamentos()
@@ -295,7 +275,7 @@ void TMovNotaFiscalNFCeConsole::GravaNotaFiscalInf(int codigo)
 
 bool TMovNotaFiscalNFCeConsole::reenvioPendente() const
 {
-    const int cfem = formaEmissao();
+    const int cfem = formaDaEstacao();
     if (enviadaSob(cfem))
         return true;
     return texto("NFS_TGN") == QLatin1String("2") && cfem == 1;
@@ -307,10 +287,10 @@ bool TMovNotaFiscalNFCeConsole::GeraXmlNFCe()
     if (reenvioPendente())
         return true;
     // Sent under a key whose answer never came: that very note goes again, as first signed.
-    if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+    if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")
         && retomaAssinadaPendente(QStringLiteral("<--- NFC-e enviada sem resposta: a mesma nota assinada vai de novo")))
         return true;
-    const int cfem = formaEmissao();
+    const int cfem = formaDaEstacao();
     TMovNotaFiscalNFCeRules regras(m_db, m_prop, m_servicos.nota, texto("NFS_COD").toInt(), cfem);
     connect(&regras, &TMovNotaFiscalNFCeRules::statusChanged, this, &TMovNotaFiscalNFCeConsole::statusChanged);
     regras.GeraXmlNFCe();
@@ -380,22 +360,12 @@ bool duplicidade(int cStat)
 
 } // namespace
 
-int TMovNotaFiscalNFCeConsole::formaEmissao() const
-{
-    return m_formaNota != 0 ? m_formaNota : Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
-}
-
-bool TMovNotaFiscalNFCeConsole::novoNumeroParaContingencia()
-{
-    return ConsoleNotaRules::novoNumeroParaContingencia(m_servicos.webService);
-}
-
 bool TMovNotaFiscalNFCeConsole::AssinaNFCe()
 {
     if (reenvioPendente() || m_reenvioAssinada)
         return true;
     return assinaNota([this](const QString &xml) { return componenteNFCe(m_servicos.componente).AssinarNota(xml); },
-                      formaEmissao() == 2, [this](const QString &assinada) { return eventoContingencia(assinada); });
+                      formaDaEstacao() == 2, [this](const QString &assinada) { return eventoContingencia(assinada); });
 }
 
 QString TMovNotaFiscalNFCeConsole::eventoContingencia(const QString &assinada)
@@ -409,7 +379,7 @@ bool TMovNotaFiscalNFCeConsole::ValidaNFCe()
 {
     if (reenvioPendente())
         return true;
-    return validaNota(QStringLiteral("---> Validando XML da NFC-e"), formaEmissao() == 1, [this] {
+    return validaNota(QStringLiteral("---> Validando XML da NFC-e"), formaDaEstacao() == 1, [this] {
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         c.ValidarEsquemaAntesEnvio = false;
         c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
@@ -418,7 +388,7 @@ bool TMovNotaFiscalNFCeConsole::ValidaNFCe()
 
 bool TMovNotaFiscalNFCeConsole::EnviaNFCe()
 {
-    if (enviadaSob(formaEmissao()))
+    if (enviadaSob(formaDaEstacao()))
         return true;
     MostraStatus(QString());
     MostraStatus(QStringLiteral("---> Enviando NFC-e"));
@@ -436,7 +406,7 @@ bool TMovNotaFiscalNFCeConsole::EnviaNFCe()
         MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
         // Sent in normal emission (its key kept as awaiting the answer, unless the post never
         // left): the cashier may go on in offline contingency rather than hold the customer.
-        if (formaEmissao() == 1 && texto("NFS_TGN") != QLatin1String("2")
+        if (formaDaEstacao() == 1 && texto("NFS_TGN") != QLatin1String("2")
             && Messages::confirm(
                 e.message()
                 + QStringLiteral("\n\nA SEFAZ não respondeu. Deseja emitir a NFC-e em contingência off-line?"))) {
@@ -462,7 +432,7 @@ bool TMovNotaFiscalNFCeConsole::EnviaNFCe()
 
 bool TMovNotaFiscalNFCeConsole::transmiteNFCe()
 {
-    const int cfem = formaEmissao();
+    const int cfem = formaDaEstacao();
     const QString chave = texto("NFS_CHA").trimmed();
     const QString nota = notaAtual();
     const QString uf = texto("DOF_MUN_EST").trimmed();
@@ -695,7 +665,7 @@ const QString kJustificativaInutilizacao =
 
 void TMovNotaFiscalNFCeConsole::ResolveChavesPendentes()
 {
-    if (formaEmissao() != 1)
+    if (formaDaEstacao() != 1)
         return;
     {
         TransactionGuard leitura(m_db);
@@ -840,7 +810,7 @@ bool TMovNotaFiscalNFCeConsole::digestDisputado(const QString &chave)
 
 void TMovNotaFiscalNFCeConsole::RecriaArquivosLote()
 {
-    if (formaEmissao() != 1)
+    if (formaDaEstacao() != 1)
         return;
     nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
     const QString log = soNome(texto("NFE_ARX"));
@@ -863,7 +833,7 @@ void TMovNotaFiscalNFCeConsole::RecriaArquivosLote()
 bool TMovNotaFiscalNFCeConsole::gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
                                                  const QString &marcador)
 {
-    const int forma = formaEmissao();
+    const int forma = formaDaEstacao();
     try {
         TransactionGuard guarda(m_db);
         gravaNotaAutorizada(guarda.transaction(), forma, nProt, recebimento, nullptr);
@@ -889,7 +859,7 @@ bool TMovNotaFiscalNFCeConsole::gravaAutorizacao(const QString &nProt, const QDa
 
 bool TMovNotaFiscalNFCeConsole::ConsultaReciboNFCe(const QString &protocolo)
 {
-    const int cfem = formaEmissao();
+    const int cfem = formaDaEstacao();
     if (autorizacaoGuardada(cfem))
         return true;
     MostraStatus(QStringLiteral("---> Consultando Recibo da NFC-e"));
@@ -1006,7 +976,7 @@ bool TMovNotaFiscalNFCeConsole::ImprimeDanfce()
     });
 
     const Propriedades prop(m_prop);
-    const int cfem = formaEmissao();
+    const int cfem = formaDaEstacao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
         return true;
@@ -1209,7 +1179,7 @@ void TMovNotaFiscalNFCeConsole::gravaDenegacao(const QString &nProt, const QStri
 
 void TMovNotaFiscalNFCeConsole::ConsultaSituacaoNFCe(const QString &chave)
 {
-    const int cfem = formaEmissao();
+    const int cfem = formaDaEstacao();
     const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
     const bool guardada = texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
     m_situacao = 0;

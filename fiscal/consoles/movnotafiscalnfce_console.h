@@ -154,7 +154,7 @@ public:
     // once its substitute is authorised, one it never received has its number voided; each is
     // kept with how it was settled. What cannot be settled now stays, with an occurrence line.
     // Called by the run after its notes, unless the authority did not answer in it.
-    void ResolveChavesPendentes();
+    void ResolveChavesPendentes() override;
     // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }
     // Records that the current note carries the fiscal-information text (failures ignored).
@@ -172,17 +172,14 @@ public:
 private:
     NfeComponent *componenteLista() const override;
     bool reenvioPendente() const;
-    // The emission form of the current note: the station's PRS_CFEM, or offline contingency (2)
-    // for a note the cashier sent on in contingency after the authority did not answer.
-    int formaEmissao() const;
-    // A note whose key sent in normal emission still awaits the authority's answer takes the
-    // series' next number before it goes in offline contingency (see the base).
-    bool novoNumeroParaContingencia();
+    bool enviaNota() override;
+    void consultaNota(const QString &chave) override;
+    dodedadorezevSoap *nuvemDaSerie() const override { return m_servicos.webService; }
     bool transmiteNFCe();
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
     QString eventoContingencia(const QString &assinada);
     // The item groups of the note; adds each sale item's federal and state approximate tax.
-    void registraPagamentos();
+    void registraPagamentos() override;
     void marcaSelecao();
     void entregaAutorizada();
     bool gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
@@ -198,7 +195,4 @@ private:
     QString m_selecao, m_selecaoNfe;
     bool m_imprime = true;
     int m_situacao = 0;
-    int m_formaNota = 0; // 0: the station's emission form
-    bool m_semResposta = false; // the send had no answer and the cashier took contingency
-    bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
 };

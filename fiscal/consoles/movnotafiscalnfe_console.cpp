@@ -159,39 +159,7 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
     if (!m_cdsNota.IsEmpty() && !verificaCertificado(m_servicos.componente, formaDaEstacao()))
         return FimExecucao::Recusada;
     m_ocorrencias.clear();
-    m_autoridadeSilenciosa = false;
-    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
-        m_tagNota = 0;
-        m_formaDaNota = 0;
-        m_semResposta = false;
-        if (texto("SELECAO") != QLatin1String("S"))
-            continue;
-        // A note stored in EPEC before is sent now; its payments were registered then.
-        const bool jaEmitida = texto("NFS_STS") == QLatin1String("3");
-        // In EPEC a number whose key still awaits the authority's answer is not issued again
-        // under another key: the note takes the series' next number.
-        if (formaDaEstacao() == 2 && !novoNumeroParaContingencia(m_servicos.nuvem))
-            continue;
-        bool enviada = GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe() && EnviaNFe();
-        if (!enviada && m_semResposta) {
-            // The cashier took EPEC for this note alone; the station's setting stays.
-            m_formaDaNota = 2;
-            enviada = novoNumeroParaContingencia(m_servicos.nuvem) && GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe()
-                      && EnviaNFe();
-        }
-        if (enviada)
-            ConsultaNFe(texto("NFS_CHA"));
-        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3") && texto("NFS_SEN") == QLatin1String("S")
-            && !jaEmitida)
-            registraPagamentos();
-    }
-    m_formaDaNota = 0;
-    m_cdsNota.CancelUpdates();
-    m_cdsNota.Refresh();
-    // Keys earlier notes left behind are settled after the notes; an authority that just gave
-    // no answer is not asked again in this run.
-    if (!m_autoridadeSilenciosa)
-        ResolveChavesPendentes();
+    percorreNotas();
     m_tagBotao = 8;
     if (texto("NFS_STS") == QLatin1String("7"))
         TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
@@ -199,8 +167,15 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
     return fimDaExecucao();
 }
 
+bool TMovNotaFiscalNFeConsole::enviaNota()
+{
+    return GeraXmlNFe() && AssinaXmlNFe() && ValidaXmlNFe() && EnviaNFe();
+}
+
 void TMovNotaFiscalNFeConsole::registraPagamentos()
 {
+    if (texto("NFS_SEN") != QLatin1String("S"))
+        return;
     registraPagamentosNota(
         QStringLiteral("select MOP_FPA, MOP_TCT, MOP_VLR, MOV_DTE, NFS_DHD, NFS_TON, NFS_FPN from NOTAFISCAL "
                        "left outer join MOVIMENTO on MOV_COD = NFS_MOV "

@@ -72,7 +72,7 @@ public:
     // never received has its number voided; each is kept with how it was settled. What cannot be
     // settled now stays, with an occurrence line. Called by the run after its notes, unless the
     // authority did not answer in it.
-    void ResolveChavesPendentes();
+    void ResolveChavesPendentes() override;
 
 private:
     NfeComponent *componenteLista() const override;
@@ -91,12 +91,14 @@ private:
     // A disputed digest: the occurrence names the authority's and the batch's, nothing is rewritten.
     bool digestDisputado(const QString &chave);
     void entregaAutorizada();
-    void registraPagamentos();
+    // Only a note marked NFS_SEN 'S' enters the PAF payment register.
+    void registraPagamentos() override;
+    bool enviaNota() override;
+    void consultaNota(const QString &chave) override { ConsultaNFe(chave); }
+    dodedadorezevSoap *nuvemDaSerie() const override { return m_servicos.nuvem; }
     bool transmite();
 
     NfeConsoleServicos m_servicos;
     QString m_tipoNfe;
     int m_layoutDanfe = 1;
-    bool m_semResposta = false; // the post had no answer and the cashier took EPEC for the note
-    bool m_autoridadeSilenciosa = false; // this run met an authority that did not answer
 };

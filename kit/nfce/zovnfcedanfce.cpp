@@ -26,17 +26,25 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString danfceBool(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
-// A decimal in the Brazilian form read in ten-thousandths; empty or not a number counts 0.
-qint64 danfceLeBR(QString v)
+} // namespace
+
+Currency danfeLeBR(QString v)
 {
+    // Dots are thousands even without a comma, as the records write them.
     v.remove(QLatin1Char('.'));
     v.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? qint64(std::llround(d * 10000)) : 0;
+    const Currency c = Currency::fromString(v, &ok);
+    return ok ? c : Currency();
 }
 
-} // namespace
+QString danfeDuasCasasBR(Currency v)
+{
+    const qint64 centavos = v.roundTo(2).raw() / (Currency::Scale / 100);
+    const qint64 a = centavos < 0 ? -centavos : centavos;
+    return (centavos < 0 ? QStringLiteral("-") : QString()) + danfceMilhar(QString::number(a / 100)) + QLatin1Char(',')
+           + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
 
 // Thousands points on the integer part of a text that has its decimal comma, or none.
 QString danfceMilhar(const QString &inteiro)
@@ -181,9 +189,12 @@ void danfeEntrega(const DanfeValor &v, const DanfeSetCampo &set)
     set(QStringLiteral("EntUF"), v("UF"));
 }
 
-QString danfeCurtoBR(qint64 v)
+QString danfeCurtoBR(Currency v)
 {
-    QString s = QString::number(double(v) / 10000, 'f', 4);
+    const qint64 raw = v.raw();
+    const qint64 a = raw < 0 ? -raw : raw;
+    QString s = (raw < 0 ? QStringLiteral("-") : QString()) + QString::number(a / Currency::Scale) + QLatin1Char('.')
+                + QStringLiteral("%1").arg(a % Currency::Scale, 4, 10, QLatin1Char('0'));
     while (s.contains(QLatin1Char('.')) && (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
         s.chop(1);
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -193,9 +204,9 @@ DanfeVolumesSomados danfeSomaVolumes(const QList<QStringList> &aVolumes)
 {
     DanfeVolumesSomados s;
     for (const QStringList &v : aVolumes) {
-        s.quantidade += danfceLeBR(v.value(0));
-        s.bruto += danfceLeBR(v.value(4));
-        s.liquido += danfceLeBR(v.value(5));
+        s.quantidade += danfeLeBR(v.value(0));
+        s.bruto += danfeLeBR(v.value(4));
+        s.liquido += danfeLeBR(v.value(5));
     }
     return s;
 }
@@ -705,8 +716,10 @@ void TzovNFCeDanfceDados::PopulaTotais()
     SetCampo(QStringLiteral("ValorTotOutro"), v("vOutro"));
     SetCampo(QStringLiteral("ValorTotOutroServico"), FormataValor(GetValorTag(QStringLiteral("vOutro"), g, QStringLiteral("ISSQNtot"))));
     const bool semFrete = ImprimirFrete || (ExibirDetalhamento && ImprimirFreteProduto);
-    const qint64 soma = danfceLeBR(Campo(QStringLiteral("ValorSeguro"))) + danfceLeBR(Campo(QStringLiteral("ValorTotOutro")))
-        + danfceLeBR(Campo(QStringLiteral("ValorTotOutroServico"))) + (semFrete ? 0 : danfceLeBR(Campo(QStringLiteral("ValorFrete"))));
+    const Currency soma = danfeLeBR(Campo(QStringLiteral("ValorSeguro")))
+                          + danfeLeBR(Campo(QStringLiteral("ValorTotOutro")))
+                          + danfeLeBR(Campo(QStringLiteral("ValorTotOutroServico")))
+                          + (semFrete ? Currency() : danfeLeBR(Campo(QStringLiteral("ValorFrete"))));
     SetCampo(QStringLiteral("ValorAcrescimo"), FormataValor(danfeCurtoBR(soma)));
 }
 
@@ -765,10 +778,12 @@ void TzovNFCeDanfceDados::PopulaResumoVolumes()
         const DanfeVolumesSomados soma = danfeSomaVolumes(m_volumes);
         SetCampo(QStringLiteral("VolQuantidade"), danfeCurtoBR(soma.quantidade));
         // Whole units, half away from zero, with thousands points.
-        const auto milhar = [](qint64 s) { return danfceMilhar(QString::number((s + 5000) / 10000)); };
-        if (soma.bruto > 0)
+        const auto milhar = [](Currency s) {
+            return danfceMilhar(QString::number(s.roundTo(0).raw() / Currency::Scale));
+        };
+        if (soma.bruto > Currency())
             SetCampo(QStringLiteral("VolPesoBruto"), milhar(soma.bruto));
-        if (soma.liquido > 0)
+        if (soma.liquido > Currency())
             SetCampo(QStringLiteral("VolPesoLiquido"), milhar(soma.liquido));
     };
     danfeResumoVolumes(

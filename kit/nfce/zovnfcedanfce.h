@@ -4,6 +4,7 @@
 // drives both (zovnfceimpressao.cpp) and prints on ESC/POS roll printers through their library.
 #pragma once
 
+#include <core/currency.h>
 #include <core/reportengine.h>
 #include <kit/nfce/zovnfcetype.h>
 
@@ -55,14 +56,19 @@ void danfeEntrega(const DanfeValor &aValor, const DanfeSetCampo &aSetCampo);
 // numbering, gross and net weight of the volume aUnico as read.
 void danfeResumoVolumes(bool aImprimirVolume, const QList<QStringList> &aVolumes, const QStringList &aUnico,
                         const DanfeSetCampo &aSetCampo, const std::function<void()> &aSomados);
-// The volumes' quantity (column 0), gross (4) and net (5) weight summed in ten-thousandths, each
-// read in the Brazilian form (empty counts 0): fixed point, so no sum drifts as a double would.
+// A value of the DANFEs' records in the Brazilian form ("1.234,56", "-0,05", "3") read exactly
+// to four decimals; empty or unreadable reads 0. Both DANFEs sum on these, never on doubles,
+// which lose cents on large totals and on halves.
+Currency danfeLeBR(QString v);
+// Two decimals, half away from zero, "." thousands and "," decimals: 1.234,56.
+QString danfeDuasCasasBR(Currency v);
+// The volumes' quantity (column 0), gross (4) and net (5) weight summed, each read by danfeLeBR.
 struct DanfeVolumesSomados {
-    qint64 quantidade = 0, bruto = 0, liquido = 0;
+    Currency quantidade, bruto, liquido;
 };
 DanfeVolumesSomados danfeSomaVolumes(const QList<QStringList> &aVolumes);
-// Ten-thousandths in the shortest form with "," for decimals ("12,5", "3").
-QString danfeCurtoBR(qint64 v);
+// The shortest form with "," for decimals ("12,5", "3").
+QString danfeCurtoBR(Currency v);
 
 // The eleven in-memory datasets of the DANFCE: "Dados", one record per note, and its details on
 // "nNF" (items, collection, volumes, referenced documents, payments, contributor observations).

@@ -23,7 +23,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 const QString kIdNota = QStringLiteral("IdNota");
 
 using nfce::danfceLinhas;
-using nfce::danfceMilhar;
 using nfce::danfceTexto;
 using nfce::danfeCortaLinhas;
 using nfce::danfeQuebraPalavras;
@@ -51,24 +50,6 @@ double numeroPonto(const QString &v)
 bool acimaDeZero(const QString &v)
 {
     return numeroPonto(v) > 0;
-}
-
-// A Brazilian number ("." thousands, "," decimals) read; empty or unreadable is 0.
-double numeroBR(QString v)
-{
-    v.remove(QLatin1Char('.'));
-    v.replace(QLatin1Char(','), QLatin1Char('.'));
-    return numeroPonto(v);
-}
-
-// Two decimals, "." thousands, "," decimals: 1.234,56.
-QString duasCasasBR(double v)
-{
-    const qint64 centavos = std::llround(v * 100);
-    const qint64 a = centavos < 0 ? -centavos : centavos;
-    const QString inteiro = danfceMilhar(QString::number(a / 100));
-    return (centavos < 0 ? QStringLiteral("-") : QString()) + inteiro + QLatin1Char(',')
-           + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
 // The shortest decimal text: 3, 2,5 (with "," for the printed form, "." for the XML form).
@@ -768,14 +749,14 @@ void TzovNFeDanfeDados::PopularResumoVolumes()
         SetCampo(QStringLiteral("VolQuantidade"), nfce::danfeCurtoBR(soma.quantidade));
         // Three decimals (the fourth rounded half up; only positive sums are written), no thousands
         // and no zero before the comma: 1234,500 and ,500.
-        const auto peso = [](qint64 s) {
-            const qint64 milesimos = (s + 5) / 10;
+        const auto peso = [](Currency soma) {
+            const qint64 milesimos = (soma.raw() + 5) / 10;
             const QString inteiro = milesimos < 1000 ? QString() : QString::number(milesimos / 1000);
             return inteiro + QLatin1Char(',') + QStringLiteral("%1").arg(milesimos % 1000, 3, 10, QLatin1Char('0'));
         };
-        if (soma.bruto > 0)
+        if (soma.bruto > Currency())
             SetCampo(QStringLiteral("VolPesoBruto"), peso(soma.bruto));
-        if (soma.liquido > 0)
+        if (soma.liquido > Currency())
             SetCampo(QStringLiteral("VolPesoLiquido"), peso(soma.liquido));
     };
     // Off: the last volume read; on with a single one: the first.
@@ -1224,8 +1205,9 @@ void TzovNFeDanfeDados::SomarTotaisItem()
     for (const auto &[total, item] : pares) {
         if (!fDataSetItens->FindField(QLatin1String(item)))
             continue;
-        const double soma = numeroBR(Campo(QLatin1String(total))) + numeroBR(CampoItem(QLatin1String(item)));
-        SetCampo(QLatin1String(total), duasCasasBR(soma));
+        const Currency soma =
+            nfce::danfeLeBR(Campo(QLatin1String(total))) + nfce::danfeLeBR(CampoItem(QLatin1String(item)));
+        SetCampo(QLatin1String(total), nfce::danfeDuasCasasBR(soma));
     }
 }
 

@@ -333,6 +333,8 @@ private slots:
             << "ImprimirVolume=1" << "Dados" << "ObsContribuinte" << "Esp.: CAIXA Marca: M1 Num.: 1\r\nEsp.: SACO Marca: M2 Num.: 2\r\nObrigado";
         QTest::newRow("um volume") << H{{"transp", "<modFrete>0</modFrete><vol><qVol>3</qVol><esp>CAIXA</esp></vol>"}} << "ImprimirVolume=1"
                                    << "Dados" << "VolEspecie" << "CAIXA";
+        QTest::newRow("acréscimo no maior valor") << H{{"extraTotal", "<vSeg>9999999999999.99</vSeg>"}} << "" << "Dados"
+                                                  << "ValorAcrescimo" << "9.999.999.999.999,99";
         QTest::newRow("frete do emitente") << H{{"transp", "<modFrete>0</modFrete>"}} << "" << "Dados" << "TraDescMod" << "0-Emitente";
         QTest::newRow("referência só de NF-e")
             << H{{"extraIde", "<NFref><refNFe>35261212345678000195550010000000011000000012</refNFe></NFref>"}} << "" << "DadosCupomFiscalReferenciado"

@@ -520,6 +520,31 @@ private slots:
         QCOMPARE(campoDD(p.DataSource(), "ExibirAcrescimoEDesconto"), QStringLiteral("F"));
     }
 
+    // The items' base totals are summed in fixed point: a double sum reads each base a hair off,
+    // so a half cent rounds down and a total past what a double holds in cents drifts.
+    void totaisDosItensExatos_data()
+    {
+        QTest::addColumn<QStringList>("bases");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("meio centavo") << QStringList{QStringLiteral("1.005")} << QStringLiteral("1,01");
+        QTest::newRow("trinta bases no maior valor")
+            << QStringList(30, QStringLiteral("9999999999999.99")) << QStringLiteral("299.999.999.999.999,70");
+        QTest::newRow("bases de centavos")
+            << QStringList{QStringLiteral("0.10"), QStringLiteral("0.20"), QStringLiteral("0.05")}
+            << QStringLiteral("0,35");
+    }
+    void totaisDosItensExatos()
+    {
+        QFETCH(QStringList, bases);
+        QFETCH(QString, total);
+        NotaDD n;
+        for (int i = 0; i < bases.size(); ++i)
+            n.dets += detDD(i + 1, icms00DD(bases.at(i)));
+        DanfeDadosTeste d(nfe::vm40);
+        preencherDD(d, n.xml());
+        QCOMPARE(campoDD(d.DataSource(), "TotalItemBCalcIcms"), total);
+    }
+
     // Three notes, two of the same number in other series, the third cancelled by its event.
     void lote_data() { locale_data(); }
     void lote()

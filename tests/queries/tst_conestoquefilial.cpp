@@ -140,7 +140,7 @@ private slots:
             "insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_MDL, PRO_COR, PRO_Q01, PRO_QTD) "
             "values (1234, '00012', 'CAMISA AZUL', 1, 50, 7, 6, 6)"));
         local(QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM) values (50, 'M50', 'CAMISA')"));
-        RegistraTelaConEstoqueFilial();
+        RegistraTelaConEstoqueFilial(*m_dm);
         estacao("False");
         propriedades(QStringLiteral("N"));
     }

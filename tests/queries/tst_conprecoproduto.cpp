@@ -45,6 +45,7 @@ public:
         return db;
     }
     void AbreArquivo(const QString &) override {}
+    void MostraTarefasPrincipal(int) override {}
 };
 
 class TstConPrecoProduto : public QObject {
@@ -125,7 +126,7 @@ private slots:
         sql(QStringLiteral("insert into PAUTACONDICAO (PTC_COD, PTC_PAT, PTC_SIT) values (2, 6, 'A')"));
         sql(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (6, 1234, 200, 0)"));
         m_servicos = ServicosFoto();
-        RegistraTelaConPrecoProduto(m_servicos);
+        RegistraTelaConPrecoProduto(*m_dm, m_servicos);
     }
     void cleanup() { m_dm.reset(); }
 

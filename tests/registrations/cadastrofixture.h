@@ -38,6 +38,9 @@ public:
     std::unique_ptr<FbDatabase> ConectaMatriz() override { return matriz ? matriz->attachNew() : nullptr; }
     QStringList abertos;
     void AbreArquivo(const QString &caminho) override { abertos << caminho; }
+    // What the task agenda handed to the main frame.
+    QList<int> tarefas;
+    void MostraTarefasPrincipal(int qtd) override { tarefas << qtd; }
 };
 
 struct CadastroFixture {

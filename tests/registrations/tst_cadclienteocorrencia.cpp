@@ -27,6 +27,7 @@
 class TstCadClienteOcorrencia : public QObject {
     Q_OBJECT
     CadastroFixture m_f;
+    FakeServicosCadProduto m_servicos;
     std::unique_ptr<FbDatabase> m_matriz;
     QString m_recuo = QString(27, QLatin1Char(' '));
 
@@ -59,7 +60,7 @@ private slots:
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/ocorrencia-data")));
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
-        RegistraTelaMovAgendadorTarefas(*m_f.dm);
+        RegistraTelaMovAgendadorTarefas(*m_f.dm, m_servicos);
         const QString banco = m_f.dir->filePath(QStringLiteral("matriz.fdb"));
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
         FbConnectParams p;

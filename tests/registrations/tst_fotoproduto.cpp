@@ -142,14 +142,15 @@ private slots:
     void pictureDoArquivo()
     {
         const QString original = arquivo(QStringLiteral("foto.jpg"), jpeg(1200, 600));
-        const Result<QByteArray> r = FotoProduto::DoArquivo(original);
+        const Result<QByteArray> r = FotoProduto::DoArquivo(original, temporaria());
         QVERIFY2(r, qPrintable(r.message()));
         QCOMPARE(QImage::fromData(r.value()).width(), 550);
         QCOMPARE(QImage::fromData(r.value()).height(), 275);
         QVERIFY(QFile::exists(original));
         QVERIFY(!QFile::exists(temporaria() + QStringLiteral("Imagem.JPG")));
         QVERIFY(!QFile::exists(temporaria() + QStringLiteral("Imagem.BMP")));
-        const Result<QByteArray> ruim = FotoProduto::DoArquivo(arquivo(QStringLiteral("nota.txt"), "não é foto"));
+        const Result<QByteArray> ruim =
+            FotoProduto::DoArquivo(arquivo(QStringLiteral("nota.txt"), "não é foto"), temporaria());
         QCOMPARE(ruim.message(), QStringLiteral("Arquivo não é uma imagem válida!"));
     }
 
@@ -204,8 +205,8 @@ private slots:
         imagem(m_f.dm->Conexao(), 1, 70, jpeg(40, 40), false);
         MessageRecorder rec;
         PesFotoRules regras(m_f.dm->Conexao(), m_servicos, QStringLiteral("S"), QStringLiteral("N"), {});
-        TFrmPesFoto tela(nullptr, regras, m_servicos, QStringLiteral("1"), QStringLiteral("70"), QStringLiteral("000070"),
-                         QStringLiteral("SAIA"), true, 0);
+        TFrmPesFoto tela(nullptr, m_f.dm->Sistema(), regras, m_servicos, QStringLiteral("1"), QStringLiteral("70"),
+                         QStringLiteral("000070"), QStringLiteral("SAIA"), true, 0);
         QVERIFY(tela.Conectado());
         QVERIFY(!tela.Fotos().frente.isEmpty());
         QVERIFY(tela.Fotos().costa.isEmpty());

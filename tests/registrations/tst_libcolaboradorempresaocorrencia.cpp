@@ -147,7 +147,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, &p);
+        TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_f.dm->Conexao(), false, &p);
         QStringList motivo;
         for (int i = 1; i <= linhas; ++i)
             motivo << QStringLiteral("linha %1").arg(i);

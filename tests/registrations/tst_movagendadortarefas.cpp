@@ -10,7 +10,6 @@
 #include <framework/cadastro.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <framework/principaldavenda.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 
@@ -25,23 +24,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-namespace {
-
-// The main frame as the agenda sees it: what it was told.
-class PrincipalGravado : public PrincipalDaVenda {
-public:
-    QList<int> tarefas;
-    void CancelaCupomPrincipal() override {}
-    bool PrincipalPedeFicar() override { return false; }
-    void HabilitaBotaoPrincipal(const QString &) override {}
-    void MostraTarefasPrincipal(int qtd) override { tarefas << qtd; }
-};
-
-} // namespace
-
 class TstMovAgendadorTarefas : public QObject {
     Q_OBJECT
     CadastroFixture m_f;
+    FakeServicosCadProduto m_servicos;
 
     void tarefa(int cod, const QString &dta, const QString &dtf = QString(), int ori = 1, int integracao = 0)
     {
@@ -132,7 +118,7 @@ private slots:
     {
         const int ano = QDate::currentDate().year() + 1;
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         QTest::keyClick(&tela, Qt::Key_F2);
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
@@ -198,7 +184,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, mensagem);
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         tela.BtnInclui->click();
         digita(tela, resp, dest, data, hora, texto);
@@ -215,7 +201,7 @@ private slots:
         tarefa(1, dataDaqui(0));
         MessageRecorder rec;
         rec.queueReply(MessageReply::Yes);
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         QVERIFY(tela.BtnFinaliza->isEnabled());
         QTest::keyClick(&tela, Qt::Key_F7);
@@ -231,7 +217,7 @@ private slots:
         tarefa(1, dataDaqui(1));
         tarefa(2, dataDaqui(2));
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 1, {}));
         tela.BtnAltera->click();
@@ -267,7 +253,7 @@ private slots:
         p.SubParametro = &campos;
         {
             MessageRecorder rec;
-            TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, &p);
+            TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, &p);
             tela.show();
             QCOMPARE(tela.CDSCadastro->State(), dsInsert);
             QVERIFY(!tela.BtnInclui->isEnabled());
@@ -286,7 +272,7 @@ private slots:
         tarefa(90, dataDaqui(3), QString(), 2, 7);
         tarefa(91, dataDaqui(3), QString(), 2, 8); // another note's
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, &p);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, &p);
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
         QCOMPARE(tela.CDSCadastro->RecordCount(), 2);
@@ -315,7 +301,7 @@ private slots:
             titulo = d->windowTitle();
             return int(QDialog::Accepted);
         });
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
@@ -338,7 +324,7 @@ private slots:
         tarefa(2, dataDaqui(8), QStringLiteral("2026-01-06 10:00"));
         tarefa(3, dataDaqui(10));
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -374,7 +360,7 @@ private slots:
     void escolhas()
     {
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         tela.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&tela));
@@ -439,7 +425,7 @@ private slots:
                                       });
         MessageRecorder rec;
         rec.queueForm(int(QDialog::Rejected));
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         int coluna = -1;
         for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
@@ -475,13 +461,13 @@ private slots:
         tarefa(3, dataDaqui(-4), QStringLiteral("2026-01-06 10:00"));
         tarefa(4, dataDaqui(2));
         m_f.propriedades({{QStringLiteral("PRS_NAGT"), nagt}});
-        PrincipalGravado principal;
+        m_servicos.tarefas.clear();
         MessageRecorder rec;
-        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, nullptr);
+        TFrmMovAgendadorTarefas tela(nullptr, *m_f.dm, m_servicos, nullptr);
         tela.show();
         QCOMPARE(tela.CDSCadastro->RecordCount(), 3);
         tela.close();
-        QCOMPARE(principal.tarefas, contagens);
+        QCOMPARE(m_servicos.tarefas, contagens);
     }
 };
 

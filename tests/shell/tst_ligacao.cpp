@@ -10,6 +10,7 @@
 #include <shell/ligacao.h>
 #include <shell/mensagensprincipal.h>
 #include <shell/principal.h>
+#include <shell/servicoscadastro.h>
 #include <shell/servicoscaixa.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
@@ -1039,7 +1040,8 @@ private slots:
             return int(QDialog::Accepted);
         });
         {
-            TFrmMovAgendadorTarefas tela(nullptr, *m_dm, nullptr);
+            ServicosCadastroPrograma cadastro;
+            TFrmMovAgendadorTarefas tela(nullptr, *m_dm, cadastro, nullptr);
             tela.show();
             int coluna = -1;
             for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)

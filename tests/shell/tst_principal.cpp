@@ -12,6 +12,7 @@
 #include <shell/instancia.h>
 #include <shell/mensagensprincipal.h>
 #include <shell/principal.h>
+#include <shell/servicoscadastro.h>
 #include <shell/servicosfiscais.h>
 
 #include <core/clientdataset.h>
@@ -448,11 +449,13 @@ private slots:
         auto *icone = frame.findChild<QLabel *>(QStringLiteral("ImgNotificacao"));
         QVERIFY(rotulo && icone && !rotulo->isVisible());
         QCOMPARE(PrincipalDaVenda::Instancia(), static_cast<PrincipalDaVenda *>(&frame));
-        PrincipalDaVenda::Instancia()->MostraTarefasPrincipal(3);
+        // The task agenda hands its count over through the registrations' services of the program.
+        ServicosCadastroPrograma cadastro;
+        cadastro.MostraTarefasPrincipal(3);
         QCOMPARE(frame.mQtdTarefas, 3);
         QCOMPARE(rotulo->text(), QStringLiteral("3"));
         QVERIFY(rotulo->isVisible() && icone->isVisible());
-        PrincipalDaVenda::Instancia()->MostraTarefasPrincipal(0);
+        cadastro.MostraTarefasPrincipal(0);
         QCOMPARE(frame.mQtdTarefas, 0);
         QVERIFY(!rotulo->isVisible() && !icone->isVisible());
     }

@@ -1,6 +1,6 @@
 // The back office's stand-in on an upgraded database: the till it opens and closes, the settings
 // it writes (and the names it refuses), the registrations it loads, each all or nothing.
-#include <platform/retaguarda/retaguarda.h>
+#include <programas/retaguarda/retaguarda.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

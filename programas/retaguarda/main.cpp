@@ -7,7 +7,7 @@
 //   vezidazozo-retaguarda ibpt TabelaIBPTaxUFversao.csv
 // BANCO is a file for the embedded engine or host/port:path; by default the till's own database.
 // Ends 0 when the command was done, 1 when it was refused (the reason on stderr), 2 on bad usage.
-#include <platform/retaguarda/retaguarda.h>
+#include <programas/retaguarda/retaguarda.h>
 #include <platform/relogio.h>
 
 #include <core/fbdatabase.h>
