@@ -190,6 +190,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static std::unique_ptr<ReportPrinter> impressoraDocumentos;
     impressoraDocumentos = std::make_unique<ReportPrinter>(EmailDoRelatorio(dm));
     ServicosImpressao impressao;
+    impressao.dm = &dm;
     impressao.dispositivo = impressoraDocumentos.get();
     // A document whose template has no text takes the default one of the installation's store.
     impressao.buscaModeloPadrao = [](const QString &caminho) {
