@@ -184,7 +184,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasVenda(venda, fechamento);
     RegistraTelasPagamento();
     RegistraTelaChequeExpress(venda);
-    RegistraTelaPesVenda(pesVenda);
+    RegistraTelaPesVenda(dm, pesVenda);
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.
     static std::unique_ptr<ReportPrinter> impressoraDocumentos;
