@@ -346,14 +346,14 @@ QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QV
 }
 
 TFrmImpressao::TFrmImpressao(QWidget *aOwner, const QString &tipos, ServicosImpressao servicos)
-    : TFrmRelatorio(aOwner, tipos), m_servicos(std::move(servicos))
+    : TFrmRelatorio(aOwner, servicos.dm, tipos), m_servicos(std::move(servicos))
 {
     Monta();
     CarregaDocumentos();
 }
 
 TFrmImpressao::TFrmImpressao(QWidget *aOwner, TParametro *parametro, ServicosImpressao servicos)
-    : TFrmRelatorio(aOwner, parametro), m_servicos(std::move(servicos))
+    : TFrmRelatorio(aOwner, servicos.dm, parametro), m_servicos(std::move(servicos))
 {
     if (parametro) {
         Parametro = parametro->Parametro;

@@ -89,7 +89,7 @@ QString itensSQL(const QString &where)
 } // namespace
 
 TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, Servicos &servicos)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -97,7 +97,7 @@ TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, S
 
 TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, Servicos &servicos, const QString &whereOrigem,
                            const QString &parametro, const QString &parametro2, bool retorna)
-    : TFrmCadastro(aOwner, retorna, parametro, parametro2, whereOrigem), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, retorna, parametro, parametro2, whereOrigem), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();

@@ -70,7 +70,7 @@ QToolButton *botaoEscolhaAgenda(QWidget *pai, const char *nome)
 } // namespace
 
 TFrmMovAgendadorTarefas::TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     if (parametro)
         if (auto *c = dynamic_cast<TCamposAgenda *>(parametro->SubParametro))

@@ -25,7 +25,7 @@ namespace {
 class TFrmCadGrupoColuna : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGrupoColuna() : TFrmCadastro(nullptr, false)
+    explicit TFrmCadGrupoColuna(TFrmDM *dm) : TFrmCadastro(nullptr, dm, false)
     {
         setObjectName(QStringLiteral("FrmCadGrupo"));
         SQLCadastro = QStringLiteral("select GRU_COD, GRU_NOM, GRU_COR from GRUPO");
@@ -97,7 +97,7 @@ private slots:
     // "Colunas do grid" opens the chooser; its movers run through the dialog's buttons.
     void seletorPeloMenuDoGrid()
     {
-        TFrmCadGrupoColuna tela;
+        TFrmCadGrupoColuna tela(m_dm.get());
         MessageRecorder recorder;
         recorder.queueForm([](QDialog *d) {
             auto *f = qobject_cast<TFrmAddColuna *>(d);
@@ -125,7 +125,7 @@ private slots:
 
     void seletorCanceladoNaoMudaGrid()
     {
-        TFrmCadGrupoColuna tela;
+        TFrmCadGrupoColuna tela(m_dm.get());
         MessageRecorder recorder;
         recorder.queueForm(int(QDialog::Rejected));
         const int antes = tela.DBGPesquisa->ColumnCount();
@@ -135,7 +135,7 @@ private slots:
 
     void pickerChavePrimeiro()
     {
-        TFrmCamposBanco picker(nullptr, QStringLiteral("GRUPO"), QStringLiteral("GRU_NOM;GRU_COD"));
+        TFrmCamposBanco picker(nullptr, m_dm.get(), QStringLiteral("GRUPO"), QStringLiteral("GRU_NOM;GRU_COD"));
         QCOMPARE(nomes(picker.Rules().visiveis), (QStringList{QStringLiteral("GRU_COD"), QStringLiteral("GRU_NOM")}));
         QVERIFY(picker.Rules().visiveis.first().chave);
         QStringList outros = nomes(picker.Rules().disponiveis);
@@ -149,7 +149,7 @@ private slots:
 
     void pickerDeTabelas()
     {
-        TFrmPesTabelaBanco pes(nullptr, QStringLiteral("GRUPO"));
+        TFrmPesTabelaBanco pes(nullptr, m_dm.get(), QStringLiteral("GRUPO"));
         QStringList tabelas;
         for (pes.CDSCadastro->First(); !pes.CDSCadastro->Eof(); pes.CDSCadastro->Next())
             tabelas << pes.CDSCadastro->FieldByName(QStringLiteral("TABELA"))->AsString().trimmed();
@@ -173,7 +173,7 @@ private slots:
         QFETCH(bool, aplica);
         gravaConfiguracao(tabelaLigacao);
         MessageRecorder recorder;
-        TFrmCadGrupoColuna tela;
+        TFrmCadGrupoColuna tela(m_dm.get());
         QCOMPARE(tela.DspCadastro->SQL().contains(QLatin1String("TAB_PRINCIPAL")), aplica);
         QCOMPARE(recorder.texts(MessageKind::Warning).size(), aplica ? 0 : 1);
         if (!aplica)
