@@ -12,6 +12,7 @@
 #include <schema/steplibrary.h>
 
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
@@ -121,6 +122,26 @@ private slots:
         for (const TColumn &c : tela.DBGPesquisa->Columns())
             campos << c.FieldName;
         QCOMPARE(campos, (QStringList{QStringLiteral("GRU_COR"), QStringLiteral("GRU_COD")}));
+    }
+
+    // Two tills' modules in one process: the screen reads its records, its layout and its rights
+    // from the module it was given, not from the newest one (here never connected).
+    void telaLeOModuloQueRecebeu()
+    {
+        TFrmDM outro;
+        {
+            TFrmCadGrupoColuna tela(m_dm.get());
+            QCOMPARE(tela.Modulo(), m_dm.get());
+            QVERIFY(tela.CDSCadastro->Active());
+            QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("GRU_NOM"))->AsString(), QStringLiteral("CAMISAS"));
+            QVERIFY(tela.PopColuna->isEnabled());
+            tela.show();
+            tela.close();
+        }
+        QCOMPARE(TestSupport::valorSql(m_db->db(), QStringLiteral("select count(*) from TELA where TEL_FOR = "
+                                                                  "'TFrmCadGrupoColuna'"))
+                     .toInt(),
+                 1);
     }
 
     void seletorCanceladoNaoMudaGrid()
