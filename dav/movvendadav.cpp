@@ -117,8 +117,8 @@ QString campoEscolhido(const TFrmCadastro &tela, const char *campo)
 
 } // namespace
 
-TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos)
-    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
 {
     // The counter sale that opened the editor with F10 (mode "V").
     m_vendaDav = dynamic_cast<TVendaDav *>(parametro ? parametro->SubParametro : nullptr);
@@ -460,17 +460,16 @@ void TFrmMovVendaDAV::ligaSinais()
 
 void TFrmMovVendaDAV::FormCreate()
 {
-    FbDatabase &db = FrmDM->Conexao();
+    FbDatabase &db = m_dm.Conexao();
     const int tipoPDV =
         TIniFile(EcfStation::caminhoIniEstacao())
             .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_registros = std::make_unique<DavRegistros>(db, GetIdentificacaoEstacao());
-    m_regras =
-        std::make_unique<MovVendaDavRules>(db, *m_registros, ConfigDav::Carrega(FrmDM->QryPropriedade(), tipoPDV),
-                                           Parametro, Parametro2, static_cast<DavDialogos &>(*this));
+    m_regras = std::make_unique<MovVendaDavRules>(db, *m_registros, ConfigDav::Carrega(m_dm.QryPropriedade(), tipoPDV),
+                                                  Parametro, Parametro2, static_cast<DavDialogos &>(*this));
     BtnGeraVenda->setText(m_regras->CaptionGeraVenda());
     const ConfigDav &c = m_regras->Config();
-    m_itens = std::make_unique<DavItensRules>(db, FrmDM->QryPropriedade(), c, m_servicos, this, *CDSCadastro, *CDSItens,
+    m_itens = std::make_unique<DavItensRules>(db, m_dm.QryPropriedade(), c, m_servicos, this, *CDSCadastro, *CDSItens,
                                               *CDSDevolucao);
     PnlListaPauta->setVisible(c.tipoPauta == QLatin1String("M"));
     BtnRFID->setVisible(c.rfid == QLatin1String("S"));
@@ -489,9 +488,8 @@ void TFrmMovVendaDAV::FormCreate()
         try {
             m_regras->NovoRegistro(ds);
             m_itens->NovoDav();
-            m_itens->CarregaPautaPadrao(
-                TIniFile(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
-                    .ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0));
+            m_itens->CarregaPautaPadrao(TIniFile(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
+                                            .ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0));
         } catch (const PdvError &) {
             Messages::caughtError();
         }
@@ -533,7 +531,7 @@ void TFrmMovVendaDAV::FormCreate()
         f->SetDisplayFormat(c.cdq > 0 ? QStringLiteral(",0.") + QString(qMin(c.cdq, 8), QLatin1Char('0'))
                                       : QStringLiteral("###"));
     if (TField *f = CDSItens->FindField(QStringLiteral("PRO_CCP")))
-        f->SetEditMask(GetMascaraProduto(Propriedades(FrmDM->QryPropriedade())));
+        f->SetEditMask(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
     CDSItens->SetFilter(MovVendaDavRules::FiltroPagina(false));
     CDSItens->SetFiltered(true);
     DBGItens->SetColumns({{QStringLiteral("PRO_CCP"), QStringLiteral("Código"), 90},
@@ -887,7 +885,7 @@ void TFrmMovVendaDAV::BtnExcluiClick()
 
 bool TFrmMovVendaDAV::InformaOperador(const QString &titulo)
 {
-    TFrmInformaOperador dialogo(this, QStringLiteral("S"), QString(), &FrmDM->Conexao());
+    TFrmInformaOperador dialogo(this, m_dm, QStringLiteral("S"));
     dialogo.setWindowTitle(titulo);
     return Messages::execModal(&dialogo) == QDialog::Accepted;
 }
@@ -1684,7 +1682,7 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
     if (!CDSCadastro->Locate(QStringLiteral("SELECAO"), QStringLiteral("X")))
         return;
     const QString modo = m_regras->Modo();
-    FbDatabase &db = FrmDM->Conexao();
+    FbDatabase &db = m_dm.Conexao();
     try {
         if (modo == QLatin1String("N")) {
             bool cpf = false;
@@ -1715,7 +1713,7 @@ void TFrmMovVendaDAV::BtnGeraVendaClick()
         if (const TField *f = CDSCadastro->FindField(QStringLiteral("DAV_DTE")); f && !f->IsNull())
             dav.DAV_DTE = f->AsDate();
         dav.tipoIndice = std::max(0, DBCTipoColaborador->findData(dav.DAV_TPC));
-        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), dav, modo,
+        TFrmMovVendaDavItens itens(this, m_dm, m_regras->Config(), dav, modo,
                                    MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config(), modo),
                                    m_vendaDav, m_vendaNotaDav, m_servicos);
         QApplication::restoreOverrideCursor();
@@ -1736,7 +1734,7 @@ void TFrmMovVendaDAV::BtnMesclaClick()
     auto foco = qScopeGuard([this] { DBGPesquisa->setFocus(); });
     if (!Messages::confirm(QStringLiteral("Deseja mesclar os DAV selecionados?")))
         return;
-    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    const TClientDataSet &caixa = m_dm.CDSCaixa();
     const int operador = caixa.Active() && !caixa.IsEmpty() ? textoCampo(&caixa, "CXA_FUN").toInt() : 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -1762,7 +1760,7 @@ void TFrmMovVendaDAV::MenConferenciaClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    TFrmMovVendaDavConferencia conferencia(this, true, textoCampo(CDSCadastro, "DAV_COD"));
+    TFrmMovVendaDavConferencia conferencia(this, m_dm, true, textoCampo(CDSCadastro, "DAV_COD"));
     Messages::execModal(&conferencia);
     DBGPesquisa->setFocus();
 }
@@ -1789,7 +1787,7 @@ void TFrmMovVendaDAV::MenDevolucaoClick()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovVendaDavDevolucao dialogo(this, FrmDM->Conexao(), FrmDM->QryPropriedade(), m_regras->Config(), m_servicos,
+    TFrmMovVendaDavDevolucao dialogo(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_regras->Config(), m_servicos,
                                      *CDSCadastro, *CDSDevolucao, m_itens->CDSEpc(), m_itens->CDSUnico());
     QApplication::restoreOverrideCursor();
     cursor.dismiss();
@@ -1807,10 +1805,11 @@ void TFrmMovVendaDAV::MenDevolucaoClick()
     DBGItens->setFocus();
 }
 
-void RegistraTelaMovVendaDAV(ServicosVenda &servicos)
+void RegistraTelaMovVendaDAV(TFrmDM &dm, ServicosVenda &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaDAV"), &TFrmMovVendaDAV::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVendaDAV(owner, parametro, servicos);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVendaDAV(owner, dm, parametro, servicos);
                                   });
+    RegistraTelaMovVendaDavConferencia(dm);
 }

@@ -17,6 +17,7 @@ class QGroupBox;
 class QGridLayout;
 class QRadioButton;
 class ServicosVenda;
+class TFrmDM;
 class TVendaDav;
 class TVendaNotaFiscalDav;
 class QLabel;
@@ -37,7 +38,7 @@ class TDBGrid;
 class TFrmMovVendaDAV : public TFrmCadastro, private DavDialogos {
     Q_OBJECT
 public:
-    TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos);
+    TFrmMovVendaDAV(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos);
     ~TFrmMovVendaDAV() override;
 
     MovVendaDavRules &Regras() const { return *m_regras; }
@@ -175,6 +176,7 @@ private:
     void totais();
     void pautaEscolhida(int codigo, bool digitada);
 
+    TFrmDM &m_dm;
     std::unique_ptr<DavRegistros> m_registros;
     std::unique_ptr<MovVendaDavRules> m_regras;
     std::unique_ptr<DavItensRules> m_itens;
@@ -193,6 +195,7 @@ private:
     bool m_devolucao = false;
 };
 
-// The opener's factory of "TFrmMovVendaDAV", installed by the program's wiring (the program uses
-// nothing else of this library, so a registration of its own at load time would never run).
-void RegistraTelaMovVendaDAV(ServicosVenda &servicos);
+// The opener's factories of "TFrmMovVendaDAV" and its "TFrmMovVendaDavConferencia", installed by the
+// program's wiring (the program uses nothing else of this library, so a registration of its own at
+// load time would never run).
+void RegistraTelaMovVendaDAV(TFrmDM &dm, ServicosVenda &servicos);

@@ -65,7 +65,7 @@ void TFrmMovVendaDAV::BtnImprimeClick()
     try {
         switch (m_regras->Config().idav) {
         case 1: {
-            TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
+            TPdvECF *ecf = m_dm.ECF();
             if (!ecf || !ecf->Ativo() || ecf->Estado() != TPdvECFEstado::estLivre) {
                 Messages::information(QStringLiteral("Impressora ECF não disponível!"));
                 return;
@@ -107,14 +107,14 @@ void TFrmMovVendaDAV::ImprimeDAVGerencial(bool devolucao)
         Messages::information(QStringLiteral("Documento auxiliar de venda DAV não possui devoluções!"));
         return;
     }
-    TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
+    TPdvECF *ecf = m_dm.ECF();
     if (!ecf)
         PDV_SERVICO_AUSENTE("impressora fiscal");
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const Propriedades prop(m_dm.QryPropriedade());
     const bool umaVez = prop.texto(QStringLiteral("PRS_PRDV")).trimmed() == QLatin1String("N");
     // The mark as the database has it: another till may have printed the DAV meanwhile.
-    const int davCov =
-        DavImpressaoRules::CooImpresso(FrmDM->Conexao(), CDSCadastro->FieldByName(QStringLiteral("DAV_COD"))->AsInteger());
+    const int davCov = DavImpressaoRules::CooImpresso(m_dm.Conexao(),
+                                                      CDSCadastro->FieldByName(QStringLiteral("DAV_COD"))->AsInteger());
     switch (DavImpressaoRules::PermissaoImpressao(prop.texto(QStringLiteral("PRS_PRDV")), davCov)) {
     case DavImpressaoRules::Permissao::Imprime: break;
     case DavImpressaoRules::Permissao::Pergunta:
@@ -164,11 +164,11 @@ void TFrmMovVendaDAV::ImprimeDAVGerencial(bool devolucao)
     }
     const QStringList linhas = DavImpressaoRules::Linhas(*CDSCadastro, *CDSItens, *CDSDevolucao, layout, devolucao);
     const int indice = TImpressao::IndiceGerencial(ini);
-    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     const Result<> impresso = DavImpressaoRules::ImprimeGerencial(
-        FrmDM->Conexao(), *ecf, indice, davCod, linhas, copias,
+        m_dm.Conexao(), *ecf, indice, davCod, linhas, copias,
         [this, &usuario](const QDateTime &dataHora) {
-            DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario)
+            DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
                 .MontaEstoqueDiario(dataHora, [this](const QDateTime &d) { m_servicos.abreEstoqueDiario(d); });
         },
         umaVez);
@@ -178,11 +178,11 @@ void TFrmMovVendaDAV::ImprimeDAVGerencial(bool devolucao)
 
 void TFrmMovVendaDAV::ImprimeModeloDav(const QString &nome)
 {
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistema();
+    const QString pasta = m_dm.Sistema().GetPathDataSistema();
     const QString arquivo = pasta + nome + QStringLiteral(".rtm");
     if (!QFile::exists(arquivo)) {
         // The shop's template kept in the report store, written once to the data folder.
-        FbStatement st(FrmDM->Conexao().readTransaction(),
+        FbStatement st(m_dm.Conexao().readTransaction(),
                        QStringLiteral("select TEMPLATE from RB_ITEM where UPPER(NAME) = :NOME and FOLDER_ID >= 0"));
         st.setParam(QStringLiteral("NOME"), nome.toUpper());
         st.execute();

@@ -17,17 +17,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
-PDV_REGISTRA_TELA(TFrmMovVendaDavConferencia)
-
-TFrmMovVendaDavConferencia::TFrmMovVendaDavConferencia(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmMovVendaDavConferencia::TFrmMovVendaDavConferencia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmMovVendaDavConferencia::TFrmMovVendaDavConferencia(QWidget *aOwner, bool modal, const QString &davCod)
-    : TFrmCadastro(aOwner, modal, davCod)
+TFrmMovVendaDavConferencia::TFrmMovVendaDavConferencia(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &davCod)
+    : TFrmCadastro(aOwner, modal, davCod), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -64,8 +62,8 @@ void TFrmMovVendaDavConferencia::monta()
     if (QLayout *l = TabPesquisaGrid->layout())
         l->addWidget(PnlGradeItens);
 
-    CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
-        DavConferencia::PreparaLista(ds, FrmDM ? GetMascaraProduto(Propriedades(FrmDM->QryPropriedade())) : QString());
+    CDSCadastro->AfterOpen = [this](TClientDataSet &ds) {
+        DavConferencia::PreparaLista(ds, GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
     };
     CDSCadastro->AfterScroll = [this](TClientDataSet &) { mostraGrade(); };
     // After the base's own handling of each state change, the sheet view stays off.
@@ -115,7 +113,7 @@ void TFrmMovVendaDavConferencia::BtnExcelClick()
         return;
     UltimaExportacao.clear();
     try {
-        DavConferencia::MontaPlanilha(FrmDM->Conexao(), *CDSCadastro, *CDSExcel);
+        DavConferencia::MontaPlanilha(m_dm.Conexao(), *CDSCadastro, *CDSExcel);
         PBExecucao->setValue(0);
         PBExecucao->setMaximum(std::max(CDSExcel->RecordCount(), 1));
         PBExecucao->setVisible(true);
@@ -131,4 +129,13 @@ void TFrmMovVendaDavConferencia::BtnExcelClick()
         SetPaginaPesquisa();
         GridPesquisa()->setFocus();
     }
+}
+
+void RegistraTelaMovVendaDavConferencia(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaDavConferencia"),
+                                  &TFrmMovVendaDavConferencia::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVendaDavConferencia(owner, dm, parametro);
+                                  });
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 class QLabel;
+class TFrmDM;
 
 // TFrmMovVendaDavConferencia: Parametro is the DAV_COD. The button bar and the editing buttons
 // are hidden and "F5-Mostra folha de dados" stays disabled. PnlGradeItens shows the current
@@ -19,8 +20,8 @@ class QLabel;
 class TFrmMovVendaDavConferencia : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovVendaDavConferencia(QWidget *aOwner, TParametro *parametro);
-    TFrmMovVendaDavConferencia(QWidget *aOwner, bool modal, const QString &davCod);
+    TFrmMovVendaDavConferencia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmMovVendaDavConferencia(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &davCod);
     ~TFrmMovVendaDavConferencia() override;
 
     void SetPaginaPesquisa() override;
@@ -38,5 +39,9 @@ protected:
 private:
     void monta();
     void mostraGrade();
+    TFrmDM &m_dm;
     QHash<QString, QString> m_formatos;
 };
+
+// The opener's factory of "TFrmMovVendaDavConferencia"; the DAV editor's registration installs it.
+void RegistraTelaMovVendaDavConferencia(TFrmDM &dm);

@@ -47,7 +47,7 @@ QPushButton *botaoItensDav(QWidget *pai, const char *nome, const QString &texto)
 
 } // namespace
 
-TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const ConfigDav &config, const Dav &dav,
+TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, TFrmDM &dm, const ConfigDav &config, const Dav &dav,
                                            const QString &modo, QList<QPair<QString, QVariant>> cabecalho,
                                            TVendaDav *venda, TVendaNotaFiscalDav *vendaNota, ServicosVenda &servicos)
     : TFrmlibFormZelto(owner),
@@ -56,11 +56,12 @@ TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const
       m_venda(venda),
       m_vendaNota(vendaNota),
       m_servicos(servicos),
-      m_db(db),
+      m_dm(dm),
+      m_db(dm.Conexao()),
       m_dav(dav)
 {
     setObjectName(QStringLiteral("FrmMovVendaDavItens"));
-    m_rules = std::make_unique<MovVendaDavItensRules>(db, config, dav.DAV_COD, dav.DAV_SEQ, modo, dav.DAV_ACR,
+    m_rules = std::make_unique<MovVendaDavItensRules>(m_db, config, dav.DAV_COD, dav.DAV_SEQ, modo, dav.DAV_ACR,
                                                       dav.DAV_DES, GetIdentificacaoEstacao());
     setWindowTitle(m_rules->Caption());
     resize(860, 520);
@@ -120,7 +121,7 @@ TFrmMovVendaDavItens::TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const
     m_rules->Carrega();
     DBGPesquisa->SetDataSource(&m_rules->Linhas());
     if (TField *f = m_rules->Linhas().FindField(QStringLiteral("PRO_CCP")))
-        f->SetEditMask(GetMascaraProduto(Propriedades(FrmDM->QryPropriedade())));
+        f->SetEditMask(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
     DBGPesquisa->SetColumns(
         {{QStringLiteral("MARCA"), QString(), 24},
          {QStringLiteral("PRO_CCP"), QStringLiteral("Código"), 90},
@@ -322,7 +323,7 @@ void TFrmMovVendaDavItens::confirmaVenda()
     r = m_rules->GeraVenda(*m_venda, m_cabecalho, [this](int &pauta) {
         BloqueiaEntradaUsuario(false);
         QString situacao;
-        const int padrao = TIniFile(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
+        const int padrao = TIniFile(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
                                .ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0);
         const bool escolheu = m_servicos.escolheListaPreco(padrao, pauta, situacao);
         // A list not active leaves the sale without one: the next line asks again.

@@ -18,6 +18,7 @@ class QPushButton;
 class QTabWidget;
 class ServicosVenda;
 class TDBGrid;
+class TFrmDM;
 class TVendaDav;
 class TVendaNotaFiscalDav;
 struct ConfigDav;
@@ -42,7 +43,7 @@ public:
         int tipoIndice = 0;
     };
     // `venda` is the counter sale of mode "V", `vendaNota` the fiscal-note sale of mode "VN".
-    TFrmMovVendaDavItens(QWidget *owner, FbDatabase &db, const ConfigDav &config, const Dav &dav, const QString &modo,
+    TFrmMovVendaDavItens(QWidget *owner, TFrmDM &dm, const ConfigDav &config, const Dav &dav, const QString &modo,
                          QList<QPair<QString, QVariant>> cabecalho, TVendaDav *venda, TVendaNotaFiscalDav *vendaNota,
                          ServicosVenda &servicos);
     ~TFrmMovVendaDavItens() override;
@@ -76,6 +77,7 @@ private:
     TVendaDav *m_venda;
     TVendaNotaFiscalDav *m_vendaNota;
     ServicosVenda &m_servicos;
+    TFrmDM &m_dm;
     FbDatabase &m_db;
     Dav m_dav;
 };

@@ -143,8 +143,8 @@ QString CaptionOutrosMovtos(int MOV_MOT)
     }
 }
 
-TFrmMovOutrosMovtos::TFrmMovOutrosMovtos(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos)
-    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+TFrmMovOutrosMovtos::TFrmMovOutrosMovtos(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
 {
     // The kind and the restriction shape the screen, before CriaTela hands them over again.
     SetParametroTela(parametro);
@@ -168,9 +168,8 @@ void TFrmMovOutrosMovtos::monta()
     setWindowTitle(caption.isEmpty() ? QStringLiteral("Outros Movtos") : caption);
     resize(1000, 640);
     montaRegras();
-    static const TClientDataSet semPropriedade;
-    const Propriedades prop(FrmDM ? FrmDM->QryPropriedade() : semPropriedade);
-    const bool offline = FrmDM && prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
+    const Propriedades prop(m_dm.QryPropriedade());
+    const bool offline = prop.texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
     montaPesquisa(offline);
     // Record page: header, item pages, bar code and totals.
     auto *raiz = new QVBoxLayout(TabCadastro);
@@ -183,19 +182,17 @@ void TFrmMovOutrosMovtos::monta()
 
 void TFrmMovOutrosMovtos::montaRegras()
 {
-    if (FrmDM) {
-        const TIniFile ini(EcfStation::caminhoIniEstacao());
-        m_atacado = ini.ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"),
-                                   QStringLiteral("False"))
-                    == QLatin1String("True");
-        m_usuario = UsuarioAtual{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        m_registro = std::make_unique<RegistroCaixaPaf>(*FrmDM);
-        m_regrasDm = std::make_unique<DmRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), m_usuario, *m_registro);
-        m_regras = std::make_unique<TMovOutrosMovtosRules>(*FrmDM, *m_regrasDm, m_tipo);
-        m_itens = std::make_unique<TMovOutrosMovtosItens>(*FrmDM, m_servicos, m_tipo, m_atacado);
-        const int cdq = qBound(0, Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 4);
-        m_formatoQtd = QStringLiteral(",0.") + QString(cdq, QLatin1Char('0'));
-    }
+    const TIniFile ini(EcfStation::caminhoIniEstacao());
+    m_atacado =
+        ini.ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"), QStringLiteral("False"))
+        == QLatin1String("True");
+    m_usuario = UsuarioAtual{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    m_registro = std::make_unique<RegistroCaixaPaf>(m_dm);
+    m_regrasDm = std::make_unique<DmRules>(m_dm.Conexao(), m_dm.QryPropriedade(), m_usuario, *m_registro);
+    m_regras = std::make_unique<TMovOutrosMovtosRules>(m_dm, *m_regrasDm, m_tipo);
+    m_itens = std::make_unique<TMovOutrosMovtosItens>(m_dm, m_servicos, m_tipo, m_atacado);
+    const int cdq = qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 4);
+    m_formatoQtd = QStringLiteral(",0.") + QString(cdq, QLatin1Char('0'));
 }
 
 void TFrmMovOutrosMovtos::montaPesquisa(bool offline)
@@ -303,7 +300,7 @@ void TFrmMovOutrosMovtos::montaCabecalho(QVBoxLayout *raiz, const Propriedades &
     cab->addWidget(DBCDetalhe, 3, 5);
     raiz->addWidget(PnlCabecalho);
     // The price list for kinds 4 and 5, and for a return when the shop offers both lists.
-    const bool duasPautas = FrmDM && prop.texto(QStringLiteral("PRS_UPV")).trimmed() == QLatin1String("S")
+    const bool duasPautas = prop.texto(QStringLiteral("PRS_UPV")).trimmed() == QLatin1String("S")
                             && prop.texto(QStringLiteral("PRS_UPA")).trimmed() == QLatin1String("S");
     DBCPauta->setVisible(m_tipo == 4 || m_tipo == 5 || (m_tipo == 8 && duasPautas));
     DBCDetalhe->setVisible(m_tipo != 8);
@@ -436,7 +433,7 @@ void TFrmMovOutrosMovtos::ligaSinais(const Propriedades &prop)
     });
     connect(DBCPauta, &QComboBox::activated, this, &TFrmMovOutrosMovtos::DBCPautaChange);
     // The current row highlighted by the shop's setting.
-    const bool destaca = FrmDM && prop.texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S");
+    const bool destaca = prop.texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S");
     for (QTableWidget *t : {DBGItens, DBGParcelas, DBGDevolucao})
         t->setItemDelegate(NovoDelegateLinhaAtual(t, destaca));
     for (int i = 0; i < 14; ++i)
@@ -579,9 +576,8 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
     BtnGrava->setEnabled(editando() && m_tipo != 2 && !EdtCodBarra->hasFocus() && !m_editandoItem);
     BtnCancela->setEnabled(BtnGrava->isEnabled());
     BtnExporta->setEnabled(navega && m_tipo == 4 && linhas);
-    bool nfs = false;
-    if (FrmDM)
-        nfs = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFS")).trimmed() == QLatin1String("S");
+    const bool nfs =
+        Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_NFS")).trimmed() == QLatin1String("S");
     BtnGeraNF->setEnabled(navega && linhas && selecaoOciosa && campoAtual("MOV_SIT") != QLatin1String("C")
                           && campoAtual("MOV_NTF").isEmpty() && nfs);
     BtnImprime->setEnabled(navega && linhas && (m_tipo == 4 || m_tipo == 5 || m_tipo == 6)
@@ -613,7 +609,7 @@ void TFrmMovOutrosMovtos::HabilitaBotoes()
 
 void TFrmMovOutrosMovtos::BtnExportaClick()
 {
-    if (!FrmDM || !ativo(BtnExporta))
+    if (!ativo(BtnExporta))
         return;
     if (PagPrincipal->currentWidget() == TabCadastro)
         PagPrincipal->setCurrentWidget(TabPesquisa);
@@ -621,7 +617,7 @@ void TFrmMovOutrosMovtos::BtnExportaClick()
     if (MOV_COD <= 0)
         return;
     const std::unique_ptr<ClienteFTP> ftp = ClienteFTPCurl();
-    TExportaTransferencia exporta(*FrmDM, *ftp);
+    TExportaTransferencia exporta(m_dm, *ftp);
     LblMensagem->clear();
     LblFTP->setText(QStringLiteral("Status FTP"));
     exporta.status = [this](const QString &texto) {
@@ -642,7 +638,7 @@ void TFrmMovOutrosMovtos::BtnExportaClick()
 
 void TFrmMovOutrosMovtos::BtnGeraClick()
 {
-    if (!FrmDM || !ativo(BtnGeraNF))
+    if (!ativo(BtnGeraNF))
         return;
     PagPrincipal->setCurrentWidget(TabPesquisa);
     const int MOV_COD = movimentoAtual();
@@ -665,7 +661,7 @@ void TFrmMovOutrosMovtos::BtnGeraClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         std::unique_ptr<TFrmMovOutrosMovtosNfe> selecao;
         try {
-            selecao = std::make_unique<TFrmMovOutrosMovtosNfe>(this, m_tipo, QString::number(MOV_COD));
+            selecao = std::make_unique<TFrmMovOutrosMovtosNfe>(this, m_dm, m_tipo, QString::number(MOV_COD));
         } catch (...) {
             QApplication::restoreOverrideCursor();
             throw;
@@ -688,9 +684,9 @@ void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
         return;
     }
     PagPrincipal->setCurrentWidget(TabPesquisa);
-    FbDatabase &db = FrmDM->Conexao();
+    FbDatabase &db = m_dm.Conexao();
     if (const std::optional<QString> nota = m_regras->NotaDoMovimento(MOV_COD)) {
-        CarregaNFeAplicativoProprio(*FrmDM, *nota, QStringLiteral("5"));
+        CarregaNFeAplicativoProprio(m_dm, *nota, QStringLiteral("5"));
     } else {
         TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, db);
         dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
@@ -727,15 +723,15 @@ void TFrmMovOutrosMovtos::BtnImprimeClick()
 
 void TFrmMovOutrosMovtos::imprime(bool valor, bool custo)
 {
-    if (!FrmDM || movimentoAtual() <= 0)
+    if (movimentoAtual() <= 0)
         return;
     try {
-        const TVoucherMovimento mov = CarregaVoucherOutrosMovtos(*FrmDM, movimentoAtual());
+        const TVoucherMovimento mov = CarregaVoucherOutrosMovtos(m_dm, movimentoAtual());
         const bool grade = mov.temGrade();
         const TTipoVoucher tipo = valor ? (grade ? TTipoVoucher::MovimentoValorGrade : TTipoVoucher::MovimentoValor)
                                         : (grade ? TTipoVoucher::MovimentoGrade : TTipoVoucher::Movimento);
-        ImprimeVoucherOutrosMovtos(FrmDM->RDPDocumento(), mov, tipo, custo,
-                                   TextosVoucherOutrosMovtos(*FrmDM, windowTitle(), windowTitle()));
+        ImprimeVoucherOutrosMovtos(m_dm.RDPDocumento(), mov, tipo, custo,
+                                   TextosVoucherOutrosMovtos(m_dm, windowTitle(), windowTitle()));
     } catch (...) {
         Messages::caughtError();
     }
@@ -766,7 +762,7 @@ void TFrmMovOutrosMovtos::BtnIncluiClick()
 {
     if (!m_regras || !ativo(BtnInclui))
         return;
-    if (!m_regrasDm->ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, Relogio::hoje()))
+    if (!m_regrasDm->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje()))
         return;
     m_mov = m_regras->Novo(m_atacado);
     mModo = 1;
@@ -876,8 +872,7 @@ void TFrmMovOutrosMovtos::mostraMovimento()
     aplicaMascaraDocumento();
     DBEColaborador->setText(m_mov.MOV_INC);
     DBTCodigoDV->setText(
-        FrmDM ? CodigoDVOutrosMovtos(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")), m_mov)
-              : QString());
+        CodigoDVOutrosMovtos(Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")), m_mov));
     DBTColaborador->clear();
     DBEResponsavel->setText(m_mov.MOV_FUN > 0 ? QString::number(m_mov.MOV_FUN) : QString());
     DBTResponsavel->clear();
@@ -939,7 +934,7 @@ void TFrmMovOutrosMovtos::mostraItens()
 
 void TFrmMovOutrosMovtos::DBEColaboradorExit()
 {
-    if (!editando() || !FrmDM)
+    if (!editando())
         return;
     leCabecalho();
     DBTColaborador->clear();
@@ -996,7 +991,7 @@ void TFrmMovOutrosMovtos::DBEColaboradorExit()
 
 void TFrmMovOutrosMovtos::DBEResponsavelExit()
 {
-    if (!editando() || !FrmDM)
+    if (!editando())
         return;
     leCabecalho();
     DBTResponsavel->clear();
@@ -1244,8 +1239,7 @@ bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
         return false;
     QString obs3 = m_mov.MOV_OB3;
     TListaOcorrencia notas;
-    if (!VerificaProdutoInativo(FrmDM->Conexao(), FrmDM->QryPropriedade(), PRO_COD, &obs3, &notas, QString(),
-                                m_servicos))
+    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, &obs3, &notas, QString(), m_servicos))
         return false;
     m_mov.MOV_OB3 = obs3;
     m_linha.MOI_PRO = PRO_COD;
@@ -1288,13 +1282,13 @@ bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
 
 void TFrmMovOutrosMovtos::DBEProdutoExit()
 {
-    if (!m_editandoItem || m_escolhendo || !FrmDM)
+    if (!m_editandoItem || m_escolhendo)
         return;
     const QScopedValueRollback<bool> guarda(m_escolhendo, true);
     QString codigo = DBEProduto->text().trimmed();
     if (codigo.isEmpty())
         return;
-    const int dcs = Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
+    const int dcs = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
     if (dcs > 0 && codigo.size() < dcs)
         codigo = codigo.rightJustified(dcs, QLatin1Char('0'));
     int produto = m_regras->ProdutoDoCodigo(codigo);
@@ -1627,10 +1621,10 @@ void TFrmMovOutrosMovtos::mostraGradeDevolucao()
     DBGDevolucaoGrade->setHorizontalHeaderLabels(rotulos);
 }
 
-void RegistraTelaMovOutrosMovtos(ServicosVenda &servicos)
+void RegistraTelaMovOutrosMovtos(TFrmDM &dm, ServicosVenda &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovOutrosMovtos"), &TFrmMovOutrosMovtos::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovOutrosMovtos(owner, parametro, servicos);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovOutrosMovtos(owner, dm, parametro, servicos);
                                   });
 }

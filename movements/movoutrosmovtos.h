@@ -19,6 +19,7 @@ class QMenu;
 class QTableWidget;
 class QVBoxLayout;
 class ServicosVenda;
+class TFrmDM;
 
 // TFrmMovOutrosMovtos: opened with Parametro the kind as text and, from a link, WhereOrigem the
 // caller's restriction (it replaces the kind's own condition and hides F6, F7 and F9). The record
@@ -27,7 +28,7 @@ class ServicosVenda;
 class TFrmMovOutrosMovtos : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovOutrosMovtos(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos);
+    TFrmMovOutrosMovtos(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos);
     ~TFrmMovOutrosMovtos() override;
 
     int Tipo() const { return m_tipo; }
@@ -112,7 +113,7 @@ private slots:
 
 private:
     void monta();
-    // The rules, the station's wholesale choice and the quantity format, once the database is there.
+    // The rules, the station's wholesale choice and the quantity format.
     void montaRegras();
     // The search box; the group filter only offline, for kinds 5, 6 and 8.
     void montaPesquisa(bool offline);
@@ -155,6 +156,7 @@ private:
     // A field of a percent and value pair left with a new value.
     void saiPar(QLineEdit *campo);
 
+    TFrmDM &m_dm;
     ServicosVenda &m_servicos;
     int m_tipo = 0;
     bool m_atacado = false;
@@ -179,4 +181,4 @@ private:
 QString CaptionOutrosMovtos(int MOV_MOT);
 
 // The opener's factory of "TFrmMovOutrosMovtos", installed by the program's wiring.
-void RegistraTelaMovOutrosMovtos(ServicosVenda &servicos);
+void RegistraTelaMovOutrosMovtos(TFrmDM &dm, ServicosVenda &servicos);

@@ -1,6 +1,5 @@
 #include <movements/movoutrosmovtosnfe.h>
 
-#include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/formats.h>
@@ -64,19 +63,17 @@ bool AbreEditorNotaMovimento(QWidget *owner, const QString &parametro, const QSt
     return dialogo && dialogo->result() == QDialog::Accepted;
 }
 
-TFrmMovOutrosMovtosNfe::TFrmMovOutrosMovtosNfe(QWidget *owner, int tipo, const QString &movimentos) : QDialog(owner)
+TFrmMovOutrosMovtosNfe::TFrmMovOutrosMovtosNfe(QWidget *owner, TFrmDM &dm, int tipo, const QString &movimentos)
+    : QDialog(owner), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmMovOutrosMovtosNfe"));
     QList<int> codigos;
     for (const QString &c : movimentos.split(QLatin1Char(','), Qt::SkipEmptyParts))
         if (c.trimmed().toInt() > 0)
             codigos << c.trimmed().toInt();
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("módulo de dados");
-    m_regras = std::make_unique<TMovOutrosMovtosNfeRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), tipo, codigos);
+    m_regras = std::make_unique<TMovOutrosMovtosNfeRules>(m_dm.Conexao(), m_dm.QryPropriedade(), tipo, codigos);
     setWindowTitle(m_regras->Caption());
-    m_corSelecao =
-        TFrmlibFormZelto::CorDelphi(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CSE")));
+    m_corSelecao = TFrmlibFormZelto::CorDelphi(Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CSE")));
     resize(900, 500);
     auto *raiz = new QVBoxLayout(this);
     auto *topo = new QHBoxLayout;
@@ -214,7 +211,7 @@ void TFrmMovOutrosMovtosNfe::BtnGeraClick()
         return;
     }
     TDadosNotaOrigem dados = r.value();
-    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, FrmDM->Conexao());
+    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, m_dm.Conexao());
     dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
     const QString tpc = m_resumo.mMovTpc;
     dialogo.CBTipo->setCurrentIndex(tpc == QLatin1String("CPF") ? 0 : tpc == QLatin1String("CNPJ") ? 1 : 2);

@@ -13,6 +13,7 @@
 class QListWidget;
 class QPushButton;
 class QTableWidget;
+class TFrmDM;
 class TFrmMovVendaDocFiscalNotaFiscal;
 
 // What the invoice dialog collected, as the note editor's fields take it.
@@ -27,7 +28,7 @@ bool AbreEditorNotaMovimento(QWidget *owner, const QString &parametro, const QSt
 class TFrmMovOutrosMovtosNfe : public QDialog {
     Q_OBJECT
 public:
-    TFrmMovOutrosMovtosNfe(QWidget *owner, int tipo, const QString &movimentos);
+    TFrmMovOutrosMovtosNfe(QWidget *owner, TFrmDM &dm, int tipo, const QString &movimentos);
     ~TFrmMovOutrosMovtosNfe() override;
 
     const QList<TLinhaRefNfe> &Linhas() const { return m_linhas; }
@@ -46,6 +47,7 @@ private:
     void mostra();
     void alterna(int linha);
 
+    TFrmDM &m_dm;
     std::unique_ptr<TMovOutrosMovtosNfeRules> m_regras;
     TResumoNfe m_resumo;
     QList<TLinhaRefNfe> m_linhas;

@@ -1,6 +1,5 @@
 #include <navegador/concomprovanteinscricao.h>
 
-#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <navegador/consultacadastro_rules.h>
 
@@ -9,12 +8,12 @@
 
 namespace {
 
-int codigoMunicipioComprovante(const QString &nome, const QString &uf)
+int codigoMunicipioComprovante(FbDatabase *db, const QString &nome, const QString &uf)
 {
-    if (!FrmDM || nome.isEmpty())
+    if (!db || nome.isEmpty())
         return 0;
     FbStatement st(
-        FrmDM->Conexao().readTransaction(),
+        db->readTransaction(),
         QStringLiteral("select first 1 MUN_COD from MUNICIPIO where upper(MUN_NOM) = ? and upper(MUN_EST) = ?"));
     st.setParam(0, nome.toUpper());
     st.setParam(1, uf.toUpper());
@@ -24,8 +23,8 @@ int codigoMunicipioComprovante(const QString &nome, const QString &uf)
 
 } // namespace
 
-TFrmConComprovanteInscricao::TFrmConComprovanteInscricao(QWidget *parent, const QString &cnpj)
-    : TFrmChromiumCEF4(parent), m_inscricao(cnpj)
+TFrmConComprovanteInscricao::TFrmConComprovanteInscricao(QWidget *parent, FbDatabase *db, const QString &cnpj)
+    : TFrmChromiumCEF4(parent), m_inscricao(cnpj), m_db(db)
 {
     setObjectName(QStringLiteral("FrmConComprovanteInscricao"));
     setWindowTitle(QString::fromUtf8("Comprovante de Inscrição e Situação Cadastral"));
@@ -56,5 +55,5 @@ void TFrmConComprovanteInscricao::ProcessaGravacao(const QString &texto)
     m_nomeMunicipio = d.NomeMunicipio;
     m_uf = d.UF;
     m_abertura = d.Abertura;
-    m_codMunicipio = d.comprovante ? codigoMunicipioComprovante(m_nomeMunicipio, m_uf) : 0;
+    m_codMunicipio = d.comprovante ? codigoMunicipioComprovante(m_db, m_nomeMunicipio, m_uf) : 0;
 }

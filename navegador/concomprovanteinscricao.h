@@ -4,10 +4,13 @@
 
 #include <navegador/chromiumcef4.h>
 
+class FbDatabase;
+
+// The town's code comes from MUNICIPIO of `db`; without a database it stays 0.
 class TFrmConComprovanteInscricao : public TFrmChromiumCEF4 {
     Q_OBJECT
 public:
-    TFrmConComprovanteInscricao(QWidget *parent, const QString &cnpj);
+    TFrmConComprovanteInscricao(QWidget *parent, FbDatabase *db, const QString &cnpj);
 
     QString Inscricao() const { return m_inscricao; }
     QString RazaoSocial() const { return m_razaoSocial; }
@@ -32,4 +35,5 @@ private:
     QString m_inscricao, m_razaoSocial, m_nomeFantasia, m_endereco, m_numero, m_complemento, m_bairro, m_cep,
         m_nomeMunicipio, m_uf, m_abertura;
     int m_codMunicipio = 0;
+    FbDatabase *m_db;
 };

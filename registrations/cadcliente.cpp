@@ -2201,7 +2201,7 @@ void TFrmCadCliente::consultaReceita()
         return;
     if (DBEInscricao->hasFocus())
         DBCContribuinte->setFocus();
-    TFrmConComprovanteInscricao d(this, cnpj);
+    TFrmConComprovanteInscricao d(this, &m_dm.Conexao(), cnpj);
     Messages::execModal(&d);
     if (d.BtnGrava->property("Tag").toInt() == 99) {
         poeCampo("CLI_RAZ", d.RazaoSocial().left(50).toUpper());

@@ -721,7 +721,7 @@ void TFrmCadDocFiscal::ConsultaSituacaoCadastral()
     TClientDataSet &ds = *CDSCadastro;
     if (!podeConsultar(DBECNPJ, ds))
         return;
-    TFrmConComprovanteInscricao consulta(this, cnpjSemMascara(ds));
+    TFrmConComprovanteInscricao consulta(this, &m_dm.Conexao(), cnpjSemMascara(ds));
     Messages::execModal(&consulta);
     if (consulta.BtnGrava->property("Tag").toInt() != 99)
         return;

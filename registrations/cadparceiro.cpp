@@ -451,7 +451,8 @@ void TFrmCadParceiro::ConsultaSituacaoCadastral()
     if (DBEInscricao->hasFocus())
         DBEApelido->setFocus();
     TClientDataSet &ds = *CDSCadastro;
-    TFrmConComprovanteInscricao consulta(this, SomenteNumeros(ds.FieldByName(campo("INF"))->AsString()));
+    TFrmConComprovanteInscricao consulta(this, &m_dm.Conexao(),
+                                         SomenteNumeros(ds.FieldByName(campo("INF"))->AsString()));
     Messages::execModal(&consulta);
     if (consulta.BtnGrava->property("Tag").toInt() == 99) {
         const QString razao = consulta.RazaoSocial().left(50);

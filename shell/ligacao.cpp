@@ -188,7 +188,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.
     static std::unique_ptr<ReportPrinter> impressoraDocumentos;
-    impressoraDocumentos = std::make_unique<ReportPrinter>(EmailDoRelatorio(dm));
+    impressoraDocumentos = std::make_unique<ReportPrinter>(dm.Sistema(), EmailDoRelatorio(dm));
     ServicosImpressao impressao;
     impressao.dm = &dm;
     impressao.dispositivo = impressoraDocumentos.get();
@@ -214,8 +214,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     };
     impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
     // The online store's pictures, through the local cache of which picture is a product's.
-    impressao.fotoProduto = [](int produto, const QString &tamanho) {
-        return TControllerImagem::BuscaDoPrograma(produto, tamanho);
+    impressao.fotoProduto = [&dm](int produto, const QString &tamanho) {
+        return TControllerImagem::BuscaDoPrograma(dm, produto, tamanho);
     };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
     // The sale documents' reference prices: the counter sale's price rules of the data module.
@@ -253,9 +253,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaCadGrupoCliente(dm);
     RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The pre-sale documents, opened from the menu.
-    RegistraTelaMovVendaDAV(venda);
+    RegistraTelaMovVendaDAV(dm, venda);
     // The other stock movements: the menu's sale returns and the links to a movement's origin.
-    RegistraTelaMovOutrosMovtos(venda);
+    RegistraTelaMovOutrosMovtos(dm, venda);
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
@@ -320,7 +320,7 @@ void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
     // TEF clients and checks its debtors with the registrations.
     static std::unique_ptr<ServicosReceberPrograma> receber;
     receber = std::make_unique<ServicosReceberPrograma>(dm, caixa);
-    RegistraTelaMovReceber(*receber);
-    RegistraTelaCadLocalizacaoTitulo();
-    RegistraTelaMovReceberOcorrencia();
+    RegistraTelaMovReceber(dm, *receber);
+    RegistraTelaCadLocalizacaoTitulo(dm);
+    RegistraTelaMovReceberOcorrencia(dm);
 }

@@ -138,12 +138,13 @@ void ServicosFiscais::instalaFabricas()
             }
         }
         // The correction letter's print reads its fields through the transformation the program ships.
-        nfce::InstalarArquivosDaPasta(QDir(nfce::PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(),
-                                                                            QStringLiteral("DadosSistema")))
-                                          .filePath(QStringLiteral("DadosSistema")),
-                                      TSistema::GetInstance()->GetPathDataSistema());
+        const TSistema &sistema = *TSistema::GetInstance();
+        nfce::InstalarArquivosDaPasta(
+            QDir(nfce::PastaComArquivosDoPrograma(sistema.GetPathSistema(), QStringLiteral("DadosSistema")))
+                .filePath(QStringLiteral("DadosSistema")),
+            sistema.GetPathDataSistema());
         // The DANFE prints, previews, opens its designer and asks for export files on the desktop.
-        static ReportPrinter impressoraDanfe;
+        static ReportPrinter impressoraDanfe(sistema);
         c->SetDispositivoRelatorio(&impressoraDanfe);
         *componenteNFe = c;
         return c;
@@ -172,20 +173,20 @@ void ServicosFiscais::instalaFabricas()
             }
         }
         // The DANFCE prints, previews, opens its designer and asks for export files on the desktop.
-        static ReportPrinter impressoraRelatorio;
+        static ReportPrinter impressoraRelatorio(*TSistema::GetInstance());
         c->SetDispositivoRelatorio(&impressoraRelatorio);
         *componenteNFCe = c;
         return c;
     };
     TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
-        return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
+        return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock(), *TSistema::GetInstance());
     };
     // The component hands the schema package and the dictionary it is given to its datasets.
     TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
         // The program's first start puts the dictionary where the configuration looks.
-        nfe::InstalarArquivosNFe(
-            nfce::PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(), QStringLiteral("NFe")),
-            TSistema::GetInstance()->GetPathData());
+        const TSistema &sistema = *TSistema::GetInstance();
+        nfe::InstalarArquivosNFe(nfce::PastaComArquivosDoPrograma(sistema.GetPathSistema(), QStringLiteral("NFe")),
+                                 sistema.GetPathData());
         auto ds = std::make_shared<TzovNFeDataSets>();
         ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
         ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);

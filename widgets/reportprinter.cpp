@@ -79,7 +79,10 @@ void ReportPrinter::imprime(const QList<ReportPage> &paginas, const QString &imp
     desenha(paginas, printer);
 }
 
-ReportPrinter::ReportPrinter(EnviaEmail enviaEmail) : m_enviaEmail(std::move(enviaEmail)) {}
+ReportPrinter::ReportPrinter(const TSistema &sistema, EnviaEmail enviaEmail)
+    : m_sistema(sistema), m_enviaEmail(std::move(enviaEmail))
+{
+}
 
 void ReportPrinter::mostra(const QList<ReportPage> &paginas, const QString &titulo)
 {
@@ -120,7 +123,7 @@ bool ReportPrinter::edita(QString &modelo, const ReportData &dados, const QStrin
     janela.setObjectName(QStringLiteral("FrmDesignerRelatorio"));
     janela.setWindowTitle(titulo);
     // The designer's own settings, in the user's system folder: its size as the operator left it.
-    const QString pasta = TSistema::GetInstance()->GetPathUserSistema();
+    const QString pasta = m_sistema.GetPathUserSistema();
     TIniFile configuracao(pasta + QStringLiteral("RBuilder.ini"));
     janela.resize(std::max(400, configuracao.ReadInteger(QStringLiteral("Designer"), QStringLiteral("Largura"), 1200)),
                   std::max(300, configuracao.ReadInteger(QStringLiteral("Designer"), QStringLiteral("Altura"), 720)));

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QPrinter;
+class TSistema;
 
 // ReportPrinter: the program's one device for template reports (the NFC-e component gets it from
 // shell/servicosfiscais.cpp). Each page is drawn on a paper of its own size, so a roll report
@@ -16,7 +17,8 @@ public:
     // The preview's "E-mail" button: the program's report e-mail tool over the pages on screen
     // (none: the preview has no such button).
     using EnviaEmail = std::function<void(const QList<ReportPage> &paginas, const QString &titulo)>;
-    explicit ReportPrinter(EnviaEmail enviaEmail = {});
+    // The designer keeps its size in the user's system folder that `sistema` names.
+    explicit ReportPrinter(const TSistema &sistema, EnviaEmail enviaEmail = {});
 
     void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) override;
     void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
@@ -29,5 +31,6 @@ public:
     static void desenha(const QList<ReportPage> &paginas, QPrinter &printer);
 
 private:
+    const TSistema &m_sistema;
     EnviaEmail m_enviaEmail;
 };

@@ -1,5 +1,4 @@
 #include "movnotafiscalnfce.h"
-#include <cloud/ferwhatsappinstancias.h>
 #include <cloud/zeltonuvemapi.h>
 
 #include <core/check.h>
@@ -94,28 +93,12 @@ void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
     }
 }
 
-namespace {
-
-// The module's services with the console's own chooser of the WhatsApp instance.
-NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
-{
-    NfceConsoleServicos s = NfceConsoleServicos::doModulo(dm, emissao);
-    s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
-        return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
-                                        Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
-                                        instancias);
-    };
-    return s;
-}
-
-} // namespace
-
 void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
 {
     // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
     abreConsoleModal([&] {
         return std::make_unique<TFrmMovNotaFiscalNFCe>(nullptr, dm.Conexao(), dm.QryPropriedade(),
-                                                       servicosDoConsole(dm, emissao), Orig, Cod, false);
+                                                       NfceConsoleServicos::doModulo(dm, emissao), Orig, Cod, false);
     });
 }
 
@@ -128,7 +111,7 @@ void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
                                                                  ? p->Parametro.trimmed()
                                                                  : QStringLiteral("0");
                                       return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
-                                                                       servicosDoConsole(dm, emissao), origem,
+                                                                       NfceConsoleServicos::doModulo(dm, emissao), origem,
                                                                        p ? p->Parametro2 : QString(), false);
                                   });
 }

@@ -2,6 +2,7 @@
 #include <platform/relogio.h>
 
 #include <cloud/envioxmlcloud.h>
+#include <cloud/ferwhatsappinstancias.h>
 #include <cloud/whatsappcontroller.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
@@ -86,6 +87,12 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.webService = dm.WebService();
     s.nota.versaoPrograma = TFrmDM::VersaoSistema();
     s.nuvem = dm.WebService();
+    // Every road that sends the note (its console, the sale's close) offers the same chooser.
+    s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
+        return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
+                                        Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
+                                        instancias, dm.Sistema().GetPathDataSistemaLog());
+    };
     return s;
 }
 
@@ -1033,8 +1040,9 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
 {
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    TControllerApiWhatsApp controle;
-    const QString pdf = TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
+    const TSistema &sistema = *TSistema::GetInstance();
+    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema.GetPathDataSistemaLog());
+    const QString pdf = sistema.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();
         const QString dominio = configuracaoInstalacao(QStringLiteral("WHATSAPP_DOMINIO_FABRICANTE")).trimmed();
@@ -1070,21 +1078,13 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
         if (instancias.isEmpty())
             throw PdvError(QStringLiteral("Não existem Instancias do WhatsApp cadastradas para essa filial"));
         QString instancia;
-        if (tipo == QLatin1String("1") && m_servicos.escolheInstanciaWhatsApp) {
+        if (tipo == QLatin1String("1")) {
             // The operator picks the instance in the chooser; leaving it sends nothing.
+            if (!m_servicos.escolheInstanciaWhatsApp)
+                PDV_SERVICO_AUSENTE("escolha da instância do WhatsApp");
             instancia = m_servicos.escolheInstanciaWhatsApp(instancias);
             if (!instancias.contains(instancia))
                 return;
-        } else if (tipo == QLatin1String("1")) {
-            // The operator picks the instance; leaving the choice or naming none of them sends nothing.
-            InputRequest pedido;
-            pedido.caption = QStringLiteral("Instâncias do WhatsApp");
-            pedido.prompt = instancias.join(QStringLiteral(", "));
-            pedido.defaultText = instancias.first();
-            const InputReply escolha = Messages::input(pedido);
-            if (!escolha.accepted || !instancias.contains(escolha.text.trimmed()))
-                return;
-            instancia = escolha.text.trimmed();
         } else if (tipo == QLatin1String("2")) {
             for (const QString &i : instancias)
                 if (TControllerApiWhatsApp::getApelidoInstancia(p, i) == apelido) {

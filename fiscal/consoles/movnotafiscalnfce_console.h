@@ -80,8 +80,7 @@ struct NfceConsoleServicos : ConsoleServicos {
     NfceNotaServicos nota; // the datasets and tables the building reads
     NfceEmissaoServicos *emissao = nullptr; // signing, sending and the situation query
     dodedadorezevSoap *webService = nullptr; // the cloud numbering of a series, for a new number
-    // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for
-    // none. Unset, the operator types one of the names.
+    // The WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for none.
     std::function<QString(const QStringList &)> escolheInstanciaWhatsApp;
     // The maker's cloud, for the series it numbers when a sale's missing note is issued here.
     dodedadorezevSoap *nuvem = nullptr;

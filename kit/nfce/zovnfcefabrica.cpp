@@ -33,11 +33,12 @@ std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
     return c;
 }
 
-std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente)
+std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design,
+                                                   const std::shared_ptr<TzovNFCe> &componente, const TSistema &sistema)
 {
     // The program's first start puts the dictionary and the schemas where the configuration looks.
-    InstalarArquivosNFCe(PastaComArquivosDoPrograma(TSistema::GetInstance()->GetPathSistema(), QStringLiteral("NFCe")),
-                         TSistema::GetInstance()->GetPathData());
+    InstalarArquivosNFCe(PastaComArquivosDoPrograma(sistema.GetPathSistema(), QStringLiteral("NFCe")),
+                         sistema.GetPathData());
     auto ds = std::make_shared<TzovNFCeDataSets>();
     ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
     ds->SetValidaRegrasNegocioBrevan(design.validaRegrasKit);

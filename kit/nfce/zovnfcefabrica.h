@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class TSistema;
+
 namespace nfce {
 
 // The DANFCE texts and flags, the server-list refresh and the logs from the design values. The
@@ -15,7 +17,10 @@ std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design);
 
 // The entry datasets with the design's rule switches, linked to the component when there is one,
 // so that what configures the component (package, dictionary, error-log folder) configures them.
-// First installs the NFC-e files of the program's folder that the data folder lacks.
-std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente);
+// First installs the NFC-e files of the program's folder that the data folder lacks (both the
+// installation's, from `sistema`).
+std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design,
+                                                   const std::shared_ptr<TzovNFCe> &componente,
+                                                   const TSistema &sistema);
 
 } // namespace nfce

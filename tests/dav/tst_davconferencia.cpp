@@ -86,7 +86,7 @@ class TstDavConferencia : public QObject {
 
     std::unique_ptr<TFrmMovVendaDavConferencia> abre(int dav)
     {
-        auto tela = std::make_unique<TFrmMovVendaDavConferencia>(nullptr, true, QString::number(dav));
+        auto tela = std::make_unique<TFrmMovVendaDavConferencia>(nullptr, *m_dm, true, QString::number(dav));
         tela->show();
         QApplication::processEvents();
         return tela;

@@ -91,7 +91,6 @@ class TstDavImpressao : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegistraTelaMovVendaDAV(m_servicos); }
     void init();
     void cleanup();
     void cabecalhoDaImpressao();
@@ -138,6 +137,7 @@ void TstDavImpressao::init()
     m_dm = std::make_unique<TFrmDM>();
     m_dm->Conectar(path);
     davCadastros(m_dm->Conexao());
+    RegistraTelaMovVendaDAV(*m_dm, m_servicos);
     m_layout = LayoutDavGerencial();
     m_layout.tipo = QStringLiteral("Orçamento");
     m_layout.quantidade = TestSupport::money("2");

@@ -161,7 +161,7 @@ private slots:
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_fechamento = FakeFechamento();
         RegistraTelasVenda(m_f.servicos, m_fechamento);
-        RegistraTelaMovVendaDAV(m_f.servicos);
+        RegistraTelaMovVendaDAV(*m_f.dm, m_f.servicos);
         m_f.setting("PRS_ECP", QStringLiteral("S"));
         m_f.setting("PRS_RFID", QStringLiteral("N"));
         m_f.setting("PRS_VQE", QStringLiteral("N"));

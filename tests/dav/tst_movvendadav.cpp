@@ -33,7 +33,6 @@ class TstMovVendaDav : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegistraTelaMovVendaDAV(m_servicos); }
     void init();
     void cleanup();
     void novoDavPeloTeclado();
@@ -85,6 +84,7 @@ void TstMovVendaDav::init()
     m_dm = std::make_unique<TFrmDM>();
     m_dm->Conectar(path);
     davCadastros(m_dm->Conexao());
+    RegistraTelaMovVendaDAV(*m_dm, m_servicos);
     propriedades({});
 }
 

@@ -40,15 +40,12 @@ class TstMovVendaDavItens : public QObject, private VendaItensFixture {
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::useTestLockFolder();
-        RegistraTelaMovVendaDAV(m_servicos);
-    }
+    void initTestCase() { TestSupport::useTestLockFolder(); }
     void init()
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("davf10"), &erro), qPrintable(erro));
+        RegistraTelaMovVendaDAV(*m_dm, m_servicos);
         setProp(QStringLiteral("PRS_BEIV"), QStringLiteral("N"));
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
             return true;

@@ -358,7 +358,7 @@ void TstFerColaboradorEmail::abertoPelaVisualizacao()
         if (k == 0)
             TextPagePrinter(EmailDoTexto(*m_dm)).mostra(m_relatorio);
         else
-            ReportPrinter(EmailDoRelatorio(*m_dm))
+            ReportPrinter(m_dm->Sistema(), EmailDoRelatorio(*m_dm))
                 .mostra({pagina}, QStringLiteral("Relatório 12 - Tipo documento 3 - Carnê"));
     }
     QCOMPARE(assuntos, (QStringList{"Vendas por vendedor", "Relatório 12 - Tipo documento 3 - Carnê"}));

@@ -10,12 +10,14 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
+#include <fiscal/consoles/movnotafiscalnfce_console.h>
 #include <fiscal/email/envioemail.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfe/zovnfe.h>
 #include <platform/certificados/certificatestore.h>
+#include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
@@ -289,6 +291,38 @@ private slots:
     }
 
     // The list's total and the note's values are money: two decimals and the thousands separator.
+    // The NFC-e services every road builds from the data module (the console's, the sale's close)
+    // offer the instance chooser; the sale's close once had none and fell back to a typed name.
+    void escolhaDaInstanciaWhatsApp()
+    {
+        NfceEmissaoPendente emissao;
+        const NfceConsoleServicos s = NfceConsoleServicos::doModulo(*m_dm, emissao);
+        QVERIFY(s.escolheInstanciaWhatsApp);
+        HubWhatsAppLoja hub;
+        hub.instancia(QStringLiteral("CONTRATO"), QStringLiteral("LOJA_CENTRO"), QStringLiteral("open"));
+        QVERIFY(hub.inicia());
+        const QList<QByteArray> variaveis{"PDV_CONTRATO", "PDV_HUB_TOKEN", "PDV_HUB_CA_FILE",
+                                          "PDV_HUB_URL_DESENVOLVIMENTO", "PDV_HUB_URL_HOMOLOGACAO",
+                                          "PDV_HUB_URL_PRODUCAO"};
+        auto limpa = qScopeGuard([&] {
+            for (const QByteArray &v : variaveis)
+                qunsetenv(v.constData());
+        });
+        qputenv("PDV_CONTRATO", "CONTRATO");
+        qputenv("PDV_HUB_TOKEN", kToken);
+        qputenv("PDV_HUB_CA_FILE", hub.stub.certificatePath().toUtf8());
+        for (const char *v : {"PDV_HUB_URL_DESENVOLVIMENTO", "PDV_HUB_URL_HOMOLOGACAO", "PDV_HUB_URL_PRODUCAO"})
+            qputenv(v, hub.base().toUtf8());
+        MessageRecorder mensagens;
+        // Left with Esc: the chooser was shown and names no instance, so nothing is sent.
+        mensagens.queueForm([](QDialog *d) {
+            d->reject();
+            return d->result();
+        });
+        QCOMPARE(s.escolheInstanciaWhatsApp({QStringLiteral("LOJA_CENTRO")}), QString());
+        QCOMPARE(mensagens.shown().first().title, QStringLiteral("FrmFerWhatsAppInstancias"));
+    }
+
     void totalDaLista()
     {
         sql(QStringLiteral("update NOTAFISCAL set NFS_TON = 1234.5 where NFS_COD = 20"));

@@ -67,11 +67,7 @@ class TstMovOutrosMovtos : public QObject {
     static QString erros(const MessageRecorder &rec) { return rec.texts().join(QLatin1Char('|')); }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::useTestLockFolder();
-        RegistraTelaMovOutrosMovtos(m_f.servicos);
-    }
+    void initTestCase() { TestSupport::useTestLockFolder(); }
     void init()
     {
         m_f.camposTexto = QStringList{QStringLiteral("PRS_OFF"), QStringLiteral("PRS_DVL"), QStringLiteral("PRS_NFS"),
@@ -79,6 +75,7 @@ private slots:
                                       QStringLiteral("PRS_GSCL")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaMovOutrosMovtos(*m_f.dm, m_f.servicos);
         m_f.abreCaixa();
         m_f.setting("PRS_DVL", QStringLiteral("1"));
         m_f.setting("PRS_OFF", QStringLiteral("S"));

@@ -163,7 +163,7 @@ private slots:
         f.camposTexto = QStringList{QStringLiteral("PRS_COD")};
         QString erro;
         QVERIFY2(f.monta(&erro), qPrintable(erro));
-        RegistraTelaMovOutrosMovtos(f.servicos);
+        RegistraTelaMovOutrosMovtos(*f.dm, f.servicos);
         f.dm->RDPDocumento().SetDispositivo(&m_rec);
         f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_PRC, "
                               "PRO_QTD) values (30, '30', 'BONE', 'S', 0, 40, 12.5, 10)"));

@@ -133,7 +133,6 @@ private slots:
     void initTestCase()
     {
         TestSupport::useTestLockFolder();
-        RegistraTelaMovOutrosMovtos(m_f.servicos);
         TFormulario::RegistrarFabrica(
             QStringLiteral("TFrmMovNotaFiscal"), &QDialog::staticMetaObject,
             [](QWidget *owner, TParametro *p) -> QWidget * { return new NfeEditorDuble(owner, p); });
@@ -145,6 +144,7 @@ private slots:
                                       QStringLiteral("PRS_UPT"), QStringLiteral("PRS_NDSR")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaMovOutrosMovtos(*m_f.dm, m_f.servicos);
         m_f.abreCaixa();
         m_f.setting("PRS_NFS", QStringLiteral("S"));
         m_f.exec(

@@ -174,7 +174,7 @@ private slots:
         QVERIFY(!TFrmChromiumCEF4::NavegadorPodeAbrir());
         MessageRecorder rec;
         {
-            TFrmConComprovanteInscricao f(nullptr, QLatin1String(kCnpjNav));
+            TFrmConComprovanteInscricao f(nullptr, nullptr, QLatin1String(kCnpjNav));
             f.show();
             QTRY_VERIFY(!f.isVisible());
             QCOMPARE(f.result(), 0);
@@ -190,7 +190,7 @@ private slots:
     void comprovante()
     {
         m_paginaReceita = "<html><body><img src=\"captcha.png\">Digite os caracteres</body></html>";
-        TFrmConComprovanteInscricao f(nullptr, QLatin1String(kCnpjNav));
+        TFrmConComprovanteInscricao f(nullptr, nullptr, QLatin1String(kCnpjNav));
         f.show();
         QTRY_VERIFY(f.MemoCodFonte->toPlainText().contains(QLatin1String("Digite")));
         QVERIFY(!f.BtnGrava->isEnabled());

@@ -526,7 +526,7 @@ private slots:
     {
         QFETCH(int, dot);
         QFETCH(QString, mensagem);
-        ReportPrinter desktop;
+        ReportPrinter desktop(*TSistema::GetInstance());
         servicos(desktop);
         documento(1, dot, dot == 128 ? QStringLiteral("S") : QStringLiteral("C"),
                   dot == 128 ? QStringLiteral("select 1 as A from RDB$DATABASE") : QString());

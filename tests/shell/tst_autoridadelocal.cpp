@@ -35,6 +35,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 #include <tests/support/testmain.h>
 
 class TstAutoridadeLocal : public QObject {
@@ -126,6 +130,8 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
 
         m_autoridade.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The stand-in goes with the test, also when the run is killed.
+        m_autoridade.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         // A second station of the shop, by its data root.
         m_autoridade.start(TestSupport::buildPath("PDV_AUTORIDADE"),
                            {QStringLiteral("--estacao"), p(QStringLiteral("data2"))});

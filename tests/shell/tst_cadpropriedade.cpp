@@ -3,9 +3,13 @@
 #include <shell/cadpropriedade.h>
 #include <shell/cadpropriedade_rules.h>
 
+#include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <platform/cheque/impressoracheque.h>
+#include <tests/support/conflitoinjetado.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QTest>
@@ -170,6 +174,45 @@ private slots:
         QVERIFY(!gravada.contains(QStringLiteral("segredo")));
         QCOMPARE(CadPropriedadeRules::LeSenha(gravada), QStringLiteral("segredo"));
         QCOMPARE(CadPropriedadeRules::LeSenha(QStringLiteral("antiga")), QStringLiteral("antiga"));
+    }
+
+    // Another station saving the settings at the same moment holds the rows: the save runs again
+    // and every value lands once; a conflict that outlasts the tries leaves nothing half-written.
+    void gravaNoConflito_data()
+    {
+        QTest::addColumn<int>("conflitos");
+        QTest::addColumn<bool>("grava");
+        QTest::newRow("um conflito") << 1 << true;
+        QTest::newRow("dois conflitos") << 2 << true;
+        QTest::newRow("conflito que não passa") << 50 << false;
+    }
+    void gravaNoConflito()
+    {
+        QFETCH(int, conflitos);
+        QFETCH(bool, grava);
+        const QString banco = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
+        FbDatabase db;
+        FbConnectParams cp;
+        cp.database = banco;
+        db.attach(cp);
+        TestSupport::executaSql(db, QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values "
+                                                   "('TESTE_A', 1) matching (PRP_COD)"));
+        const QList<ValorPropriedade> valores{{QStringLiteral("TESTE_A"), int(ColunaPropriedade::Inteiro), 7},
+                                              {QStringLiteral("TESTE_B"), int(ColunaPropriedade::Texto),
+                                               QStringLiteral("DINHEIRO")}};
+        TestSupport::ConflitoInjetado conflito(db, QStringLiteral("PROPRIEDADE"), conflitos);
+        if (grava)
+            CadPropriedadeRules::Grava(db, valores);
+        else
+            QVERIFY_THROWS_EXCEPTION(std::exception, CadPropriedadeRules::Grava(db, valores));
+        conflito.remove();
+        const QString lidos = TestSupport::valorSql(
+            db, QStringLiteral("select list(PRP_COD || '=' || coalesce(PRP_STR, PRP_INT), ',') from (select * from "
+                               "PROPRIEDADE where PRP_COD starting with 'TESTE_' order by PRP_COD)")).toString();
+        QCOMPARE(lidos, grava ? QStringLiteral("TESTE_A=7,TESTE_B=DINHEIRO") : QStringLiteral("TESTE_A=1"));
+        db.detach();
     }
 };
 

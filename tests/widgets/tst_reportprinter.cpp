@@ -2,6 +2,8 @@
 // with its live preview refusing a template that does not read, and the save dialog's filter.
 #include <widgets/reportprinter.h>
 
+#include <core/sistema.h>
+
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
@@ -43,7 +45,7 @@ private slots:
         QFile f(printer.outputFileName());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.read(5) == "%PDF-");
-        ReportPrinter impressora;
+        ReportPrinter impressora(*TSistema::GetInstance());
         try {
             impressora.imprime(p, QStringLiteral("Impressora que não existe"), 1);
             QFAIL("no failure");
@@ -71,7 +73,7 @@ private slots:
         const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=48 largura=76 margem=2\nbanda Dados\ntexto c n : {EmitNome}\n"
                                                           "barras 3 : {Chave}\nbarras 3 : {Chave}\nfim")
                                         .render(d);
-        ReportPrinter impressora;
+        ReportPrinter impressora(*TSistema::GetInstance());
         impressora.mostra(p, QStringLiteral("CFe-3515"));
         QVERIFY(!tela.isNull());
         // Bars drawn: a run of dark pixels somewhere in the page's picture.
@@ -101,7 +103,7 @@ private slots:
             d->grab().save(m_dir.filePath(QStringLiteral("designer.png")));
             return int(QDialog::Accepted);
         });
-        ReportPrinter impressora;
+        ReportPrinter impressora(*TSistema::GetInstance());
         QString modelo = QStringLiteral("banda Dados\ntexto : {EmitNome}\nfim\n");
         QVERIFY(impressora.edita(modelo, dados(), QStringLiteral("DANFCE")));
         QCOMPARE(vista, QStringLiteral("Modelo de relatório inválido: falta \"fim\""));
@@ -124,7 +126,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         rec.queueForm([](QDialog *) { return int(QDialog::Rejected); });
-        ReportPrinter impressora;
+        ReportPrinter impressora(*TSistema::GetInstance());
         QString escolhida;
         int copias = 3;
         QVERIFY(impressora.configura(escolhida, copias));
@@ -144,7 +146,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         rec.queueForm([](QDialog *) { return int(QDialog::Rejected); });
-        ReportPrinter impressora;
+        ReportPrinter impressora(*TSistema::GetInstance());
         const QString escolhido = impressora.escolheArquivo(QStringLiteral("Arquivo PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"));
         QCOMPARE(filtros, QStringList{QStringLiteral("Arquivo PDF (*.pdf)")});
         QVERIFY2(escolhido.endsWith(QStringLiteral("/danfce")) || escolhido.endsWith(QStringLiteral("/danfce.pdf")), qPrintable(escolhido));
