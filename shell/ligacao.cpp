@@ -184,12 +184,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasVenda(venda, fechamento);
     RegistraTelasPagamento();
     RegistraTelaChequeExpress(venda);
-    RegistraTelaPesVenda(pesVenda);
+    RegistraTelaPesVenda(dm, pesVenda);
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.
     static std::unique_ptr<ReportPrinter> impressoraDocumentos;
     impressoraDocumentos = std::make_unique<ReportPrinter>(dm.Sistema(), EmailDoRelatorio(dm));
     ServicosImpressao impressao;
+    impressao.dm = &dm;
     impressao.dispositivo = impressoraDocumentos.get();
     // A document whose template has no text takes the default one of the installation's store.
     impressao.buscaModeloPadrao = [](const QString &caminho) {
