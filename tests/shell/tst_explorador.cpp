@@ -2867,10 +2867,14 @@ PassosDaAcao passosDaAutoridade(const Acao &a)
     auto enviou = std::make_shared<bool>(false);
     const QByteArray mata = a.mata;
     QList<Passo> l{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovNotaFiscalNFCe"))->trigger(); }},
-                   {n + QStringLiteral(": F9 envia"), consoleParadoExp, [enviou, mata] {
+                   {n + QStringLiteral(": F9 envia"), modal("FrmMovNotaFiscalNFCe"), [enviou, mata] {
                         if (!mata.isEmpty())
                             qputenv("PDV_MATA_EM", mata);
-                        tecla(Qt::Key_F9);
+                        // An empty list leaves nothing to send: the console is closed.
+                        if (consoleParadoExp())
+                            tecla(Qt::Key_F9);
+                        else
+                            fecha(QApplication::activeModalWidget());
                         *enviou = true;
                     }}};
     // Each note the console prints is closed; the console, left with what went wrong, is read and
