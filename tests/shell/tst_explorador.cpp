@@ -94,6 +94,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
@@ -690,6 +691,19 @@ bool vendaLivreNfce()
     return vendaProntaParaBipar() && itensNaVenda() == 0;
 }
 
+// The DANFCE's preview closed. The console under it may go on with an earlier note's key and
+// then wait for the cashier: as a window manager does, it is made the active window again (the
+// offscreen platform leaves none active once a modal window over another closes).
+void fechaDanfceExp()
+{
+    qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+    QTimer::singleShot(0, [] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && !QApplication::activeWindow())
+            m->activateWindow();
+    });
+}
+
 // F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed;
 // a note the authority did not take leaves the console with what went wrong, read and closed.
 QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
@@ -709,8 +723,16 @@ QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
              [enviou] { return modal("FrmPreviewRelatorio")() || (*enviou && consoleParadoExp()); },
              [] {
                  if (modal("FrmPreviewRelatorio")())
-                     qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+                     fechaDanfceExp();
                  else
+                     fecha(QApplication::activeModalWidget());
+             }},
+            // The sale's note printed, the console may go on to an earlier note's key and stay
+            // with what the authority did not answer: read and closed.
+            {n + QStringLiteral(": fecha as ocorrências"),
+             [] { return consoleParadoExp() || !(modal("FrmMovNotaFiscalNFCe")() || modal("FrmPreviewRelatorio")()); },
+             [] {
+                 if (consoleParadoExp())
                      fecha(QApplication::activeModalWidget());
              }}};
 }
@@ -2840,8 +2862,12 @@ const char *const kEsperaAutoridadeExp = "3000";
 
 bool consoleParadoExp()
 {
+    if (!modal("FrmMovNotaFiscalNFCe")())
+        return false;
+    // A run over holds F9 back while its occurrences are shown.
     auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
-    return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
+    auto *paginas = qobject_cast<QTabWidget *>(filho("PagNota"));
+    return (b && b->isEnabled()) || (paginas && paginas->count() > 1 && paginas->isTabVisible(1));
 }
 
 void ordenaAutoridadeExp(const QByteArray &falhaPar)
@@ -2885,7 +2911,7 @@ PassosDaAcao passosDaAutoridade(const Acao &a)
             [enviou] { return modal("FrmPreviewRelatorio")() || (*enviou && (consoleParadoExp() || quadroLivre())); },
             [] {
                 if (modal("FrmPreviewRelatorio")())
-                    qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+                    fechaDanfceExp();
                 else if (consoleParadoExp())
                     fecha(QApplication::activeModalWidget());
             }};
@@ -4034,6 +4060,11 @@ private slots:
         QTest::newRow("morte com a nota por enviar e com a resposta na mão")
             << QStringLiteral("abre; bipa 1; dinheiro !nota por enviar; abre; bipa 2; dinheiro !nota enviada; "
                               "envia-pendentes; abre; bipa 3; dinheiro");
+        // The next sale's note authorised and printed, the console asked about the key the silent
+        // send left and met the silent consult: it stayed open with that occurrence.
+        QTest::newRow("nota autorizada depois da calada, a chave pendente sem resposta")
+            << QStringLiteral("autoridade ~sefaz-silencia-consulta; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; "
+                              "dinheiro; bipa 3; dinheiro");
     }
     void sequenciasAutoridade()
     {
