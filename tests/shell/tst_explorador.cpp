@@ -2883,6 +2883,12 @@ void ordenaAutoridadeExp(const QByteArray &falhaPar)
         falha(QStringLiteral("vezidazozo-autoridade %1 falhou").arg(args.join(QLatin1Char(' '))));
 }
 
+bool semOrdensDaAutoridadeExp()
+{
+    QFile ordens(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/ordens.txt"));
+    return !ordens.open(QIODevice::ReadOnly) || ordens.readAll().trimmed().isEmpty();
+}
+
 PassosDaAcao passosDaAutoridade(const Acao &a)
 {
     const QString n = a.texto();
@@ -2892,7 +2898,13 @@ PassosDaAcao passosDaAutoridade(const Acao &a)
     }
     auto enviou = std::make_shared<bool>(false);
     const QByteArray mata = a.mata;
-    QList<Passo> l{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovNotaFiscalNFCe"))->trigger(); }},
+    // A failure ordered before the send may leave a key for the next one.
+    auto semOrdens = std::make_shared<bool>(false);
+    QList<Passo> l{{n, quadroLivre,
+                    [semOrdens] {
+                        *semOrdens = semOrdensDaAutoridadeExp();
+                        principal()->acao(QStringLiteral("MenMovNotaFiscalNFCe"))->trigger();
+                    }},
                    {n + QStringLiteral(": F9 envia"), modal("FrmMovNotaFiscalNFCe"), [enviou, mata] {
                         if (!mata.isEmpty())
                             qputenv("PDV_MATA_EM", mata);
@@ -2915,12 +2927,11 @@ PassosDaAcao passosDaAutoridade(const Acao &a)
                 else if (consoleParadoExp())
                     fecha(QApplication::activeModalWidget());
             }};
-    return {l, [] {
+    return {l, [semOrdens] {
                 if (!quadroLivre())
                     return false;
-                // With no failure ordered left, every note out was settled by this send.
-                QFile ordens(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/ordens.txt"));
-                g_notasEnviadas = !ordens.open(QIODevice::ReadOnly) || ordens.readAll().trimmed().isEmpty();
+                // With no failure ordered before or left after, every note out was settled by this send.
+                g_notasEnviadas = *semOrdens && semOrdensDaAutoridadeExp();
                 return true;
             }};
 }
@@ -4065,6 +4076,16 @@ private slots:
         QTest::newRow("nota autorizada depois da calada, a chave pendente sem resposta")
             << QStringLiteral("autoridade ~sefaz-silencia-consulta; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; "
                               "dinheiro; bipa 3; dinheiro");
+        // The key whose answer was lost is cancelled by substitution once its substitute stands; that
+        // event's answer lost too, it is registered again (a duplicate) at the next note.
+        QTest::newRow("cancelamento por substituição sem resposta, refeito na nota seguinte")
+            << QStringLiteral("autoridade ~sefaz-perde-autoriza; abre; bipa 2; cartao; sai; autoridade ~sefaz-perde-evento; "
+                              "envia-pendentes; abre; bipa 1; dinheiro; sai; envia-pendentes");
+        // The number the silent send left is voided once the authority says it never came; the
+        // voiding refused, it is voided at the next note.
+        QTest::newRow("inutilização recusada, feita na nota seguinte")
+            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; autoridade "
+                              "~sefaz-falha-inutiliza; envia-pendentes; abre; bipa 3; dinheiro; sai; envia-pendentes");
     }
     void sequenciasAutoridade()
     {
