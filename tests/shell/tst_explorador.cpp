@@ -3839,11 +3839,14 @@ private slots:
                              && x.tipo != Tipo::Cancela,
                          qPrintable(x.texto()));
                 // A kill on the note station's item road falls at its end; on a close at its points,
-                // those of a DAV's finish only where the sale came from one.
+                // those of a DAV's finish only where the sale came from one, or in its note's send
+                // (the only points of a send of the notes left).
                 const bool peloItem = x.tipo == Tipo::Bipa || x.tipo == Tipo::DavVenda;
+                const bool noEnvio = Explorador::pontosDoEnvioNfce().contains(x.mata);
                 QVERIFY2(x.mata.isEmpty() || (peloItem && x.mata == "fim do item")
-                             || (!peloItem
-                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata)
+                             || (x.tipo == Tipo::EnviaPendentes && noEnvio)
+                             || (!peloItem && x.tipo != Tipo::EnviaPendentes
+                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata) || noEnvio
                                      || Explorador::pontosDaDavEDoCredito(m, x.tipo).contains(x.mata))),
                          qPrintable(x.texto()));
                 m.aplica(x);
