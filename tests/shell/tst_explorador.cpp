@@ -4079,16 +4079,15 @@ private slots:
         QTest::newRow("nota autorizada depois da calada, a chave pendente sem resposta")
             << QStringLiteral("autoridade ~sefaz-silencia-consulta; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; "
                               "dinheiro; bipa 3; dinheiro");
-        // The key whose answer was lost is cancelled by substitution once its substitute stands; that
-        // event's answer lost too, it is registered again (a duplicate) at the next note.
-        QTest::newRow("cancelamento por substituição sem resposta, refeito na nota seguinte")
+        // The key whose answer was lost is cancelled by substitution once its substitute stands,
+        // that event's answer lost too: registered again (a duplicate) at the next send. The number
+        // a silent send left is voided once the authority says it never came; the voiding refused,
+        // it is voided at the next note. Nothing stays out after.
+        QTest::newRow("cancelamento por substituição sem resposta, inutilização recusada, feitos depois")
             << QStringLiteral("autoridade ~sefaz-perde-autoriza; abre; bipa 2; cartao; sai; autoridade ~sefaz-perde-evento; "
-                              "envia-pendentes; abre; bipa 1; dinheiro; sai; envia-pendentes");
-        // The number the silent send left is voided once the authority says it never came; the
-        // voiding refused, it is voided at the next note.
-        QTest::newRow("inutilização recusada, feita na nota seguinte")
-            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; autoridade "
-                              "~sefaz-falha-inutiliza; envia-pendentes; abre; bipa 3; dinheiro; sai; envia-pendentes");
+                              "envia-pendentes; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; "
+                              "autoridade ~sefaz-falha-inutiliza; envia-pendentes; abre; bipa 3; dinheiro; sai; "
+                              "envia-pendentes");
     }
     void sequenciasAutoridade()
     {
