@@ -21,7 +21,10 @@
 // own screens) beside the authority's program on the loopback: its ledger holds exactly the stored
 // authorised notes, each stored document passes its schema and signature, each note's payment
 // group is its sale's tenders, a stored sale has its note or waits in the list of sales without
-// one, and no note number repeats or is skipped unless voided. Kills also fall inside the DAV's
+// one, and no note number repeats or is skipped unless voided. The authority stops, stays silent
+// or loses its answer at the next request of a service when told ("autoridade ~sefaz-perde-evento"),
+// the notes left go from the main frame's console ("envia-pendentes"), and right after a send that
+// met no failure no note is still out. Kills also fall inside the DAV's
 // finish and the store credit's records. On the printer station a card also goes through the TEF
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
