@@ -143,7 +143,7 @@ void tabelaIbpt(const QString &pasta, const QString &uf)
     gravaAutoridade(ibpt.filePath(QStringLiteral("TabelaIBPTax") + uf + versao + QStringLiteral(".csv")), linhas.toLatin1());
 }
 
-int ordena(const QStringList &args)
+int ordena(const QStringList &args, const QString &data)
 {
     QCommandLineParser p;
     p.addPositionalArgument(QStringLiteral("ordem"), QStringLiteral("falha, silencia or perde"));
@@ -158,7 +158,7 @@ int ordena(const QStringList &args)
     const int vezes = pos.size() == 3 ? pos.at(2).toInt(&ok) : 1;
     if (!ok || pos.size() < 2 || pos.size() > 3)
         return falhaAutoridade(QStringLiteral("uso: falha|silencia|perde SERVICO [VEZES] [--cstat 108|109] [--espera MS]"));
-    const QString pasta = TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/");
+    const QString pasta = data + QStringLiteral("autoridade/");
     QDir().mkpath(pasta);
     const QString &ordem = pos.at(0);
     const int valor = ordem == QLatin1String("falha") ? p.value(cstat).toInt() : p.value(espera).toInt();
@@ -182,12 +182,13 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("PDV_NFCE_DICIONARIO"))
         qputenv("PDV_NFCE_DICIONARIO", PDV_NFCE_DICIONARIO);
     const QStringList args = QCoreApplication::arguments();
+    const TSistema &sistema = *TSistema::GetInstance();
     if (args.size() > 1 && args.at(1) == QLatin1String("certificado"))
         return certificado(args);
     if (args.size() > 1
         && (args.at(1) == QLatin1String("falha") || args.at(1) == QLatin1String("silencia")
             || args.at(1) == QLatin1String("perde")))
-        return ordena(args);
+        return ordena(args, sistema.GetPathData());
 
     QCommandLineParser opcoes;
     const QCommandLineOption ufOpcao(QStringLiteral("uf"), QStringLiteral("the shop's state"), QStringLiteral("UF"),
@@ -202,7 +203,6 @@ int main(int argc, char *argv[])
     opcoes.process(app);
     const QString uf = opcoes.value(ufOpcao).trimmed().toUpper();
 
-    const TSistema &sistema = *TSistema::GetInstance();
     const QString data = sistema.GetPathData();
     const QString sys = sistema.GetPathDataSistema();
     const QString propria = QDir(data).absoluteFilePath(QStringLiteral("autoridade")) + QLatin1Char('/');

@@ -292,6 +292,7 @@ private slots:
                                              QStringLiteral("1"));
                 return true;
             } catch (const std::exception &) {
+                // No answer is what the silent and the lost orders make: checked below.
                 return false;
             }
         };
