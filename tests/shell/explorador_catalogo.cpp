@@ -48,6 +48,8 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Pix, "pix"},
     {Tipo::PixDividido, "pix-dividido"},
     {Tipo::Cashback, "cashback"},
+    {Tipo::Autoridade, "autoridade"},
+    {Tipo::EnviaPendentes, "envia-pendentes"},
 };
 
 bool temProduto(Tipo t)
@@ -128,7 +130,8 @@ std::optional<Acao> Acao::le(const QString &texto)
     if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
         a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
         resto = resto.left(i).trimmed();
-        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar))
+        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar)
+            && !falhasDaAutoridade().contains(a.falhaPar))
             return std::nullopt;
     }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -142,7 +145,10 @@ std::optional<Acao> Acao::le(const QString &texto)
         }
     if (!achou)
         return std::nullopt;
-    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar) && !falhaDeSaldo(a.tipo, a.falhaPar))
+    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar) && !falhaDeSaldo(a.tipo, a.falhaPar)
+        && (a.tipo != Tipo::Autoridade || !falhasDaAutoridade().contains(a.falhaPar)))
+        return std::nullopt;
+    if (a.tipo == Tipo::Autoridade && a.falhaPar.isEmpty())
         return std::nullopt;
     if (temProduto(a.tipo)) {
         bool ok = false;
@@ -223,6 +229,10 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The authority is the note station's, told to fail and its notes sent from the main frame.
+    if (a.tipo == Tipo::Autoridade || a.tipo == Tipo::EnviaPendentes)
+        return modo == Modo::Nfce && !vendaAberta
+               && (a.tipo != Tipo::Autoridade || a.falhaPar.isEmpty() || falhasDaAutoridade().contains(a.falhaPar));
     // The MF-e station walks the POS roads; the online balances are the other two stations'.
     if (modo == Modo::Mfe && (a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback))
         return false;
@@ -281,6 +291,8 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return vendaAberta && itens > 0;
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: return false; // above
     }
     return false;
 }
@@ -369,7 +381,9 @@ void Modelo::aplica(const Acao &a)
         break;
     case Tipo::EscCondicao:
     case Tipo::EscPagamento:
-    case Tipo::Extrato: break;
+    case Tipo::Extrato:
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: break;
     case Tipo::ReducaoZ:
         diaEncerrado = true;
         cupomCancelavel = false;
@@ -466,6 +480,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::PosMfe, 7},
         {Tipo::PosMfeDividido, 5},
         {Tipo::EscPosMfe, 2},
+        {Tipo::Autoridade, 4},
+        {Tipo::EnviaPendentes, 2},
     };
     GeradorExplorador g(semente);
     Modelo m;
@@ -518,6 +534,10 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                     falhas << f;
             a.falhaPar = falhas.at(g.ate(int(falhas.size())));
         }
+        if (a.tipo == Tipo::Autoridade)
+            a.falhaPar = falhasDaAutoridade().at(g.ate(int(falhasDaAutoridade().size())));
+        if (a.tipo == Tipo::EnviaPendentes && umaMorteEm > 0 && g.ate(umaMorteEm) == 0)
+            a.mata = pontosDoEnvioNfce().at(g.ate(int(pontosDoEnvioNfce().size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
@@ -528,6 +548,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                                            : modo == Modo::Nfce ? pontosDoFechamentoNfce()
                                                                 : pontosDoFechamento();
                 pontos << pontosDaDavEDoCredito(m, a.tipo);
+                if (modo == Modo::Nfce)
+                    pontos << pontosDoEnvioNfce();
                 // The POS dialog's money moves before the close's.
                 if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
                     pontos = pontosDoPosMfe() + pontos;
@@ -565,6 +587,23 @@ QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t)
     if (t == Tipo::Credito)
         l << "credito reservado"
           << "credito abatido";
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The authority failing.
+
+const QList<QByteArray> &falhasDaAutoridade()
+{
+    static const QList<QByteArray> l{"sefaz-falha-autoriza", "sefaz-silencia-autoriza", "sefaz-perde-autoriza",
+                                     "sefaz-falha-consulta", "sefaz-silencia-consulta", "sefaz-falha-status",
+                                     "sefaz-falha-evento",   "sefaz-perde-evento",      "sefaz-falha-inutiliza"};
+    return l;
+}
+
+const QList<QByteArray> &pontosDoEnvioNfce()
+{
+    static const QList<QByteArray> l{"nota por enviar", "nota enviada"};
     return l;
 }
 

@@ -61,6 +61,9 @@ enum class Tipo {
     Pix, // A VISTA CARTAO, the instalment turned to Pix, F8: the charge, the customer pays it, F12
     PixDividido, // A VISTA CARTAO split: 10,00 by Pix, the rest on the card
     Cashback, // F8, A VISTA, the shop's customer: 1,00 of her cashback redeemed, the rest in cash
+    // The tax authority failing on the note station.
+    Autoridade, // the authority told to fail at the next request of one service ("autoridade ~sefaz-silencia-autoriza")
+    EnviaPendentes, // "Geração e Impressão da NFC-e" from the main frame: the notes left unsent, F9
 };
 
 struct Acao {
@@ -114,6 +117,13 @@ QList<QByteArray> falhasDe(Tipo t);
 // losing its answer ("cashback-perde").
 const QList<QByteArray> &falhasDeSaldo();
 bool falhaDeSaldo(Tipo t, const QByteArray &falha);
+
+// The authority's failures at the next request of a service: stopped (108), silent, or carrying
+// the request out and losing its answer ("sefaz-<falha|silencia|perde>-<servico>").
+const QList<QByteArray> &falhasDaAutoridade();
+// The NFC-e console's crash points while a note is out: its key held before the post, the
+// authority's answer come and not yet stored.
+const QList<QByteArray> &pontosDoEnvioNfce();
 
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();

@@ -21,7 +21,10 @@
 // own screens) beside the authority's program on the loopback: its ledger holds exactly the stored
 // authorised notes, each stored document passes its schema and signature, each note's payment
 // group is its sale's tenders, a stored sale has its note or waits in the list of sales without
-// one, and no note number repeats or is skipped unless voided. Kills also fall inside the DAV's
+// one, and no note number repeats or is skipped unless voided. The authority stops, stays silent
+// or loses its answer at the next request of a service when told ("autoridade ~sefaz-perde-evento"),
+// the notes left go from the main frame's console ("envia-pendentes"), and right after a send that
+// met no failure no note is still out. Kills also fall inside the DAV's
 // finish and the store credit's records. On the printer station a card also goes through the TEF
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
@@ -100,6 +103,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
@@ -237,6 +241,7 @@ Currency vendaDoZ();
 // and signature, each note's payment group is its sale's tenders, kind by kind, with the change
 // the cash gave back, and no note number repeats or is skipped unless the authority voided it.
 QSet<QString> g_documentosVerificados; // documents already verified in this run, by their text
+bool g_notasEnviadas = false; // the console just sent the notes left, the authority answering
 
 void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas);
 
@@ -258,6 +263,16 @@ void confereNotas()
                     inutilizadas << std::pair{c.value(4).toInt(), c.value(5).toInt()};
             }
     }
+    // A number whose note the authority cancelled (a key sent without an answer, replaced by its
+    // contingency note) is accounted for as a voided one.
+    for (const QString &k : std::as_const(canceladas))
+        if (k.mid(20, 2) == QLatin1String("65"))
+            inutilizadas << std::pair{k.mid(25, 9).toInt(), k.mid(25, 9).toInt()};
+    // A number a key sent without an answer still holds waits for its note or its voiding.
+    for (const QVariant &n : linha(QStringLiteral("select list(NCP_NRO, ' ') from NFCECHAVEPENDENTE where NCP_SIT is "
+                                                  "null and NCP_NRO is not null")))
+        for (const QString &k : n.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            inutilizadas << std::pair{k.toInt(), k.toInt()};
     confereNumeracaoNotas(inutilizadas);
     QSet<QString> guardadas;
     struct Nota {
@@ -291,9 +306,48 @@ void confereNotas()
         quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
     }
     const QSet<QString> valendo = autorizadas - canceladas;
-    if (valendo != guardadas) {
-        QStringList soNaAutoridade = QStringList(QSet<QString>(valendo).subtract(guardadas).values());
-        QStringList soNaBase = QStringList(QSet<QString>(guardadas).subtract(valendo).values());
+    // A note still out: a key sent without an answer the till holds to settle at its next send
+    // (what the authority holds of it is found there), and a note stored in offline contingency
+    // not yet sent. Right after the console sent the notes left, none may stay so.
+    QSet<QString> pendentes, contingencia;
+    for (const QVariant &c :
+         linha(QStringLiteral("select list(trim(NCP_CHA), ' ') from NFCECHAVEPENDENTE where NCP_SIT "
+                              "is null")))
+        for (const QString &k : c.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            pendentes << k;
+    for (const QVariant &c :
+         linha(QStringLiteral("select list(trim(NFS_CHA), ' ') from NOTAFISCAL where NFS_MOD = '65' "
+                              "and NFS_STS = '3' and NFS_TGN = '2' and coalesce(trim(NFS_PTC), '') = ''")))
+        for (const QString &k : c.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            contingencia << k;
+    if (g_notasEnviadas && (!pendentes.isEmpty() || !contingencia.isEmpty()))
+        quebra(QStringLiteral("notas enviadas"), QStringLiteral("chaves sem resposta %1; em contingência sem envio %2")
+                                                     .arg(QStringList(pendentes.values()).join(QLatin1Char(' ')),
+                                                          QStringList(contingencia.values()).join(QLatin1Char(' '))));
+    g_notasEnviadas = false;
+    // One sale, one note: no two keys the authority holds for a stored note's sale.
+    {
+        QMap<int, QStringList> porVenda;
+        try {
+            FbTransaction tr(FrmDM->Conexao());
+            FbStatement st(tr, QStringLiteral("select trim(NFS_CHA), NFS_MOV from NOTAFISCAL where NFS_MOD = '65' and "
+                                              "NFS_MOV is not null"));
+            st.execute();
+            while (st.next())
+                if (valendo.contains(st.value(0).toString()))
+                    porVenda[st.value(1).toInt()] << st.value(0).toString();
+            st.close();
+        } catch (const std::exception &e) {
+            quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+        }
+        for (auto it = porVenda.cbegin(); it != porVenda.cend(); ++it)
+            if (it.value().size() > 1)
+                quebra(QStringLiteral("uma nota por venda"),
+                       QStringLiteral("venda %1: %2").arg(it.key()).arg(it.value().join(QLatin1Char(' '))));
+    }
+    if ((valendo - pendentes) != (guardadas - contingencia)) {
+        QStringList soNaAutoridade = QStringList((valendo - pendentes - guardadas).values());
+        QStringList soNaBase = QStringList((guardadas - contingencia - valendo).values());
         quebra(QStringLiteral("autoridade = notas autorizadas"),
                QStringLiteral("só na autoridade: %1; só na base: %2")
                    .arg(soNaAutoridade.join(QLatin1Char(' ')), soNaBase.join(QLatin1Char(' '))));
@@ -635,6 +689,8 @@ PassosDaAcao passosDosLivros(const Acao &a);
 PassosDaAcao passosDaTroca(const Acao &a);
 PassosDaAcao passosDasRedes(const Acao &a);
 PassosDaAcao passosDosSaldos(const Acao &a);
+PassosDaAcao passosDaAutoridade(const Acao &a);
+bool consoleParadoExp();
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -644,18 +700,50 @@ bool vendaLivreNfce()
     return vendaProntaParaBipar() && itensNaVenda() == 0;
 }
 
-// F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed.
+// The DANFCE's preview closed. The console under it may go on with an earlier note's key and
+// then wait for the cashier: as a window manager does, it is made the active window again (the
+// offscreen platform leaves none active once a modal window over another closes).
+void fechaDanfceExp()
+{
+    qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+    QTimer::singleShot(0, [] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && !QApplication::activeWindow())
+            m->activateWindow();
+    });
+}
+
+// F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed;
+// a note the authority did not take leaves the console with what went wrong, read and closed.
 QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
 {
+    auto enviou = std::make_shared<bool>(false);
     return {{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscalNotaFiscal"), fechaCupom(mata)},
             {n + QStringLiteral(": F9 envia a nota"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
                  return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
              },
-             [] { tecla(Qt::Key_F9); }},
-            {n + QStringLiteral(": fecha o DANFCE"), modal("FrmPreviewRelatorio"),
-             [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }}};
+             [enviou] {
+                 tecla(Qt::Key_F9);
+                 *enviou = true;
+             }},
+            {n + QStringLiteral(": fecha o DANFCE"),
+             [enviou] { return modal("FrmPreviewRelatorio")() || (*enviou && consoleParadoExp()); },
+             [] {
+                 if (modal("FrmPreviewRelatorio")())
+                     fechaDanfceExp();
+                 else
+                     fecha(QApplication::activeModalWidget());
+             }},
+            // The sale's note printed, the console may go on to an earlier note's key and stay
+            // with what the authority did not answer: read and closed.
+            {n + QStringLiteral(": fecha as ocorrências"),
+             [] { return consoleParadoExp() || !(modal("FrmMovNotaFiscalNFCe")() || modal("FrmPreviewRelatorio")()); },
+             [] {
+                 if (consoleParadoExp())
+                     fecha(QApplication::activeModalWidget());
+             }}};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -936,6 +1024,8 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: return passosDaAutoridade(a);
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -1136,6 +1226,8 @@ PassosDaAcao passosDe(const Acao &a)
                 }};
     }
     case Tipo::Cheque: return passosDoCheque(a);
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: break;
     }
     return {};
 }
@@ -2796,6 +2888,90 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     return {l << fechaExp(n, a.mata), livre};
 }
 
+// ---------------------------------------------------------------------------------------------
+// The authority failing: its program told to fail at the next request of one service (stopped,
+// silent, or carrying it out and losing the answer); the notes left unsent (in contingency, or
+// sent without an answer) sent again from the main frame's console.
+
+// A silent authority holds a post longer than the station waits (its nfceConfig.ini).
+const char *const kEsperaAutoridadeExp = "3000";
+
+bool consoleParadoExp()
+{
+    if (!modal("FrmMovNotaFiscalNFCe")())
+        return false;
+    // A run over holds F9 back while its occurrences are shown.
+    auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+    auto *paginas = qobject_cast<QTabWidget *>(filho("PagNota"));
+    return (b && b->isEnabled()) || (paginas && paginas->count() > 1 && paginas->isTabVisible(1));
+}
+
+void ordenaAutoridadeExp(const QByteArray &falhaPar)
+{
+    const QList<QByteArray> p = falhaPar.split('-'); // sefaz, the order, the service
+    QStringList args{QString::fromLatin1(p.value(1)), QString::fromLatin1(p.value(2)), QStringLiteral("1")};
+    if (p.value(1) != "falha")
+        args << QStringLiteral("--espera") << QLatin1String(kEsperaAutoridadeExp);
+    QProcess c;
+    c.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    c.start(TestSupport::buildPath("PDV_AUTORIDADE"), args);
+    if (!c.waitForFinished(20000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0)
+        falha(QStringLiteral("vezidazozo-autoridade %1 falhou").arg(args.join(QLatin1Char(' '))));
+}
+
+bool semOrdensDaAutoridadeExp()
+{
+    QFile ordens(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/ordens.txt"));
+    return !ordens.open(QIODevice::ReadOnly) || ordens.readAll().trimmed().isEmpty();
+}
+
+PassosDaAcao passosDaAutoridade(const Acao &a)
+{
+    const QString n = a.texto();
+    if (a.tipo == Tipo::Autoridade) {
+        const QByteArray f = a.falhaPar;
+        return {{{n, quadroLivre, [f] { ordenaAutoridadeExp(f); }}}, quadroLivre};
+    }
+    auto enviou = std::make_shared<bool>(false);
+    const QByteArray mata = a.mata;
+    // A failure ordered before the send may leave a key for the next one.
+    auto semOrdens = std::make_shared<bool>(false);
+    QList<Passo> l{{n, quadroLivre,
+                    [semOrdens] {
+                        *semOrdens = semOrdensDaAutoridadeExp();
+                        principal()->acao(QStringLiteral("MenMovNotaFiscalNFCe"))->trigger();
+                    }},
+                   {n + QStringLiteral(": F9 envia"), modal("FrmMovNotaFiscalNFCe"), [enviou, mata] {
+                        if (!mata.isEmpty())
+                            qputenv("PDV_MATA_EM", mata);
+                        // An empty list leaves nothing to send: the console is closed.
+                        if (consoleParadoExp())
+                            tecla(Qt::Key_F9);
+                        else
+                            fecha(QApplication::activeModalWidget());
+                        *enviou = true;
+                    }}};
+    // Each note the console prints is closed; the console, left with what went wrong, is read and
+    // closed; a console that closed by itself leaves the main frame.
+    for (int i = 0; i < 40; ++i)
+        l << Passo{
+            n + QStringLiteral(": fecha o que ficou"),
+            [enviou] { return modal("FrmPreviewRelatorio")() || (*enviou && (consoleParadoExp() || quadroLivre())); },
+            [] {
+                if (modal("FrmPreviewRelatorio")())
+                    fechaDanfceExp();
+                else if (consoleParadoExp())
+                    fecha(QApplication::activeModalWidget());
+            }};
+    return {l, [semOrdens] {
+                if (!quadroLivre())
+                    return false;
+                // With no failure ordered before or left after, every note out was settled by this send.
+                g_notasEnviadas = *semOrdens && semOrdensDaAutoridadeExp();
+                return true;
+            }};
+}
+
 // The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
 // reads it and presses Ok.
 void leCashbackGanhoExp()
@@ -2817,6 +2993,9 @@ void leCashbackGanhoExp()
 QList<Passo> roteiroExp()
 {
     leCashbackGanhoExp();
+    // An authority that does not answer: the cashier takes offline contingency for the note.
+    if (nfceExp())
+        g_respondeSim << QStringLiteral("Tempo esgotado na comunicação com o servidor");
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
     // The start's own checks run once the frame is up: they are done when its timer has fired
@@ -3261,6 +3440,9 @@ private:
 // The station as the back office sets up an electronic-note shop: the installation, the first
 // start, the example shop's note settings and registrations, the open till, the shop's A1
 // certificate made by the authority's program and imported on the NFC-e issuer's record.
+// The station waits two seconds for the authority, not the kit's thirty: a silence costs little.
+const QByteArray kEsperaDaEstacaoExp = "\r\n[NFCE]\r\nTimeOut=2000\r\n";
+
 bool preparaEstacaoNfce(const QString &raiz, QString *erro)
 {
     for (const char *r : {"data", "user", "docs", "program", "loja"})
@@ -3274,7 +3456,7 @@ bool preparaEstacaoNfce(const QString &raiz, QString *erro)
         QFile exemplo(qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/nfceConfig.ini"));
         QFile ini(raiz + QStringLiteral("/program/nfceConfig.ini"));
         if (!exemplo.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly)
-            || ini.write(exemplo.readAll()) <= 0) {
+            || ini.write(exemplo.readAll() + kEsperaDaEstacaoExp) <= 0) {
             *erro = QStringLiteral("nfceConfig.ini não gravado");
             return false;
         }
@@ -3694,11 +3876,14 @@ private slots:
                              && x.tipo != Tipo::Cancela,
                          qPrintable(x.texto()));
                 // A kill on the note station's item road falls at its end; on a close at its points,
-                // those of a DAV's finish only where the sale came from one.
+                // those of a DAV's finish only where the sale came from one, or in its note's send
+                // (the only points of a send of the notes left).
                 const bool peloItem = x.tipo == Tipo::Bipa || x.tipo == Tipo::DavVenda;
+                const bool noEnvio = Explorador::pontosDoEnvioNfce().contains(x.mata);
                 QVERIFY2(x.mata.isEmpty() || (peloItem && x.mata == "fim do item")
-                             || (!peloItem
-                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata)
+                             || (x.tipo == Tipo::EnviaPendentes && noEnvio)
+                             || (!peloItem && x.tipo != Tipo::EnviaPendentes
+                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata) || noEnvio
                                      || Explorador::pontosDaDavEDoCredito(m, x.tipo).contains(x.mata))),
                          qPrintable(x.texto()));
                 m.aplica(x);
@@ -3900,6 +4085,48 @@ private slots:
             "cashback !gravada; abre; bipa 1; pix");
     }
     void sequenciasNfce()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
+    }
+
+    // The authority failing at each kind of request on the note station, the notes left unsent
+    // sent again from the main frame's console, and kills while a note is out.
+    void sequenciasAutoridade_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("autoridade parada no envio, nota enviada depois")
+            << QStringLiteral("autoridade ~sefaz-falha-autoriza; abre; bipa 1; dinheiro; sai; envia-pendentes");
+        QTest::newRow("autoridade calada no envio: contingência, enviada depois")
+            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; envia-pendentes");
+        QTest::newRow("autoridade autoriza e perde a resposta")
+            << QStringLiteral("autoridade ~sefaz-perde-autoriza; abre; bipa 2; cartao; sai; envia-pendentes; abre; "
+                              "bipa 1; dinheiro");
+        QTest::newRow("consulta e status parados, consulta calada")
+            << QStringLiteral("autoridade ~sefaz-falha-consulta; autoridade ~sefaz-falha-status; abre; bipa 1; "
+                              "dinheiro; sai; autoridade ~sefaz-silencia-consulta; abre; bipa 3; troco");
+        QTest::newRow("morte com a nota por enviar e com a resposta na mão")
+            << QStringLiteral("abre; bipa 1; dinheiro !nota por enviar; abre; bipa 2; dinheiro !nota enviada; "
+                              "envia-pendentes; abre; bipa 3; dinheiro");
+        // The next sale's note authorised and printed, the console asked about the key the silent
+        // send left and met the silent consult: it stayed open with that occurrence.
+        QTest::newRow("nota autorizada depois da calada, a chave pendente sem resposta")
+            << QStringLiteral("autoridade ~sefaz-silencia-consulta; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; "
+                              "dinheiro; bipa 3; dinheiro");
+        // The key whose answer was lost is cancelled by substitution once its substitute stands,
+        // that event's answer lost too: registered again (a duplicate) at the next send. The number
+        // a silent send left is voided once the authority says it never came; the voiding refused,
+        // it is voided at the next note. Nothing stays out after.
+        QTest::newRow("cancelamento por substituição sem resposta, inutilização recusada, feitos depois")
+            << QStringLiteral("autoridade ~sefaz-perde-autoriza; abre; bipa 2; cartao; sai; autoridade ~sefaz-perde-evento; "
+                              "envia-pendentes; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; "
+                              "autoridade ~sefaz-falha-inutiliza; envia-pendentes; abre; bipa 3; dinheiro; sai; "
+                              "envia-pendentes");
+    }
+    void sequenciasAutoridade()
     {
         if (!estacaoNfce())
             return;
