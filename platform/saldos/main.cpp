@@ -80,20 +80,22 @@ qint64 centavosDoTexto(QString t)
     return ok && v >= 0 ? qint64(std::llround(v * 100)) : -1;
 }
 
-// The station's contract, as the program reads it.
-QString contratoDaEstacao()
+// One of the station's installation settings, as the program reads it (`sys`: its system folder).
+QString daEstacao(const QString &sys, const char *chave)
 {
-    if (qEnvironmentVariableIsSet("PDV_CONTRATO"))
-        return qEnvironmentVariable("PDV_CONTRATO").trimmed();
-    const QString ini = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
-    return QFile::exists(ini) ? TIniFile(ini).ReadString(QStringLiteral("Credenciais"), QStringLiteral("CONTRATO"), QString()).trimmed()
-                              : QString();
+    const QByteArray env = QByteArrayLiteral("PDV_") + chave;
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData()).trimmed();
+    const QString ini = sys + QStringLiteral("Credenciais.ini");
+    return QFile::exists(ini)
+               ? TIniFile(ini).ReadString(QStringLiteral("Credenciais"), QLatin1String(chave), QString()).trimmed()
+               : QString();
 }
 
 // The credentials the stations are given, kept in the folder for the owner only, so a restart
 // keeps them; what the command line names replaces them.
-ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &args, int &i, bool &ok, quint16 &porta,
-                                    quint16 &portaNuvem)
+ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QString &sys, const QStringList &args, int &i,
+                                    bool &ok, quint16 &porta, quint16 &portaNuvem)
 {
     ServidorSaldos::Acesso a;
     TIniFile ini(arquivo);
@@ -105,8 +107,8 @@ ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &a
     a.senhaPix = ini.ReadString(s, QStringLiteral("PIX_SENHA"), QString());
     const QString contas = ini.ReadString(s, QStringLiteral("PIX_CONTAS"), QString());
     // The installation's cloud token and contract: the station's own when it has them.
-    a.tokenNuvem = ini.ReadString(s, QStringLiteral("NUVEM_TOKEN"), installationCredential(InstallationCredential::CloudToken));
-    a.contratoNuvem = ini.ReadString(s, QStringLiteral("NUVEM_CONTRATO"), contratoDaEstacao());
+    a.tokenNuvem = ini.ReadString(s, QStringLiteral("NUVEM_TOKEN"), daEstacao(sys, "CLOUD_TOKEN"));
+    a.contratoNuvem = ini.ReadString(s, QStringLiteral("NUVEM_CONTRATO"), daEstacao(sys, "CONTRATO"));
     QStringList contasDadas;
     ok = true;
     for (; i < args.size(); ++i) {
@@ -165,7 +167,8 @@ int inicia(const QString &pasta, const QStringList &args, QTextStream &out, QTex
     quint16 porta = 0, portaNuvem = 0;
     QDir().mkpath(pasta);
     const QString acesso = QDir(pasta).filePath(QStringLiteral("acesso.ini"));
-    const ServidorSaldos::Acesso a = acessoSaldos(acesso, args, i, ok, porta, portaNuvem);
+    const QString sys = TSistema::GetInstance()->GetPathDataSistema();
+    const ServidorSaldos::Acesso a = acessoSaldos(acesso, sys, args, i, ok, porta, portaNuvem);
     if (!ok)
         return usoSaldos(err);
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinalSaldos) != 0) {
@@ -187,7 +190,6 @@ int inicia(const QString &pasta, const QStringList &args, QTextStream &out, QTex
         err << "certificado não gravado: " << ca << Qt::endl;
         return 1;
     }
-    const QString sys = TSistema::GetInstance()->GetPathDataSistema();
     QDir().mkpath(sys);
     TIniFile credenciais(sys + QStringLiteral("Credenciais.ini"));
     credenciais.SetSomenteDono(true);
