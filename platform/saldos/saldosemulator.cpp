@@ -135,8 +135,9 @@ QDate CartaoPresenteEmulator::Ativacao(const QString &cartao) const
 
 RespostaServico CartaoPresenteEmulator::Consulta()
 {
+    // A lost answer is a post's: the reads before it (the close asks each balance first) pass.
     RespostaServico r;
-    if (recusaOrdenada(r) || respostaPerdida(r))
+    if (recusaOrdenada(r))
         return r;
     return {};
 }

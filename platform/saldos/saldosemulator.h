@@ -72,7 +72,7 @@ public:
     // The sale's movement: negative values use the cards, positive ones give back.
     RespostaServico Movimenta(const QString &chave, const QMap<QString, qint64> &cartoes,
                               const QString &operacao = QStringLiteral("debito"));
-    // A read of a balance or a history: refused, or its answer lost, when the test ordered it.
+    // A read of a balance or a history: refused when the test ordered it (lost answers are posts').
     RespostaServico Consulta();
 };
 

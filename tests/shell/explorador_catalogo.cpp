@@ -48,6 +48,8 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Pix, "pix"},
     {Tipo::PixDividido, "pix-dividido"},
     {Tipo::Cashback, "cashback"},
+    {Tipo::Presente, "presente"},
+    {Tipo::PresenteDividido, "presente-dividido"},
 };
 
 bool temProduto(Tipo t)
@@ -77,7 +79,7 @@ bool ehPagamento(Tipo t)
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
            || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito || t == Tipo::TefApi
            || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::Pix
-           || t == Tipo::PixDividido || t == Tipo::Cashback;
+           || t == Tipo::PixDividido || t == Tipo::Cashback || ehPresente(t);
 }
 
 // The printer station's other card roads: the TEF API and the shop's own terminal typed.
@@ -128,7 +130,8 @@ std::optional<Acao> Acao::le(const QString &texto)
     if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
         a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
         resto = resto.left(i).trimmed();
-        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar))
+        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar)
+            && !falhasDoPresente().contains(a.falhaPar))
             return std::nullopt;
     }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -213,6 +216,8 @@ const QList<QByteArray> &falhasDeSaldo()
 
 bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 {
+    if (falha.startsWith("presente-"))
+        return ehPresente(t) && falhasDoPresente().contains(falha);
     if (falha == "pix-falha")
         return t == Tipo::Pix || t == Tipo::PixDividido;
     // A charge never paid is taken in cash instead: the split's card beside it is not walked.
@@ -223,6 +228,10 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The gift card is on the printer's payment form (the printer and MF-e stations).
+    if (ehPresente(a.tipo))
+        return modo != Modo::Nfce && !diaEncerrado && vendaAberta && itens > 0
+               && (a.falhaPar.isEmpty() || falhasDoPresente().contains(a.falhaPar));
     // The MF-e station walks the POS roads; the online balances are the other two stations'.
     if (modo == Modo::Mfe && (a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback))
         return false;
@@ -280,7 +289,9 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::EscPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
-    case Tipo::Cashback: return vendaAberta && itens > 0;
+    case Tipo::Cashback:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: return vendaAberta && itens > 0;
     }
     return false;
 }
@@ -329,6 +340,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -436,7 +449,7 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
         {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
         {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1}, {Tipo::Pix, 4},        {Tipo::PixDividido, 3},
-        {Tipo::Cashback, 3},
+        {Tipo::Cashback, 3},     {Tipo::Presente, 3},     {Tipo::PresenteDividido, 3},
     };
     GeradorExplorador g(semente);
     Modelo m;
@@ -489,6 +502,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                     falhas << f;
             a.falhaPar = falhas.at(g.ate(int(falhas.size())));
         }
+        if (ehPresente(a.tipo) && umaFalhaDeSaldoEm > 0 && g.ate(umaFalhaDeSaldoEm) == 0)
+            a.falhaPar = falhasDoPresente().at(g.ate(int(falhasDoPresente().size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
@@ -502,6 +517,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                 // The POS dialog's money moves before the close's.
                 if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
                     pontos = pontosDoPosMfe() + pontos;
+                if (ehPresente(a.tipo))
+                    pontos << pontosDoPresente() << pontosDoPresente();
                 a.mata = pontos.at(g.ate(int(pontos.size())));
             }
         }
@@ -546,6 +563,26 @@ QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
             l << a;
             m.aplica(a);
         }
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gift card.
+
+bool ehPresente(Tipo t)
+{
+    return t == Tipo::Presente || t == Tipo::PresenteDividido;
+}
+
+const QList<QByteArray> &pontosDoPresente()
+{
+    static const QList<QByteArray> l{"presente reservado", "presente lancado"};
+    return l;
+}
+
+const QList<QByteArray> &falhasDoPresente()
+{
+    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa"};
     return l;
 }
 
