@@ -2826,25 +2826,25 @@ PassosDaAcao passosDoPresente(const Acao &a)
     auto valor = std::make_shared<QString>(QStringLiteral("10,00"));
     auto caixas = std::make_shared<int>(0);
     const bool pagaNoCartao = falhaP != "presente-falha" && falhaP != "presente-recusa";
-    QList<Passo> l{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-                   {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
-                   {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
-                    [valor, dividido] {
-                        vendedor();
-                        auto *total = qobject_cast<QLineEdit *>(campoDoModal("DBCVenda"));
-                        if (!dividido && total)
-                            *valor = total->text();
-                        qobject_cast<QPushButton *>(campoDoModal("BtnCartaoPresente"))->click();
-                    }},
-                   {n + QStringLiteral(": F2 e o cartão ") + cartao, modal("FrmMovVendaCartaoPresente"),
-                    [cartao, falhaP, caixas] {
-                        *caixas = caixasCom(kFalhaAcessoCartao);
-                        if (falhaP == "presente-falha")
-                            saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("1")});
-                        tecla(Qt::Key_F2);
-                        escreve(campoDoModal("DBECartao"), cartao);
-                        tecla(Qt::Key_Tab);
-                    }}};
+    QList<Passo> l{
+        {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
+         [valor, dividido] {
+             vendedor();
+             auto *total = qobject_cast<QLineEdit *>(campoDoModal("DBCVenda"));
+             if (!dividido && total)
+                 *valor = total->text();
+             qobject_cast<QPushButton *>(campoDoModal("BtnCartaoPresente"))->click();
+         }},
+        {n + QStringLiteral(": F2 e o cartão ") + cartao, modal("FrmMovVendaCartaoPresente"), [cartao, falhaP, caixas] {
+             *caixas = caixasCom(kFalhaAcessoCartao);
+             if (falhaP == "presente-falha")
+                 saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("1")});
+             tecla(Qt::Key_F2);
+             escreve(campoDoModal("DBECartao"), cartao);
+             tecla(Qt::Key_Tab);
+         }}};
     const auto naLista = [] {
         auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnInclui"));
         return modal("FrmMovVendaCartaoPresente")() && b && b->isEnabled();
@@ -2873,7 +2873,8 @@ PassosDaAcao passosDoPresente(const Acao &a)
             l << Passo{n + QStringLiteral(": saldo insuficiente, Esc"),
                        [caixas] {
                            return modal("FrmMovVendaCartaoPresente")()
-                                  && caixasCom(QStringLiteral("Valor informado maior que o saldo disponível")) > *caixas;
+                                  && caixasCom(QStringLiteral("Valor informado maior que o saldo disponível"))
+                                         > *caixas;
                        },
                        [] {
                            g_respondeSim << QStringLiteral("Deseja cancelar?");
