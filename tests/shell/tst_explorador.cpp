@@ -38,7 +38,11 @@
 // "pix ~pix-falha", "cashback ~cashback-perde"): each paid charge is a stored sale's PIX tender or
 // was named with its amount, each sale the cashback platform holds is stored with its redemption,
 // each stored redemption is there or owed and named, and the balance offered is the platform's
-// less what stored sales hold.
+// less what stored sales hold. A gift card pays on the printer and MF-e stations (the same stand-in
+// serves the maker's cloud: it fails the balance's read or loses the post's answer when told,
+// "presente ~presente-perde", and a card short of balance is refused): each card's balance there
+// is its activation less the stored sales' gift card tenders, or the difference was named, and no
+// cancelled sale keeps a hold on a card.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
