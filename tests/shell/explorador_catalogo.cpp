@@ -50,6 +50,8 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Cashback, "cashback"},
     {Tipo::Autoridade, "autoridade"},
     {Tipo::EnviaPendentes, "envia-pendentes"},
+    {Tipo::Presente, "presente"},
+    {Tipo::PresenteDividido, "presente-dividido"},
 };
 
 bool temProduto(Tipo t)
@@ -79,7 +81,7 @@ bool ehPagamento(Tipo t)
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
            || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito || t == Tipo::TefApi
            || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::Pix
-           || t == Tipo::PixDividido || t == Tipo::Cashback;
+           || t == Tipo::PixDividido || t == Tipo::Cashback || ehPresente(t);
 }
 
 // The printer station's other card roads: the TEF API and the shop's own terminal typed.
@@ -131,7 +133,7 @@ std::optional<Acao> Acao::le(const QString &texto)
         a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
         resto = resto.left(i).trimmed();
         if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar)
-            && !falhasDaAutoridade().contains(a.falhaPar))
+            && !falhasDaAutoridade().contains(a.falhaPar) && !falhasDoPresente().contains(a.falhaPar))
             return std::nullopt;
     }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -219,6 +221,8 @@ const QList<QByteArray> &falhasDeSaldo()
 
 bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 {
+    if (falha.startsWith("presente-"))
+        return ehPresente(t) && falhasDoPresente().contains(falha);
     if (falha == "pix-falha")
         return t == Tipo::Pix || t == Tipo::PixDividido;
     // A charge never paid is taken in cash instead: the split's card beside it is not walked.
@@ -233,6 +237,10 @@ bool Modelo::podeAgir(const Acao &a) const
     if (a.tipo == Tipo::Autoridade || a.tipo == Tipo::EnviaPendentes)
         return modo == Modo::Nfce && !vendaAberta
                && (a.tipo != Tipo::Autoridade || a.falhaPar.isEmpty() || falhasDaAutoridade().contains(a.falhaPar));
+    // The gift card is on the printer's payment form (the printer and MF-e stations).
+    if (ehPresente(a.tipo))
+        return modo != Modo::Nfce && !diaEncerrado && vendaAberta && itens > 0
+               && (a.falhaPar.isEmpty() || falhasDoPresente().contains(a.falhaPar));
     // The MF-e station walks the POS roads; the online balances are the other two stations'.
     if (modo == Modo::Mfe && (a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback))
         return false;
@@ -290,7 +298,9 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::EscPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
-    case Tipo::Cashback: return vendaAberta && itens > 0;
+    case Tipo::Cashback:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: return vendaAberta && itens > 0;
     case Tipo::Autoridade:
     case Tipo::EnviaPendentes: return false; // above
     }
@@ -341,6 +351,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -472,6 +484,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::Pix, 4},
         {Tipo::PixDividido, 3},
         {Tipo::Cashback, 3},
+        {Tipo::Presente, 3},
+        {Tipo::PresenteDividido, 3},
         // The other card roads, each on the station that has it (without weights the budget never
         // walked them: only the named rows did).
         {Tipo::TefApi, 4},
@@ -538,6 +552,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             a.falhaPar = falhasDaAutoridade().at(g.ate(int(falhasDaAutoridade().size())));
         if (a.tipo == Tipo::EnviaPendentes && umaMorteEm > 0 && g.ate(umaMorteEm) == 0)
             a.mata = pontosDoEnvioNfce().at(g.ate(int(pontosDoEnvioNfce().size())));
+        if (ehPresente(a.tipo) && umaFalhaDeSaldoEm > 0 && g.ate(umaFalhaDeSaldoEm) == 0)
+            a.falhaPar = falhasDoPresente().at(g.ate(int(falhasDoPresente().size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
@@ -553,6 +569,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                 // The POS dialog's money moves before the close's.
                 if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
                     pontos = pontosDoPosMfe() + pontos;
+                if (ehPresente(a.tipo))
+                    pontos << pontosDoPresente() << pontosDoPresente();
                 a.mata = pontos.at(g.ate(int(pontos.size())));
                 // A lost answer's kill mostly falls while its box waits for the cashier.
                 if (a.falhaPar == "mfe-envio-perde" && g.ate(2) == 0)
@@ -617,6 +635,26 @@ QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
             l << a;
             m.aplica(a);
         }
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gift card.
+
+bool ehPresente(Tipo t)
+{
+    return t == Tipo::Presente || t == Tipo::PresenteDividido;
+}
+
+const QList<QByteArray> &pontosDoPresente()
+{
+    static const QList<QByteArray> l{"presente reservado", "presente lancado"};
+    return l;
+}
+
+const QList<QByteArray> &falhasDoPresente()
+{
+    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa"};
     return l;
 }
 

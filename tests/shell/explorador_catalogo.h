@@ -64,6 +64,9 @@ enum class Tipo {
     // The tax authority failing on the note station.
     Autoridade, // the authority told to fail at the next request of one service ("autoridade ~sefaz-silencia-autoriza")
     EnviaPendentes, // "Geração e Impressão da NFC-e" from the main frame: the notes left unsent, F9
+    // The gift card, its balance at the maker's cloud (printer and MF-e stations).
+    Presente, // F8, A VISTA, "Cartão presente": a card pays the whole sale
+    PresenteDividido, // the same, 10,00 on the card and the rest in cash
 };
 
 struct Acao {
@@ -134,6 +137,12 @@ const QList<QByteArray> &pontosDoFechamento();
 const QList<QByteArray> &pontosDoPosMfe();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();
+// The gift card's crash points in the close: its hold committed, its use posted to the cloud.
+const QList<QByteArray> &pontosDoPresente();
+// The gift card's failures: the cloud failing the balance read ("presente-falha"), taking the post
+// and losing its answer ("presente-perde"), a card with too little balance ("presente-recusa").
+const QList<QByteArray> &falhasDoPresente();
+bool ehPresente(Tipo t);
 
 // The books' actions the note station walks: the cash statement, "Caixas", the settlements at
 // "Contas a receber", the DAV and the return for credit, on that station's own screens.

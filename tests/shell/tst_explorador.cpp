@@ -43,7 +43,11 @@
 // "pix ~pix-falha", "cashback ~cashback-perde"): each paid charge is a stored sale's PIX tender or
 // was named with its amount, each sale the cashback platform holds is stored with its redemption,
 // each stored redemption is there or owed and named, and the balance offered is the platform's
-// less what stored sales hold.
+// less what stored sales hold. A gift card pays on the printer and MF-e stations (the same stand-in
+// serves the maker's cloud: it fails the balance's read or loses the post's answer when told,
+// "presente ~presente-perde", and a card short of balance is refused): each card's balance there
+// is its activation less the stored sales' gift card tenders, or the difference was named, and no
+// cancelled sale keeps a hold on a card.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -57,6 +61,7 @@
 #include "caixateste.h"
 #include "explorador_catalogo.h"
 
+#include <payment/cartaopresente.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendanotafiscal.h>
@@ -232,6 +237,7 @@ void confereCreditos();
 void confereOutrasRedes(const QString &vendasGravadas);
 void devolveNoPosExp();
 void confereSaldos(const QString &vendasGravadas);
+void conferePresente(const QString &vendasGravadas);
 
 // The day's net sales in the Z printed during the sequence (the printer's day starts again from
 // zero after it), zero before it.
@@ -584,6 +590,7 @@ void confereInvariantes()
     confereCreditos();
     confereOutrasRedes(vendasGravadas);
     confereSaldos(vendasGravadas);
+    conferePresente(vendasGravadas);
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -691,6 +698,7 @@ PassosDaAcao passosDasRedes(const Acao &a);
 PassosDaAcao passosDosSaldos(const Acao &a);
 PassosDaAcao passosDaAutoridade(const Acao &a);
 bool consoleParadoExp();
+PassosDaAcao passosDoPresente(const Acao &a);
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -1020,7 +1028,9 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
-    case Tipo::EscPosMfe: break;
+    case Tipo::EscPosMfe:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: break;
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
@@ -1058,6 +1068,8 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: return passosDoPresente(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -2972,6 +2984,136 @@ PassosDaAcao passosDaAutoridade(const Acao &a)
             }};
 }
 
+// The gift card: its balance at the maker's cloud, served by the same stand-in (its books in
+// saldos/presente). Each card's balance there is its activation less the gift card tenders of the
+// stored sales, or the cashier was told the difference; a hold on a card's balance belongs to a
+// stored sale (whose use may still be owed to the cloud), never to one that died unstored.
+
+const QString kCartaoInteiroExp = QStringLiteral("7001"); // pays whole sales
+const QString kCartaoDivididoExp = QStringLiteral("7002"); // 10,00 of a split
+const QString kCartaoSemSaldoExp = QStringLiteral("7003"); // 0,01 left: refused for 10,00
+
+void conferePresente(const QString &vendasGravadas)
+{
+    const QString pasta = pastaSaldosExp() + QStringLiteral("presente");
+    QMap<QString, Currency> ativado;
+    for (const LancamentoServico &l : LivroServicoEmulator(pasta).Lancamentos())
+        if (l.operacao == QLatin1String("ativacao"))
+            ativado[l.conta] += centavosExp(l.centavos);
+    const CartaoPresenteEmulator nuvem(pasta);
+    for (auto it = ativado.cbegin(); it != ativado.cend(); ++it) {
+        const Currency gasto =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = -5 and MOP_CRP = '%1' "
+                                    "and MOP_MOV in %2")
+                         .arg(it.key(), vendasGravadas));
+        const Currency esperado = it.value() - gasto;
+        const Currency naNuvem = centavosExp(nuvem.Saldo(it.key()));
+        if (naNuvem != esperado && !avisadoDe((esperado - naNuvem).abs()))
+            quebra(QStringLiteral("saldo do cartão presente = ativação - vendas gravadas"),
+                   QStringLiteral("cartão %1: ativado %2, vendas gravadas %3, a nuvem tem %4")
+                       .arg(it.key(), it.value().toPlainString(), gasto.toPlainString(), naNuvem.toPlainString()));
+    }
+    // A hold still counting (no outside operation of its sale done or dropped) is a stored sale's,
+    // or an unfinished one's that the till may still take up again; never a cancelled sale's.
+    const QVariantList r = linha(QStringLiteral(
+        "select count(*), max(r.SRS_MOV) from SALDORESERVA r where r.SRS_SRV = 'PRESENTE' and r.SRS_MOV not in "
+        "(select MOV_COD from MOVIMENTO where MOV_MOT = 1) and not exists (select 1 from OPERACAOEXTERNA o where "
+        "o.OPX_SRV = r.SRS_SRV and o.OPX_MOV = r.SRS_MOV and o.OPX_STS in ('C', 'X'))"));
+    if (r.value(0).toInt() > 0)
+        quebra(QStringLiteral("reserva do cartão presente de venda cancelada"),
+               QStringLiteral("%1 reserva(s), a da venda %2, que não está gravada nem aberta")
+                   .arg(r.value(0).toInt())
+                   .arg(r.value(1).toInt()));
+}
+
+PassosDaAcao passosDoPresente(const Acao &a)
+{
+    const QString n = a.texto();
+    const QByteArray falhaP = a.falhaPar;
+    const bool dividido = a.tipo == Tipo::PresenteDividido;
+    const QString cartao = falhaP == "presente-recusa" ? kCartaoSemSaldoExp
+                           : dividido                  ? kCartaoDivididoExp
+                                                       : kCartaoInteiroExp;
+    // The card pays: the amount due read off the payment form (or the split's 10,00).
+    auto valor = std::make_shared<QString>(QStringLiteral("10,00"));
+    auto caixas = std::make_shared<int>(0);
+    const bool pagaNoCartao = falhaP != "presente-falha" && falhaP != "presente-recusa";
+    QList<Passo> l{
+        {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
+         [valor, dividido] {
+             vendedor();
+             auto *total = qobject_cast<QLineEdit *>(campoDoModal("DBCVenda"));
+             if (!dividido && total)
+                 *valor = total->text();
+             qobject_cast<QPushButton *>(campoDoModal("BtnCartaoPresente"))->click();
+         }},
+        {n + QStringLiteral(": F2 e o cartão ") + cartao, modal("FrmMovVendaCartaoPresente"), [cartao, falhaP, caixas] {
+             *caixas = caixasCom(kFalhaAcessoCartao);
+             if (falhaP == "presente-falha")
+                 saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("1")});
+             tecla(Qt::Key_F2);
+             escreve(campoDoModal("DBECartao"), cartao);
+             tecla(Qt::Key_Tab);
+         }}};
+    const auto naLista = [] {
+        auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnInclui"));
+        return modal("FrmMovVendaCartaoPresente")() && b && b->isEnabled();
+    };
+    if (falhaP == "presente-falha") {
+        // The cloud failed the balance: told, the line dropped; the sale is paid in cash.
+        l << Passo{n + QStringLiteral(": saldo não lido, Esc"),
+                   [naLista, caixas] { return naLista() && caixasCom(kFalhaAcessoCartao) > *caixas; },
+                   [] { tecla(Qt::Key_Escape); }};
+    } else {
+        l << Passo{n + QStringLiteral(": o valor, F8"),
+                   [] {
+                       return modal("FrmMovVendaCartaoPresente")()
+                              && QApplication::focusWidget() == campoDoModal("DBEValor");
+                   },
+                   [valor, caixas, falhaP] {
+                       *caixas = caixasCom(QStringLiteral("Valor informado maior que o saldo disponível"));
+                       if (falhaP == "presente-recusa")
+                           *valor = QStringLiteral("10,00");
+                       tecla(Qt::Key_A, Qt::ControlModifier);
+                       digita(*valor);
+                       tecla(Qt::Key_F8);
+                   }};
+        if (falhaP == "presente-recusa")
+            // More than the card holds: told, the line given up at Esc.
+            l << Passo{n + QStringLiteral(": saldo insuficiente, Esc"),
+                       [caixas] {
+                           return modal("FrmMovVendaCartaoPresente")()
+                                  && caixasCom(QStringLiteral("Valor informado maior que o saldo disponível"))
+                                         > *caixas;
+                       },
+                       [] {
+                           g_respondeSim << QStringLiteral("Deseja cancelar?");
+                           // The value's field takes the first Esc back to what it held.
+                           tecla(Qt::Key_Escape);
+                           if (modal("FrmMovVendaCartaoPresente")())
+                               tecla(Qt::Key_Escape);
+                       }};
+        else
+            l << Passo{n + QStringLiteral(": Esc"), naLista, [] { tecla(Qt::Key_Escape); }};
+    }
+    l << Passo{n + QStringLiteral(": F8"),
+               [] { return modal("FrmMovVendaPagto")() && !QApplication::activePopupWidget(); },
+               [falhaP, pagaNoCartao] {
+                   g_respondeSim.removeAll(QStringLiteral("Deseja cancelar?"));
+                   const bool noCartao = !parcelas().filter(QStringLiteral("presente"), Qt::CaseInsensitive).isEmpty();
+                   if (noCartao != pagaNoCartao)
+                       quebra(QStringLiteral("parcela do cartão presente"),
+                              QStringLiteral("parcelas %1").arg(parcelas().join(QLatin1Char('|'))));
+                   if (falhaP == "presente-perde")
+                       saldosExp({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("1")});
+                   confereTelaPagamento();
+                   tecla(Qt::Key_F8);
+               }};
+    return {l << fechaExp(n, a.mata), vendaLivre};
+}
+
 // The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
 // reads it and presses Ok.
 void leCashbackGanhoExp()
@@ -3107,6 +3249,7 @@ void comecaExp()
                               {"EdtCrediarioECF", "04"},
                               {"EdtDevolucaoECF", "07"},
                               {"EdtCreditoECF", "08"},
+                              {"EdtPresenteECF", "09"},
                               {"EdtTEFConsChequeECF", "02"},
                               {"EdtTEFCartaoECF", "03"},
                               {"EdtPagamento", "04"},
@@ -3215,6 +3358,39 @@ private:
 bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
           QString *saida = nullptr, int esperaMs = 120000);
 
+// The gift card on the printer's payment form, and the shop's cards sold and activated before the
+// first day: two to pay with, one nearly spent.
+bool preparaPresente(const QString &raiz, const QProcessEnvironment &env, QString *erro)
+{
+    const QString arquivo = raiz + QStringLiteral("/loja-saldos/propriedades-presente.txt");
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write("# Gift cards at the payment.\nPRS_UCPR=S\n") <= 0) {
+        *erro = QStringLiteral("arquivos da retaguarda não gravados");
+        return false;
+    }
+    f.close();
+    if (!roda(TestSupport::buildPath("PDV_RETAGUARDA"), {QStringLiteral("propriedades"), arquivo}, env)) {
+        *erro = QStringLiteral("a retaguarda recusou o cartão presente");
+        return false;
+    }
+    // The printer takes the gift card under a form of its own (without one it would count as cash).
+    try {
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, raiz + QStringLiteral("/data/ecf-emulator/"));
+        ecf.Ativar();
+        ecf.ProgramaFormaPagamento(QStringLiteral("CARTAO PRESENTE"), false, QStringLiteral("09"));
+    } catch (const std::exception &e) {
+        *erro = QStringLiteral("a forma do cartão presente não foi programada: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    for (const auto &[cartao, valor] : {std::pair{kCartaoInteiroExp, "900,00"}, std::pair{kCartaoDivididoExp, "900,00"},
+                                        std::pair{kCartaoSemSaldoExp, "0,01"}})
+        if (!roda(TestSupport::buildPath("SALDOS"), {QStringLiteral("ativa"), cartao, QLatin1String(valor)}, env)) {
+            *erro = QStringLiteral("o cartão presente %1 não foi ativado").arg(cartao);
+            return false;
+        }
+    return true;
+}
+
 // The back office's cashback programme (its address the stand-in's), the PIX contract with its
 // account, PIX allowed at the payment (with its note code on a note station), and the shop's
 // customer's cashback earned before the first day.
@@ -3263,7 +3439,7 @@ bool preparaSaldos(const QString &raiz, const QProcessEnvironment &env, bool nfc
         *erro = QStringLiteral("o cashback da cliente não foi creditado");
         return false;
     }
-    return true;
+    return nfce || preparaPresente(raiz, env, erro);
 }
 
 // The station's copy: its connection list names the template's database by its whole path and
@@ -3917,7 +4093,8 @@ private slots:
                 QVERIFY2(!Explorador::levaCartao(x.tipo) && x.tipo != Tipo::TefApi && x.tipo != Tipo::TefApiDividido
                              && x.tipo != Tipo::Pos,
                          qPrintable(x.texto()));
-                QVERIFY2(x.falhaPar.isEmpty() || Explorador::falhasDe(x.tipo).contains(x.falhaPar),
+                QVERIFY2(x.falhaPar.isEmpty() || Explorador::falhasDe(x.tipo).contains(x.falhaPar)
+                             || Explorador::falhaDeSaldo(x.tipo, x.falhaPar),
                          qPrintable(x.texto()));
             }
         }
@@ -4255,12 +4432,34 @@ private slots:
     }
     void outrasRedes() { sequencias(); }
 
+    // The gift card on the printer station: alone and split with cash, the cloud failing the
+    // balance, a card short of balance, the post's answer lost, the coupon cancelled, kills with
+    // its hold committed and its use posted, then the next start.
+    void presente_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("cartão presente sozinho e com dinheiro")
+            << QStringLiteral("abre; bipa 1; presente; bipa 2; presente-dividido; bipa 3; dinheiro");
+        QTest::newRow("cartão presente: saldo não lido, saldo curto, resposta do lançamento perdida")
+            << QStringLiteral("abre; bipa 1; presente ~presente-falha; bipa 2; presente ~presente-recusa; bipa 3; "
+                              "presente-dividido ~presente-perde; bipa 1; presente");
+        QTest::newRow("cupom do cartão presente cancelado")
+            << QStringLiteral("abre; bipa 2; presente-dividido; sai; cancela; abre; bipa 1; presente");
+        QTest::newRow("morte com o cartão presente reservado e lançado")
+            << QStringLiteral("abre; bipa 1; presente !presente reservado; abre; bipa 2; presente-dividido !presente "
+                              "lancado; abre; bipa 3; presente !gravada; abre; bipa 1; presente");
+    }
+    void presente() { sequencias(); }
+
     // The MF-e station: the POS payment announced, paid and confirmed, alone and split with cash;
     // the integrator refusing or silent at each request, the customer paid and its answer lost,
     // Esc at the dialogs, the coupon cancelled, kills on the road, then the next start.
     void sequenciasMfe_data()
     {
         QTest::addColumn<QString>("passos");
+        QTest::newRow("mfe: cartão presente sozinho e com dinheiro, morte com ele reservado")
+            << QStringLiteral("abre; bipa 1; presente; bipa 2; presente-dividido !presente reservado; abre; bipa 3; "
+                              "presente-dividido; bipa 1; posmfe");
         QTest::newRow("mfe: POS sozinho e com dinheiro")
             << QStringLiteral("abre; bipa 1; posmfe; bipa 2; posmfe-dividido; bipa 3; dinheiro");
         QTest::newRow("mfe: integrador recusa o anúncio e a situação")
