@@ -6,6 +6,7 @@
 #include <schema/progressoversao.h>
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
+#include <core/sistema.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -88,7 +89,7 @@ void createEmpty(const QString &file)
 void createUpgraded(const QString &file)
 {
     createEmpty(file);
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.SetUrlConexao(file);
     engine.SetVersaoSistema();
     engine.FreeConexao();
