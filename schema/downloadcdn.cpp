@@ -353,7 +353,9 @@ void TDownloadThread::run()
 
 TProgramUpdate::TProgramUpdate(const TSistema &sistema, const ProgramUpdateSettings &settings,
                                InstallerProcesses *processes)
-    : m_sistema(sistema), m_settings(settings), m_systemProcesses(sistema),
+    : m_sistema(sistema),
+      m_settings(settings),
+      m_systemProcesses(sistema),
       m_processes(processes ? processes : &m_systemProcesses)
 {
 }

@@ -119,7 +119,9 @@ TVersaoPAF::TVersaoPAF(const TSistema &sistema, const QString &NovaVersao)
 TVersaoPAF::TVersaoPAF(const TSistema &sistema, const QString &NovaVersao, TAtualizacao &atualizacao)
     : TVersao(NovaVersao.isEmpty() ? QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')) : NovaVersao,
               GetTotalVersoes(), true),
-      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE)), m_sistema(sistema), m_atualizacao(atualizacao)
+      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE)),
+      m_sistema(sistema),
+      m_atualizacao(atualizacao)
 {
 }
 

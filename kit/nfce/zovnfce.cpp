@@ -95,7 +95,10 @@ private:
 };
 
 TzovNFCe::TzovNFCe(const CertificateStore &store, const QString &arquivoChaveProtecao)
-    : ArquivoChaveProtecao(arquivoChaveProtecao), m_store(store), m_email(std::make_unique<EmailAdapter>(FEmailSettings)), m_danfe(std::make_unique<DanfeAdapter>(FDanfceSettings))
+    : ArquivoChaveProtecao(arquivoChaveProtecao),
+      m_store(store),
+      m_email(std::make_unique<EmailAdapter>(FEmailSettings)),
+      m_danfe(std::make_unique<DanfeAdapter>(FDanfceSettings))
 {
 }
 

@@ -812,7 +812,8 @@ bool TzovNFe::AtualizarVersao(const QString &aVersao, int aOpcoes)
 
 std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design, const TSistema &sistema)
 {
-    auto c = std::make_shared<TzovNFe>(CertificateStore(), std::function<QDateTime()>(), nfce::ArquivoChaveNFCe(sistema));
+    auto c =
+        std::make_shared<TzovNFe>(CertificateStore(), std::function<QDateTime()>(), nfce::ArquivoChaveNFCe(sistema));
     c->AtualizarArquivoServidores = c->Via().AtualizarArquivoServidores = design.atualizaServidores;
     c->ConexaoSegura = c->Via().ConexaoSegura = design.conexaoSegura;
     c->MaxSizeLoteEnvio = c->Via().MaxSizeLoteEnvio = design.tamanhoMaximoLote;

@@ -4,9 +4,9 @@
 
 #include <schema/steplibrary.h>
 
-#include <core/sistema.h>
 #include <core/currency.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 
 #include "../support/tempdatabase.h"
 #include "../support/templatedatabase.h"

@@ -5,8 +5,8 @@
 #include <schema/versaosistema.h>
 
 #include <core/fbdatabase.h>
-#include <core/sistema.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 
 #include "../support/messagerecorder.h"
 #include "../support/stubserver.h"

@@ -427,7 +427,8 @@ void TstStepsDados::workStepsFrom2018()
     QVERIFY(!QFile::exists(db.folder() + QStringLiteral("AvisoConfig.ini")));
     QCOMPARE(db.rows(QStringLiteral("select PRO_COD, PRO_TRI from PRODUTO where PRO_COD in (71, 72) order by 1")),
              (QList<QVariantList>{{71, QStringLiteral("T")}, {72, QStringLiteral("F")}}));
-    QCOMPARE(db.value(QStringLiteral("select first 1 PRS_CCBX from PROPSISTEMA")).toString(), TVersaoPAF(*TSistema::GetInstance()).codigoBlocoX());
+    QCOMPARE(db.value(QStringLiteral("select first 1 PRS_CCBX from PROPSISTEMA")).toString(),
+             TVersaoPAF(*TSistema::GetInstance()).codigoBlocoX());
     QCOMPARE(db.value(QStringLiteral("select PRP_CHA from PROPRIEDADE where PRP_COD = 'PRS_NFCE'")).toString(),
              QStringLiteral("S"));
 }

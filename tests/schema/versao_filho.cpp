@@ -1,8 +1,8 @@
 // One upgrade run in a process of its own, for the kill test: brings the database named by the
 // first argument to the current version through the start-up check, answering its question
 // with Yes. Exit 0 when the database ends up to date; 1 with the engine's messages on stderr.
-#include <schema/versaosistema.h>
 #include <core/sistema.h>
+#include <schema/versaosistema.h>
 
 #include <tests/support/templatedatabase.h>
 

@@ -3,10 +3,10 @@
 #include "tempdatabase.h"
 #include "testsupport.h"
 
+#include <core/sistema.h>
 #include <schema/progressoversao.h>
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
-#include <core/sistema.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
