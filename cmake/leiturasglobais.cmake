@@ -19,7 +19,6 @@ set(allowed_queries 13)
 set(allowed_receivables 61)
 set(allowed_registrations 7)
 set(allowed_sale 89)
-set(allowed_sat 6)
 set(allowed_shell 332)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")
