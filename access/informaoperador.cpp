@@ -23,18 +23,9 @@
 
 #include <memory>
 
-namespace {
-
-FbDatabase &banco(FbDatabase *db)
-{
-    return db ? *db : FrmDM->Conexao();
-}
-
-} // namespace
-
-TFrmInformaOperador::TFrmInformaOperador(QWidget *aOwner, const QString &Paramer, const QString &Paramer2,
-                                         FbDatabase *db, bool porSenha)
-    : TFrmRelatorio(aOwner, Paramer), m_rules(banco(db), Paramer, porSenha)
+TFrmInformaOperador::TFrmInformaOperador(QWidget *aOwner, TFrmDM &dm, const QString &Paramer, const QString &Paramer2,
+                                         bool porSenha)
+    : TFrmRelatorio(aOwner, Paramer), m_dm(dm), m_rules(dm.Conexao(), Paramer, porSenha)
 {
     Q_UNUSED(Paramer2);
     setObjectName(QStringLiteral("FrmInformaOperador"));
@@ -107,9 +98,9 @@ void TFrmInformaOperador::FormShow()
         return;
     }
     // The open till's operator is proposed.
-    if (FrmDM && FrmDM->CDSCaixa().Active() && !FrmDM->CDSCaixa().IsEmpty()) {
-        const TField *cod = FrmDM->CDSCaixa().FindField(QStringLiteral("CXA_FUN"));
-        const TField *nome = FrmDM->CDSCaixa().FindField(QStringLiteral("FUN_NOM"));
+    if (m_dm.CDSCaixa().Active() && !m_dm.CDSCaixa().IsEmpty()) {
+        const TField *cod = m_dm.CDSCaixa().FindField(QStringLiteral("CXA_FUN"));
+        const TField *nome = m_dm.CDSCaixa().FindField(QStringLiteral("FUN_NOM"));
         if (cod && !cod->IsNull())
             EdtOperador->setText(cod->AsString());
         if (nome)

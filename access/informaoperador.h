@@ -6,19 +6,20 @@
 
 #include <framework/relatorio.h>
 
-class FbDatabase;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TFrmDM;
 
 // TFrmInformaOperador: "Informa operador". OK when an employee was identified: the caller reads
 // the code from EdtOperador and the name from PnlOperador. Paramer not empty lets any active
-// employee identify; empty, salespeople only. Paramer2 is not used.
+// employee identify; empty, salespeople only. Paramer2 is not used. The data module's open till
+// proposes its operator.
 class TFrmInformaOperador : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmInformaOperador(QWidget *aOwner, const QString &Paramer, const QString &Paramer2 = QString(),
-                        FbDatabase *db = nullptr, bool porSenha = identificaOperadorPorSenha());
+    TFrmInformaOperador(QWidget *aOwner, TFrmDM &dm, const QString &Paramer, const QString &Paramer2 = QString(),
+                        bool porSenha = identificaOperadorPorSenha());
 
     QWidget *PnlInformaOperador;
     QLineEdit *EdtOperador;
@@ -42,5 +43,6 @@ protected:
     void FormKeyPress(QKeyEvent *event) override;
 
 private:
+    TFrmDM &m_dm;
     TInformaOperadorRules m_rules;
 };

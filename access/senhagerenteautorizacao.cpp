@@ -17,7 +17,7 @@
 
 SolicitaAutorizacaoServicos DialogosAutorizacaoPrograma::servicos() const
 {
-    return m_servicos ? *m_servicos : SolicitaAutorizacaoServicos::padrao();
+    return m_servicos ? *m_servicos : SolicitaAutorizacaoServicos::padrao(m_propriedade);
 }
 
 ResultadoAutorizacao DialogosAutorizacaoPrograma::senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p)

@@ -23,7 +23,7 @@ class TFrmSenhaGerenteAutorizacao : public TFrmRelatorio {
 public:
     // `servicos`: those of the remote request its "Solicita autorização" opens.
     TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db,
-                                SolicitaAutorizacaoServicos servicos = SolicitaAutorizacaoServicos::padrao());
+                                SolicitaAutorizacaoServicos servicos);
 
     int mTipo = 0;
     QString mDescricao;
@@ -57,11 +57,13 @@ private:
 };
 
 // DialogosAutorizacaoPrograma: the gate's dialogs on real windows (AutorizacaoDialogos::padrao()
-// is one). The remote request runs with the services given here, or, without them, with the
-// installation's as they are when it opens (hub, contract, the settings row's branch).
+// is one, without a settings row). The remote request runs with the services given here, or,
+// without them, with the installation's as they are when it opens (hub, contract, the branch of
+// the settings row given, which the program's composition gives from its data module).
 class DialogosAutorizacaoPrograma : public AutorizacaoDialogos {
 public:
     DialogosAutorizacaoPrograma() = default;
+    explicit DialogosAutorizacaoPrograma(const TClientDataSet &propriedade) : m_propriedade(&propriedade) {}
     explicit DialogosAutorizacaoPrograma(SolicitaAutorizacaoServicos servicos) : m_servicos(std::move(servicos)) {}
 
     ResultadoAutorizacao senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override;
@@ -72,4 +74,5 @@ private:
     SolicitaAutorizacaoServicos servicos() const;
 
     std::optional<SolicitaAutorizacaoServicos> m_servicos;
+    const TClientDataSet *m_propriedade = nullptr;
 };

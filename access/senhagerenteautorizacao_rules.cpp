@@ -274,10 +274,8 @@ bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Ti
     return Autorizacao::instance().AutorizaVenda(Conexao, Titulo, Tipo);
 }
 
-bool VerificaPermissaoExcel()
+bool VerificaPermissaoExcel(TFrmDM &dm)
 {
-    if (!FrmDM)
-        return false;
-    const Propriedades prop(FrmDM->QryPropriedade());
-    return Autorizacao::instance().VerificaPermissaoExcel(FrmDM->Conexao(), prop.texto(QStringLiteral("PRS_EXCEL")));
+    const Propriedades prop(dm.QryPropriedade());
+    return Autorizacao::instance().VerificaPermissaoExcel(dm.Conexao(), prop.texto(QStringLiteral("PRS_EXCEL")));
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 class FbDatabase;
+class TFrmDM;
 class TParametroSenhaGerenteAutorizacao;
 
 // How one of the gate's dialogs ended: ok when it closed with OK; protocolo and retorno of a
@@ -46,8 +47,9 @@ QString armazenada(const QString &valor);
 QString senhaSuporte();
 } // namespace SenhaGerente
 
-// The gate. One object serves the whole program (instance()); screens call the free routines
-// below, and tests of other screens install a scripted gate (tests/support/fakeautorizacao.h).
+// The gate. One object serves the whole program (instance()): the program installs one over its
+// data module's settings row; screens call the free routines below, and tests of other screens
+// install a scripted gate (tests/support/fakeautorizacao.h).
 // Settings are read fresh from PROPRIEDADE at each call, so a password changed on another
 // station counts at once; the texts of the boxes are the system's own. Passwords are never
 // logged, shown or handed back. Database errors reach the caller.
@@ -107,5 +109,5 @@ bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QSt
                       int Tipo = 0, int Funcionario = 0, const QString &ResumoVenda = QString(),
                       TListaOcorrencia *Ocorrencias = nullptr, const QString &DescricaoJson = QString());
 bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo);
-// On the data module's connection and settings row; false without a data module.
-bool VerificaPermissaoExcel();
+// On the data module's connection and settings row.
+bool VerificaPermissaoExcel(TFrmDM &dm);

@@ -22,7 +22,7 @@ class TFrmSolicitaAutorizacao : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     TFrmSolicitaAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db,
-                            SolicitaAutorizacaoServicos servicos = SolicitaAutorizacaoServicos::padrao());
+                            SolicitaAutorizacaoServicos servicos);
 
     TSolicitaAutorizacaoRules &Rules() { return m_rules; }
     int mProtocolo() const { return m_rules.mProtocolo; }

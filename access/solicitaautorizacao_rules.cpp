@@ -6,7 +6,6 @@
 #include <cloud/zeltonuvemapi.h>
 
 #include <core/clientdataset.h>
-#include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/machineaddress.h>
 #include <core/screenhelpers.h>
@@ -21,14 +20,14 @@ QString quando(const QDateTime &d)
 
 } // namespace
 
-SolicitaAutorizacaoServicos SolicitaAutorizacaoServicos::padrao()
+SolicitaAutorizacaoServicos SolicitaAutorizacaoServicos::padrao(const TClientDataSet *propriedade)
 {
     static TEndpointAutorizacao endpoint;
     SolicitaAutorizacaoServicos s;
     s.hub = &endpoint;
     s.contrato = contratoInstalacao();
-    if (FrmDM) {
-        const Propriedades prop(FrmDM->QryPropriedade());
+    if (propriedade) {
+        const Propriedades prop(*propriedade);
         s.filial = prop.inteiro(QStringLiteral("PRS_COD"));
         s.filialApelido = prop.texto(QStringLiteral("FIL_APE"));
     }

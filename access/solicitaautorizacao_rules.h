@@ -10,6 +10,7 @@
 
 class AutorizacaoHub;
 class FbDatabase;
+class TClientDataSet;
 class TParametroSenhaGerenteAutorizacao;
 
 // The result the dialog ends with after a refusal (OK closes it "with Close").
@@ -25,9 +26,9 @@ struct SolicitaAutorizacaoServicos {
     std::function<QDateTime()> agora;
     int intervaloConsultaMs = 5000;
 
-    // The installation's hub client, contract and poll interval, the branch of the data module's
-    // settings row, the station's address and clock.
-    static SolicitaAutorizacaoServicos padrao();
+    // The installation's hub client, contract and poll interval, the branch of the given settings
+    // row (none: 0 and no name), the station's address and clock.
+    static SolicitaAutorizacaoServicos padrao(const TClientDataSet *propriedade);
 };
 
 // TSolicitaAutorizacaoRules: the request dialog without widgets. States: typing -> waiting

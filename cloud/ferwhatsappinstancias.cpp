@@ -179,9 +179,11 @@ void TFrmFerWhatsAppInstancias::BtnConfirmarClick()
     accept();
 }
 
-QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias)
+QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias,
+                                 const QString &pastaLog)
 {
-    TFrmFerWhatsAppInstancias form(std::make_unique<TFrmFerWhatsAppInstanciasRules>(db, contrato, filial));
+    TFrmFerWhatsAppInstancias form(std::make_unique<TFrmFerWhatsAppInstanciasRules>(
+        db, contrato, filial, TControllerApiWhatsApp(TZeltoApiWhatsApp(), pastaLog)));
     form.Instancias = instancias;
     form.FormShow();
     return Messages::execModal(&form) == QDialog::Accepted ? form.Instancia : QString();

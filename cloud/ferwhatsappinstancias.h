@@ -59,5 +59,6 @@ private:
 };
 
 // The chooser through the message service on the shop's database and contract: the chosen name,
-// empty when the operator left it.
-QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias);
+// empty when the operator left it. The WhatsApp log goes to `pastaLog`.
+QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias,
+                                 const QString &pastaLog);

@@ -41,8 +41,7 @@ struct TLinhaEnvioWhatsApp {
 // the settings row, through the WhatsApp controller.
 class TFrmFerWhatsAppInstanciasRules {
 public:
-    TFrmFerWhatsAppInstanciasRules(FbDatabase &db, QString contrato, int filial,
-                                   TControllerApiWhatsApp controller = TControllerApiWhatsApp());
+    TFrmFerWhatsAppInstanciasRules(FbDatabase &db, QString contrato, int filial, TControllerApiWhatsApp controller);
 
     // The active local instances among `nomes`, in that order, each with its branch and
     // nickname; the number and name of those the hub has connected under the shop's own contract.

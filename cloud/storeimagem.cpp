@@ -2,7 +2,6 @@
 #include <platform/relogio.h>
 
 #include <cloud/dadoscomputador.h>
-#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -54,13 +53,12 @@ StoreConfig StoreConfig::daInstalacao()
     return c;
 }
 
-StoreMaquina StoreMaquina::desta()
+StoreMaquina StoreMaquina::desta(const TSistema &sistema)
 {
     StoreMaquina m;
-    const TSistema *s = TSistema::GetInstance();
-    m.desenvolvimento = s->SetorDesenvolvimento();
-    m.localHost = s->StoreLocalHost();
-    m.implantacao = s->SetorImplantacao();
+    m.desenvolvimento = sistema.SetorDesenvolvimento();
+    m.localHost = sistema.StoreLocalHost();
+    m.implantacao = sistema.SetorImplantacao();
     try {
         const TDadosComputador dados;
         m.grupoRede = dados.getGrupoRede().toUpper();
@@ -206,13 +204,12 @@ TControllerImagem::TControllerImagem(FbDatabase &db, TClientDataSet &marcas, con
 {
 }
 
-QByteArray TControllerImagem::BuscaDoPrograma(int produto, const QString &tamanho)
+QByteArray TControllerImagem::BuscaDoPrograma(TFrmDM &dm, int produto, const QString &tamanho)
 {
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("banco de dados");
-    const Propriedades prop(FrmDM->QryPropriedade());
-    TControllerImagem c(FrmDM->Conexao(), FrmDM->CDSMarcaLinkStore(), prop.texto(QStringLiteral("PRS_IMGS")),
-                        prop.inteiro(QStringLiteral("PRS_IMGD")), contratoInstalacao(), StoreAmbiente::daInstalacao());
+    const Propriedades prop(dm.QryPropriedade());
+    TControllerImagem c(dm.Conexao(), dm.CDSMarcaLinkStore(), prop.texto(QStringLiteral("PRS_IMGS")),
+                        prop.inteiro(QStringLiteral("PRS_IMGD")), contratoInstalacao(),
+                        StoreAmbiente::daInstalacao(dm.Sistema()));
     return c.Busca(produto, tamanho);
 }
 

@@ -12,6 +12,8 @@
 
 class FbDatabase;
 class TClientDataSet;
+class TFrmDM;
+class TSistema;
 
 // The store's addresses: the integration, administration and CRM bases, the picture storage and
 // the host that serves sized pictures (both ending in "/").
@@ -42,13 +44,16 @@ struct StoreMaquina {
     bool implantacao = false; // TSistema::SetorImplantacao
     QString grupoRede; // upper case
     QString dominioConta; // upper case
-    static StoreMaquina desta();
+    static StoreMaquina desta(const TSistema &sistema);
 };
 
 struct StoreAmbiente {
     StoreConfig config;
     StoreMaquina maquina;
-    static StoreAmbiente daInstalacao() { return {StoreConfig::daInstalacao(), StoreMaquina::desta()}; }
+    static StoreAmbiente daInstalacao(const TSistema &sistema)
+    {
+        return {StoreConfig::daInstalacao(), StoreMaquina::desta(sistema)};
+    }
 };
 
 class TLibAcessStore {
@@ -97,7 +102,7 @@ public:
     QByteArray Busca(int produto, const QString &tamanho);
     // Over the data module's connection, brand list and settings row and the installation's
     // contract and store.
-    static QByteArray BuscaDoPrograma(int produto, const QString &tamanho);
+    static QByteArray BuscaDoPrograma(TFrmDM &dm, int produto, const QString &tamanho);
 
 private:
     void carregaMarcas();

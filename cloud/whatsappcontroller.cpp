@@ -3,7 +3,6 @@
 
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
-#include <core/sistema.h>
 #include <core/sqlcomando.h>
 #include <core/textutils.h>
 #include <platform/pdverror.h>
@@ -283,8 +282,7 @@ QDateTime TControllerApiWhatsApp::agora() const
 
 QString TControllerApiWhatsApp::arquivoLog() const
 {
-    const QString pasta = m_pastaLog.isEmpty() ? TSistema::GetInstance()->GetPathDataSistemaLog() : m_pastaLog;
-    return QDir(pasta).filePath(QStringLiteral("WhatsApp.log"));
+    return QDir(m_pastaLog).filePath(QStringLiteral("WhatsApp.log"));
 }
 
 void TControllerApiWhatsApp::AddLog(const QString &texto, bool quebraLinha)

@@ -79,13 +79,13 @@ public:
 };
 
 // TControllerApiWhatsApp: the register and the hub together, and the day's log "WhatsApp.log" in
-// the log folder (the system's by default) with its clock (the system's by default).
+// the log folder its maker gives (the system's, in the program) with its clock (the system's by
+// default).
 class TControllerApiWhatsApp {
 public:
     using Relogio = std::function<QDateTime()>;
 
-    explicit TControllerApiWhatsApp(TZeltoApiWhatsApp api = TZeltoApiWhatsApp(), QString pastaLog = QString(),
-                                    Relogio relogio = {});
+    TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pastaLog, Relogio relogio = {});
 
     void AddLog(const QString &texto, bool quebraLinha = false);
     // Closes the entry with the date and a line of underscores and writes the day's log (UTF-8);

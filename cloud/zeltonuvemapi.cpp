@@ -1,11 +1,9 @@
 #include <cloud/zeltonuvemapi.h>
 
-#include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
 #include <curl/curl.h>
@@ -55,13 +53,7 @@ void iniciaCurl()
 
 QString configuracaoInstalacao(const QString &chave, const QString &padrao)
 {
-    const QByteArray env = QByteArrayLiteral("PDV_") + chave.toLatin1();
-    if (qEnvironmentVariableIsSet(env.constData()))
-        return qEnvironmentVariable(env.constData());
-    const QString ini = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
-    if (QFileInfo::exists(ini))
-        return TIniFile(ini).ReadString(QStringLiteral("Credenciais"), chave, padrao);
-    return padrao;
+    return installationValue(chave, padrao);
 }
 
 bool chaveInstalacaoLigada(const QString &chave)

@@ -8,17 +8,17 @@
 # cmake -DPDV_SOURCE_DIR=<checkout> -P leiturasglobais.cmake
 cmake_policy(VERSION 3.25)
 
-set(allowed_access 18)
-set(allowed_cloud 16)
+set(allowed_access 7)
+set(allowed_cloud 9)
 set(allowed_core 34)
 set(allowed_fiscal 129)
 set(allowed_framework 78)
 set(allowed_payment 40)
 set(allowed_platform 6)
-set(allowed_queries 13)
-set(allowed_receivables 61)
+set(allowed_queries 14)
+set(allowed_receivables 0)
 set(allowed_registrations 7)
-set(allowed_sale 89)
+set(allowed_sale 90)
 set(allowed_shell 332)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")

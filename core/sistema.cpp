@@ -147,22 +147,22 @@ QString runCapturing(const QString &command, const std::function<void(const QStr
 
 } // namespace
 
+QString installationValue(const QString &key, const QString &defaultValue)
+{
+    const QByteArray envName = QByteArrayLiteral("PDV_") + key.toLatin1();
+    if (qEnvironmentVariableIsSet(envName.constData()))
+        return qEnvironmentVariable(envName.constData());
+    const QString iniPath = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
+    if (QFileInfo::exists(iniPath))
+        return TIniFile(iniPath).ReadString(QStringLiteral("Credenciais"), key, defaultValue);
+    return defaultValue;
+}
+
 QString installationCredential(InstallationCredential credential)
 {
-    for (const CredentialKey &entry : credentialKeys) {
-        if (entry.credential != credential)
-            continue;
-        const QByteArray envName = QByteArrayLiteral("PDV_") + entry.key;
-        if (qEnvironmentVariableIsSet(envName.constData()))
-            return qEnvironmentVariable(envName.constData());
-        const QString iniPath = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
-        if (QFileInfo::exists(iniPath)) {
-            const TIniFile ini(iniPath);
-            return ini.ReadString(QStringLiteral("Credenciais"), QString::fromLatin1(entry.key),
-                                  QString::fromLatin1(entry.defaultValue));
-        }
-        return QString::fromLatin1(entry.defaultValue);
-    }
+    for (const CredentialKey &entry : credentialKeys)
+        if (entry.credential == credential)
+            return installationValue(QString::fromLatin1(entry.key), QString::fromLatin1(entry.defaultValue));
     return QString();
 }
 

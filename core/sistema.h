@@ -55,6 +55,9 @@ enum class InstallationCredential {
 };
 
 QString installationCredential(InstallationCredential credential);
+// Any named value of the installation by its key, found as the credentials are; the default
+// when neither the environment nor the file has it.
+QString installationValue(const QString &key, const QString &defaultValue = QString());
 
 // A top-level window of this program or of one it started, known by the process that owns it.
 struct WindowHandle {

@@ -885,7 +885,7 @@ void TFrmMovVendaDAV::BtnExcluiClick()
 
 bool TFrmMovVendaDAV::InformaOperador(const QString &titulo)
 {
-    TFrmInformaOperador dialogo(this, QStringLiteral("S"), QString(), &m_dm.Conexao());
+    TFrmInformaOperador dialogo(this, m_dm, QStringLiteral("S"));
     dialogo.setWindowTitle(titulo);
     return Messages::execModal(&dialogo) == QDialog::Accepted;
 }

@@ -570,7 +570,7 @@ void TFrmConEstoqueFilial::CBNivelChange()
 
 void TFrmConEstoqueFilial::BtnExcelClick()
 {
-    if (!VerificaPermissaoExcel())
+    if (!VerificaPermissaoExcel(*FrmDM))
         return;
     if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
         return;

@@ -2,7 +2,6 @@
 
 #include <receivables/cadlocalizacaotitulo_rules.h>
 
-#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -25,14 +24,15 @@
 
 namespace LZ = CadLocalizacaoTitulo;
 
-TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, TFrmDM &dm, bool modal)
+    : TFrmCadastro(aOwner, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -43,8 +43,6 @@ void TFrmCadLocalizacaoTitulo::monta()
     setObjectName(QStringLiteral("FrmCadLocalizacaoTitulo"));
     setWindowTitle(QStringLiteral("Portadores"));
     resize(560, 420);
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("LOCALIZACAOTITULO"));
 
@@ -141,14 +139,14 @@ void TFrmCadLocalizacaoTitulo::BtnGravaClick()
     const bool padrao = CDSCadastro->FieldByName(QStringLiteral("LZT_PAD"))->AsString() == QLatin1String("S");
     const QString codigo = CDSCadastro->FieldByName(QStringLiteral("LZT_COD"))->AsString();
     try {
-        const LZ::Recusa r = LZ::ValidaGravacao(FrmDM->Conexao(), codigo, estado == dsInsert, padrao);
+        const LZ::Recusa r = LZ::ValidaGravacao(m_dm.Conexao(), codigo, estado == dsInsert, padrao);
         if (!r.texto.isEmpty()) {
             Messages::information(r.texto);
             (r.campo == LZ::Campo::Padrao ? static_cast<QWidget *>(DBCPadrao) : DBECodigo)->setFocus();
             return;
         }
         // The new default and the old one's unmarking are kept together or not at all.
-        TransactionGuard g(FrmDM->Conexao());
+        TransactionGuard g(m_dm.Conexao());
         if (padrao)
             LZ::LimpaOutrosPadroes(g.transaction(), codigo.toInt());
         DspCadastro->SetTransaction(&g.transaction());
@@ -175,11 +173,11 @@ void TFrmCadLocalizacaoTitulo::BtnConsultaClick()
     DSCadastroStateChange();
 }
 
-void RegistraTelaCadLocalizacaoTitulo()
+void RegistraTelaCadLocalizacaoTitulo(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadLocalizacaoTitulo"),
                                   &TFrmCadLocalizacaoTitulo::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadLocalizacaoTitulo(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadLocalizacaoTitulo(owner, dm, parametro);
                                   });
 }

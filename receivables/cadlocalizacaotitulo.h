@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class TDBEdit;
+class TFrmDM;
 
 // TFrmCadLocalizacaoTitulo: keeps the holders a receivable title can be with, exactly one of
 // them the default. Opened by class name and as the holder chooser of the title occurrences
@@ -14,8 +15,8 @@ class TDBEdit;
 class TFrmCadLocalizacaoTitulo : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadLocalizacaoTitulo(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadLocalizacaoTitulo(QWidget *aOwner, bool modal = true);
+    TFrmCadLocalizacaoTitulo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    TFrmCadLocalizacaoTitulo(QWidget *aOwner, TFrmDM &dm, bool modal = true);
 
     TDBEdit *DBECodigo = nullptr;
     TDBEdit *DBENome = nullptr;
@@ -34,6 +35,8 @@ protected slots:
 
 private:
     void monta();
+
+    TFrmDM &m_dm;
 };
 
-void RegistraTelaCadLocalizacaoTitulo();
+void RegistraTelaCadLocalizacaoTitulo(TFrmDM &dm);

@@ -293,7 +293,7 @@ void TFrmMovBaixa::BtnConfirmaClick()
     const auto operador = [this]() {
         if (propBaixa(m_dm, "PRS_ISVV") != QLatin1String("S"))
             return true;
-        TFrmInformaOperador informa(this, QString(), QString(), &m_dm.Conexao());
+        TFrmInformaOperador informa(this, m_dm, QString());
         if (Messages::execModal(&informa) != QDialog::Accepted)
             return false;
         mCodOperador = informa.EdtOperador->text().trimmed().toInt();

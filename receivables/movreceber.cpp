@@ -147,18 +147,18 @@ const ColunaReceber kColunas[] = {
 
 } // namespace
 
-bool TFrmMovReceber::BloqueiaDescontoRecebimento()
+bool TFrmMovReceber::BloqueiaDescontoRecebimento() const
 {
     // An option of the installation, kept with the station's other choices.
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Recebimento"), QStringLiteral("BloqueiaDescontoRecebimento"), QString())
                .trimmed()
                .toUpper()
            == QLatin1String("S");
 }
 
-TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, ServicosReceber &servicos, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, TFrmDM &dm, ServicosReceber &servicos, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -173,7 +173,7 @@ ServicosCaixa &TFrmMovReceber::servicos() const
 
 QString TFrmMovReceber::prs(const char *campo) const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 void TFrmMovReceber::monta()
@@ -380,8 +380,8 @@ void TFrmMovReceber::colunas()
 
 void TFrmMovReceber::FormCreate()
 {
-    m_regras = std::make_unique<MovReceberRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
-                                                 [this] { return m_servicos.hoje(); });
+    m_regras =
+        std::make_unique<MovReceberRules>(m_dm.Conexao(), m_dm.QryPropriedade(), [this] { return m_servicos.hoje(); });
     SQLCadastro =
         MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) { defineCampos(ds); };
@@ -815,10 +815,10 @@ void TFrmMovReceber::DBGPesquisaTitleClick(int column)
     if (!TFrmCadastro::Permite(objectName(), QStringLiteral("BtnSelecao"), 0) || !CDSCadastro->Active()
         || CDSCadastro->IsEmpty() || focoNaSelecao())
         return;
-    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-    RegistroCaixaPaf registro(*FrmDM);
-    if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario, registro)
-             .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, m_regras->Hoje()))
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    RegistroCaixaPaf registro(m_dm);
+    if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro)
+             .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m_regras->Hoje()))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_regras->SelecionaTodos(*CDSCadastro, m_marcaTodos);
@@ -839,7 +839,7 @@ void TFrmMovReceber::BtnSelecaoClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    TFrmMovReceberSeleciona dialogo(this, *CDSCadastro, *m_regras, FrmDM->QryPropriedade(),
+    TFrmMovReceberSeleciona dialogo(this, *CDSCadastro, *m_regras, m_dm.QryPropriedade(),
                                     BloqueiaDescontoRecebimento());
     Messages::execModal(&dialogo);
     mostraTotais();
@@ -851,7 +851,7 @@ void TFrmMovReceber::BtnExcluiClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    ManutencaoTituloRules regras(*FrmDM);
+    ManutencaoTituloRules regras(m_dm);
     try {
         const std::optional<TituloManutencao> t =
             regras.Titulo(CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate(),
@@ -1021,7 +1021,7 @@ void TFrmMovReceber::novoTitulo(TClientDataSet &ds)
         if (TField *f = ds.FindField(QLatin1String(campo)))
             f->SetValue(valor);
     };
-    ManutencaoTituloRules regras(*FrmDM);
+    ManutencaoTituloRules regras(m_dm);
     try {
         // The database gives the title its own cash entry in place of the provisional 1.
         if (const std::optional<OpenTill> caixa = regras.Caixa()) {
@@ -1049,7 +1049,7 @@ void TFrmMovReceber::novoTitulo(TClientDataSet &ds)
 
 void TFrmMovReceber::BtnIncluiClick()
 {
-    ManutencaoTituloRules regras(*FrmDM);
+    ManutencaoTituloRules regras(m_dm);
     try {
         if (const Result<> r = regras.PodeIncluir(CBBSelecao->currentIndex(), Filtro().documento); !r) {
             Messages::information(r.message());
@@ -1076,7 +1076,7 @@ void TFrmMovReceber::BtnAlteraClick()
         return;
     if (CDSCadastro->FieldByName(QStringLiteral("REC_STD"))->AsString().trimmed() == QLatin1String("1"))
         return divideParcela();
-    ManutencaoTituloRules regras(*FrmDM);
+    ManutencaoTituloRules regras(m_dm);
     try {
         TituloManutencao t;
         t.REC_DTA = CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate();
@@ -1098,10 +1098,10 @@ void TFrmMovReceber::divideParcela()
 {
     SetPaginaPesquisa();
     try {
-        const std::optional<OpenTill> caixa = ManutencaoTituloRules(*FrmDM).Caixa();
+        const std::optional<OpenTill> caixa = ManutencaoTituloRules(m_dm).Caixa();
         if (!caixa)
             return Messages::information(QStringLiteral("Não existe caixa aberto, favor verificar!"));
-        TCredshop divisao(*FrmDM, OrigemDivisao::Receber);
+        TCredshop divisao(m_dm, OrigemDivisao::Receber);
         divisao.Data = CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate();
         divisao.Periodo = CDSCadastro->FieldByName(QStringLiteral("REC_PER"))->AsInteger();
         divisao.Movimento = CDSCadastro->FieldByName(QStringLiteral("REC_MCX"))->AsInteger();
@@ -1144,7 +1144,7 @@ void TFrmMovReceber::vendedorSaida()
         return;
     }
     try {
-        if (const std::optional<QString> achado = ManutencaoTituloRules(*FrmDM).Vendedor(codigo->AsInteger())) {
+        if (const std::optional<QString> achado = ManutencaoTituloRules(m_dm).Vendedor(codigo->AsInteger())) {
             nome->SetValue(*achado);
             return;
         }
@@ -1209,7 +1209,7 @@ void TFrmMovReceber::BtnCancelaClick()
 
 void TFrmMovReceber::saldoAnterior()
 {
-    ManutencaoTituloRules regras(*FrmDM);
+    ManutencaoTituloRules regras(m_dm);
     try {
         if (const Result<> r = regras.CaixaAberto(); !r) {
             Messages::information(r.message());
@@ -1223,7 +1223,7 @@ void TFrmMovReceber::saldoAnterior()
         if (!valor.accepted)
             return;
         const auto r = regras.SaldoAnterior(
-            valor.text, [] { return PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Saldo sistema anterior")); },
+            valor.text, [this] { return PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Saldo sistema anterior")); },
             m_regras->Hoje());
         if (!r) {
             Messages::information(r.message());
@@ -1258,15 +1258,15 @@ void TFrmMovReceber::BtnBaixaClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    MovReceberBaixaRules baixa(*FrmDM, m_servicos);
+    MovReceberBaixaRules baixa(m_dm, m_servicos);
     try {
         mostraTotais();
         if (const Result<> r = baixa.PodeBaixar(m_totais.baixa); !r)
             return Messages::information(r.message());
-        const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        RegistroCaixaPaf registro(*FrmDM);
-        if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario, registro)
-                 .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, m_servicos.hoje()))
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        RegistroCaixaPaf registro(m_dm);
+        if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro)
+                 .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m_servicos.hoje()))
             return;
     } catch (const PdvError &) {
         return Messages::caughtError();
@@ -1285,10 +1285,10 @@ void TFrmMovReceber::BtnBaixaClick()
     };
     PagamentoBaixa p;
     {
-        TFrmInfCheque cheques(this, FrmDM->QryPropriedade(), TOpcoesCheque::Estacao(), &FrmDM->Conexao(),
-                              linha("REC_TPC"), linha("REC_INF"), &servicos());
+        TFrmInfCheque cheques(this, m_dm.QryPropriedade(), TOpcoesCheque::Estacao(), &m_dm.Conexao(), linha("REC_TPC"),
+                              linha("REC_INF"), &servicos());
         EstacaoBaixa estacao;
-        TPdvECF *ecf = FrmDM->ECF();
+        TPdvECF *ecf = m_dm.ECF();
         if (ecf && baixa.EstacaoFiscal()) {
             EcfStation &est = servicos().estacao();
             bool emLinha = false;
@@ -1306,7 +1306,7 @@ void TFrmMovReceber::BtnBaixaClick()
                     ecf->AbreNaoFiscal();
             };
         }
-        TFrmMovBaixa dialogo(this, *FrmDM, MovReceberBaixaRules::ClienteDialogo(quem, linha("COL_RAZ")), m_totais.baixa,
+        TFrmMovBaixa dialogo(this, m_dm, MovReceberBaixaRules::ClienteDialogo(quem, linha("COL_RAZ")), m_totais.baixa,
                              QString(), &cheques, estacao);
         if (quem.selecao == 3)
             dialogo.EdtHistorico->setText((QStringLiteral("REC. CHEQUE DEV. ") + LblNome->text()).left(40));
@@ -1423,9 +1423,9 @@ void TFrmMovReceber::MenNotaPromissoriaClick()
     try {
         if (inp == 2)
             return servicos().imprimeNotaPromissoria(per, mcx, dta);
-        if (inp != 1 || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        if (inp != 1 || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
             return;
-        RelatoriosReceber rel(*FrmDM, servicos());
+        RelatoriosReceber rel(m_dm, servicos());
         rel.impressao().RGNotaPromissoria_1(dta, per, mcx, prs("PRS_COD").toInt());
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -1449,9 +1449,9 @@ void TFrmMovReceber::MenCarnePagamentoClick()
             ImpressaoDocumento::Imprime(this, QStringLiteral("3"), job);
             return;
         }
-        if (icp != 1 || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        if (icp != 1 || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
             return;
-        RelatoriosReceber rel(*FrmDM, servicos());
+        RelatoriosReceber rel(m_dm, servicos());
         rel.impressao().RGCarne_1(dta, per, mcx, false);
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -1470,14 +1470,14 @@ void TFrmMovReceber::MenExtratoClick()
     e.nome = LblNome->text().trimmed();
     e.totais = m_totais;
     try {
-        FbStatement st(FrmDM->Conexao().readTransaction(),
+        FbStatement st(m_dm.Conexao().readTransaction(),
                        QStringLiteral("select FIL_RAZ from FILIAL where FIL_COD = ?"));
         st.setParam(0, prs("PRS_COD").toInt());
         st.execute();
         if (st.next())
             e.razao = st.value(0).toString().trimmed();
         st.close();
-        ImprimeExtratoReceber(FrmDM->RDPDocumento(), *CDSCadastro, e);
+        ImprimeExtratoReceber(m_dm.RDPDocumento(), *CDSCadastro, e);
     } catch (const PdvError &ex) {
         Messages::information(errorText(ex));
     }
@@ -1491,7 +1491,7 @@ void TFrmMovReceber::MenGeracaoTitulosClick()
     const FiltroReceber f = Filtro();
     std::optional<OpenTill> caixa;
     try {
-        ManutencaoTituloRules regras(*FrmDM);
+        ManutencaoTituloRules regras(m_dm);
         if (const Result<> r = regras.PodeIncluir(f.tipo, f.documento); !r)
             return Messages::information(r.message());
         caixa = regras.Caixa();
@@ -1500,11 +1500,11 @@ void TFrmMovReceber::MenGeracaoTitulosClick()
     } catch (const PdvError &) {
         return Messages::caughtError();
     }
-    TFrmMovGeracaoTitulos dialogo(this, *FrmDM, QStringLiteral("R"), m_regras->Hoje());
+    TFrmMovGeracaoTitulos dialogo(this, m_dm, QStringLiteral("R"), m_regras->Hoje());
     if (Messages::execModal(&dialogo) != QDialog::Accepted)
         return;
     try {
-        GeracaoTitulos::Grava(*FrmDM, dialogo.Cabecalho(), dialogo.Parcelas(), caixa->CXA_DTA, caixa->CXA_PER,
+        GeracaoTitulos::Grava(m_dm, dialogo.Cabecalho(), dialogo.Parcelas(), caixa->CXA_DTA, caixa->CXA_PER,
                               f.documentoTipo, f.documento);
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -1529,9 +1529,9 @@ void TFrmMovReceber::MenPagamentosClick()
     HabilitaBotoes();
 }
 
-void RegistraTelaMovReceber(ServicosReceber &servicos)
+void RegistraTelaMovReceber(TFrmDM &dm, ServicosReceber &servicos)
 {
-    RegistraTelaMovReceberEstorna(servicos, [](QWidget *owner) {
+    RegistraTelaMovReceberEstorna(dm, servicos, [](QWidget *owner) {
         ContextoEstorno c;
         auto *tela = qobject_cast<TFrmMovReceber *>(owner);
         if (!tela || !tela->CDSCadastro->Active() || tela->CDSCadastro->IsEmpty())
@@ -1555,7 +1555,7 @@ void RegistraTelaMovReceber(ServicosReceber &servicos)
         return c;
     });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceber"), &TFrmMovReceber::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovReceber(owner, servicos, parametro);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovReceber(owner, dm, servicos, parametro);
                                   });
 }

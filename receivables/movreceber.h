@@ -23,6 +23,7 @@ class ServicosCaixa;
 class ServicosReceber;
 class TCurrencyEdit;
 class TDBEdit;
+class TFrmDM;
 struct DevedorBaixa;
 
 // TFrmMovReceber: opened by name (the main menu, the till's origin link with a where clause on
@@ -34,7 +35,7 @@ struct DevedorBaixa;
 class TFrmMovReceber : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovReceber(QWidget *aOwner, ServicosReceber &servicos, TParametro *parametro);
+    TFrmMovReceber(QWidget *aOwner, TFrmDM &dm, ServicosReceber &servicos, TParametro *parametro);
     ~TFrmMovReceber() override;
 
     MovReceberRules &Regras() { return *m_regras; }
@@ -42,7 +43,7 @@ public:
     // The settlement total shown beside the buttons.
     TotaisReceber Totais() const { return m_totais; }
     // The installation switch that keeps the discount of the charges dialog closed.
-    static bool BloqueiaDescontoRecebimento();
+    bool BloqueiaDescontoRecebimento() const;
 
     QComboBox *CBBSelecao = nullptr;
     QComboBox *CBTipo = nullptr;
@@ -136,12 +137,13 @@ private:
     ServicosCaixa &servicos() const;
     QString prs(const char *campo) const;
 
+    TFrmDM &m_dm;
     ServicosReceber &m_servicos;
     std::unique_ptr<MovReceberRules> m_regras;
     TotaisReceber m_totais;
     bool m_marcaTodos = true; // the "S" title marks ("S") or unmarks ("D")
 };
 
-// Registers "TFrmMovReceber" with the opener over the program's receivables services, which
-// outlive every screen.
-void RegistraTelaMovReceber(ServicosReceber &servicos);
+// Registers "TFrmMovReceber" with the opener over the program's data module and receivables
+// services, which outlive every screen.
+void RegistraTelaMovReceber(TFrmDM &dm, ServicosReceber &servicos);

@@ -81,10 +81,10 @@ int MovReceberBaixaRules::tipoPDV() const
     return m_servicos.caixa().arquivoAuxiliar().TipoPDV();
 }
 
-bool MovReceberBaixaRules::ReciboBaixaGerencial()
+bool MovReceberBaixaRules::ReciboBaixaGerencial() const
 {
     // An option of the installation, kept with the station's other choices.
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Recebimento"), QStringLiteral("ReciboBaixaGerencial"), QString())
                .trimmed()
                .toUpper()

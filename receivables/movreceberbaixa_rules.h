@@ -134,7 +134,7 @@ public:
     void AtualizaListaNegra(const QList<QPair<QString, QString>> &devedores);
 
     // The installation switch that prints the entry's booklet instead of the registers.
-    static bool ReciboBaixaGerencial();
+    bool ReciboBaixaGerencial() const;
 
 private:
     QString prs(const char *campo) const;

@@ -43,23 +43,24 @@ QString moedaTela(const Currency &v)
 
 } // namespace
 
-bool TFrmMovReceberEstorna::ImprimeReciboComoCarne()
+bool TFrmMovReceberEstorna::ImprimeReciboComoCarne() const
 {
     // An option of the installation, kept with the station's other choices.
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Recebimento"), QStringLiteral("ImprimeReciboComoCarne"), QString())
                .trimmed()
                .toUpper()
            == QLatin1String("S");
 }
 
-TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto,
-                                             const QString &whereOrigem)
+TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, TFrmDM &dm, ServicosReceber &servicos,
+                                             const ContextoEstorno &contexto, const QString &whereOrigem)
     : TFrmlibFormZelto(owner),
+      m_dm(dm),
       m_servicos(servicos),
       m_contexto(contexto),
       m_whereOrigem(whereOrigem),
-      m_regras(std::make_unique<MovReceberEstornaRules>(*FrmDM, servicos))
+      m_regras(std::make_unique<MovReceberEstornaRules>(dm, servicos))
 {
     setObjectName(QStringLiteral("FrmMovReceberEstorna"));
     setWindowTitle(QStringLiteral("Pagamentos"));
@@ -157,7 +158,7 @@ TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &se
         if (fiscal && !visao) {
             bool emLinha = false;
             try {
-                emLinha = FrmDM->ECF() && FrmDM->ECF()->EmLinha(1);
+                emLinha = m_dm.ECF() && m_dm.ECF()->EmLinha(1);
             } catch (const std::exception &e) {
                 qWarning().noquote() << "Pagamentos: impressora fiscal sem resposta:" << errorText(e);
             }
@@ -292,7 +293,7 @@ void TFrmMovReceberEstorna::BtnGravaClick()
             DBGPesquisa->setFocus();
             return;
         }
-        TFrmInformaOperador informa(this, QStringLiteral("N"), QString(), &FrmDM->Conexao());
+        TFrmInformaOperador informa(this, m_dm, QStringLiteral("N"));
         if (Messages::execModal(&informa) != QDialog::Accepted)
             return;
         const int operador = informa.EdtOperador->text().trimmed().toInt();
@@ -322,16 +323,16 @@ void TFrmMovReceberEstorna::BtnImprimeClick()
             if (p->movimento.MCX_VLR > Currency()) {
                 BloqueiaEntradaUsuario(true);
                 const auto desbloqueia = qScopeGuard([] { BloqueiaEntradaUsuario(false); });
-                RelatoriosReceber relatorios(*FrmDM, m_servicos.caixa());
+                RelatoriosReceber relatorios(m_dm, m_servicos.caixa());
                 if (ImprimeReciboComoCarne())
                     relatorios.impressao().RGCarne_1(p->PRE_DTB, p->PRE_PEB, p->PRE_MCB, true);
                 else
-                    FrmDM->ECF()->RelatorioGerencial(MovReceberEstornaRules::ReciboGerencial(*p), 1,
-                                                     relatorios.impressao().LocalizaGerencial());
+                    m_dm.ECF()->RelatorioGerencial(MovReceberEstornaRules::ReciboGerencial(*p), 1,
+                                                   relatorios.impressao().LocalizaGerencial());
             }
         } else {
             // The operator may change any field before printing.
-            TFrmManRecibo recibo(this, *FrmDM, m_servicos.hoje());
+            TFrmManRecibo recibo(this, m_dm, m_servicos.hoje());
             recibo.Preenche(m_regras->ReciboSemImpressora(*p, m_contexto.cliente));
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -343,14 +344,14 @@ void TFrmMovReceberEstorna::BtnImprimeClick()
     DBGPesquisa->setFocus();
 }
 
-void RegistraTelaMovReceberEstorna(ServicosReceber &servicos,
+void RegistraTelaMovReceberEstorna(TFrmDM &dm, ServicosReceber &servicos,
                                    const std::function<ContextoEstorno(QWidget *owner)> &contexto)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceberEstorna"), &TFrmMovReceberEstorna::staticMetaObject,
-                                  [&servicos, contexto](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                  [&dm, &servicos, contexto](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       const QString where = parametro ? parametro->WhereOrigem : QString();
                                       return new TFrmMovReceberEstorna(
-                                          owner, servicos, where.isEmpty() ? contexto(owner) : ContextoEstorno(),
+                                          owner, dm, servicos, where.isEmpty() ? contexto(owner) : ContextoEstorno(),
                                           where);
                                   });
 }

@@ -14,6 +14,7 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 class ServicosReceber;
+class TFrmDM;
 
 // What the receivables screen gives: its current title and the debtor it shows.
 struct ContextoEstorno {
@@ -29,12 +30,12 @@ struct ContextoEstorno {
 class TFrmMovReceberEstorna : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto,
+    TFrmMovReceberEstorna(QWidget *owner, TFrmDM &dm, ServicosReceber &servicos, const ContextoEstorno &contexto,
                           const QString &whereOrigem = QString());
     ~TFrmMovReceberEstorna() override;
 
     // The installation switch that prints the reprinted receipt as the settlement's booklet.
-    static bool ImprimeReciboComoCarne();
+    bool ImprimeReciboComoCarne() const;
 
     QTableWidget *DBGPesquisa = nullptr;
     QTableWidget *DBGPagtos = nullptr; // "Outros títulos"
@@ -59,6 +60,7 @@ private:
     void mostraDetalhes();
     const PagamentoEstorno *atual() const;
 
+    TFrmDM &m_dm;
     ServicosReceber &m_servicos;
     ContextoEstorno m_contexto;
     QString m_whereOrigem;
@@ -70,5 +72,5 @@ private:
 
 // Registers "TFrmMovReceberEstorna" with the opener: with the parameter's where-origin the view of
 // one settlement; without it the owner must be the receivables screen.
-void RegistraTelaMovReceberEstorna(ServicosReceber &servicos,
+void RegistraTelaMovReceberEstorna(TFrmDM &dm, ServicosReceber &servicos,
                                    const std::function<ContextoEstorno(QWidget *owner)> &contexto);

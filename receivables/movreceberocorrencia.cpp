@@ -386,16 +386,16 @@ void TFrmMovReceberOcorrencia::FormKeyDown(QKeyEvent *event)
     TFrmlibFormZelto::FormKeyDown(event);
 }
 
-void RegistraTelaMovReceberOcorrencia()
+void RegistraTelaMovReceberOcorrencia(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceberOcorrencia"),
                                   &TFrmMovReceberOcorrencia::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      if (!FrmDM || !parametro)
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      if (!parametro)
                                           return nullptr;
                                       const std::optional<TCamposReceberOcorrencia> campos =
-                                          OR::CamposDaOcorrencia(FrmDM->Conexao(), parametro->Parametro.toInt(),
+                                          OR::CamposDaOcorrencia(dm.Conexao(), parametro->Parametro.toInt(),
                                                                  parametro->Parametro2, parametro->Parametro3);
-                                      return campos ? new TFrmMovReceberOcorrencia(owner, *FrmDM, *campos) : nullptr;
+                                      return campos ? new TFrmMovReceberOcorrencia(owner, dm, *campos) : nullptr;
                                   });
 }

@@ -73,4 +73,4 @@ private:
 
 // Opened by class name from the task agenda's link of an occurrence's task: Parametro the
 // occurrence (ORE_COD), Parametro2 and Parametro3 the customer's document type and number.
-void RegistraTelaMovReceberOcorrencia();
+void RegistraTelaMovReceberOcorrencia(TFrmDM &dm);

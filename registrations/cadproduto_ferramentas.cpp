@@ -222,7 +222,7 @@ void TFrmCadProduto::Localizacao()
 
 void TFrmCadProduto::ExportaExcel()
 {
-    if (!VerificaPermissaoExcel())
+    if (!VerificaPermissaoExcel(m_dm))
         return;
     TFrmCadastro::BtnExcelClick();
     PBExecucao->setVisible(false);
@@ -261,7 +261,7 @@ bool TFrmCadProduto::ExportaCsv(const QString &arquivo)
 
 void TFrmCadProduto::ExportaCodigosBarra()
 {
-    if (!VerificaPermissaoExcel())
+    if (!VerificaPermissaoExcel(m_dm))
         return;
     if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
         return;

@@ -465,7 +465,7 @@ void TFrmCadProdutoEstornoReajuste::Mostra()
 
 void TFrmCadProdutoEstornoReajuste::ExportaExcel()
 {
-    if (!VerificaPermissaoExcel())
+    if (!VerificaPermissaoExcel(m_dm))
         return;
     if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
         return;

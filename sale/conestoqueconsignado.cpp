@@ -532,7 +532,7 @@ void TFrmConEstoqueConsignado::BtnFechaClick()
 
 void TFrmConEstoqueConsignado::BtnExcelClick()
 {
-    if (!VerificaPermissaoExcel())
+    if (!VerificaPermissaoExcel(*FrmDM))
         return;
     if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
         return;

@@ -214,8 +214,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     };
     impressao.abreArquivo = [](const QString &arquivo) { QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)); };
     // The online store's pictures, through the local cache of which picture is a product's.
-    impressao.fotoProduto = [](int produto, const QString &tamanho) {
-        return TControllerImagem::BuscaDoPrograma(produto, tamanho);
+    impressao.fotoProduto = [&dm](int produto, const QString &tamanho) {
+        return TControllerImagem::BuscaDoPrograma(dm, produto, tamanho);
     };
     impressao.arquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
     // The sale documents' reference prices: the counter sale's price rules of the data module.
@@ -320,7 +320,7 @@ void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
     // TEF clients and checks its debtors with the registrations.
     static std::unique_ptr<ServicosReceberPrograma> receber;
     receber = std::make_unique<ServicosReceberPrograma>(dm, caixa);
-    RegistraTelaMovReceber(*receber);
-    RegistraTelaCadLocalizacaoTitulo();
-    RegistraTelaMovReceberOcorrencia();
+    RegistraTelaMovReceber(dm, *receber);
+    RegistraTelaCadLocalizacaoTitulo(dm);
+    RegistraTelaMovReceberOcorrencia(dm);
 }

@@ -1,5 +1,6 @@
 // Entry of the till program: the fiscal kit check, one copy per station, the data module, the
 // start screen and then the main frame.
+#include <access/senhagerenteautorizacao.h>
 #include <payment/cashback.h>
 #include <payment/servicossaldo.h>
 #include <registrations/cadcliente.h>
@@ -68,6 +69,11 @@ int executa(QApplication &app, bool &reiniciar)
         return 1;
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
+    // The authorization gate's remote request names the branch of this module's settings row.
+    DialogosAutorizacaoPrograma dialogosAutorizacao(dm->QryPropriedade());
+    TAutorizacaoRules autorizacao(dialogosAutorizacao);
+    Autorizacao *const gateAnterior = Autorizacao::setInstance(&autorizacao);
+    const auto semGate = qScopeGuard([gateAnterior] { Autorizacao::setInstance(gateAnterior); });
     // The update check and the version history ask the cloud through the module's handle.
     ServicosNuvem nuvem([&dm] { return dm->WebService(); });
     ServicosFiscais fiscais(*dm);

@@ -80,7 +80,7 @@ EcfStation *ServicosVendaPrograma::estacao() { return &m_fiscais.estacao(); }
 
 bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &operador)
 {
-    TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), QString(), QString(), &m_dm.Conexao());
+    TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), m_dm, QString());
     dialogo.setWindowTitle(titulo);
     if (Messages::execModal(&dialogo) != QDialog::Accepted)
         return false;

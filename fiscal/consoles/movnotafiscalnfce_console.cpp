@@ -91,7 +91,7 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
         return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
                                         Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
-                                        instancias);
+                                        instancias, dm.Sistema().GetPathDataSistemaLog());
     };
     return s;
 }
@@ -1040,8 +1040,9 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
 {
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    TControllerApiWhatsApp controle;
-    const QString pdf = TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
+    const TSistema &sistema = *TSistema::GetInstance();
+    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema.GetPathDataSistemaLog());
+    const QString pdf = sistema.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();
         const QString dominio = configuracaoInstalacao(QStringLiteral("WHATSAPP_DOMINIO_FABRICANTE")).trimmed();

@@ -1,8 +1,10 @@
 #include <access/informaoperador.h>
 #include <access/informaoperador_rules.h>
 
+#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -25,6 +27,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        TestSupport::useTestLockFolder();
         const QString path = m_dir.filePath(QStringLiteral("operador.fdb"));
         QString error;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &error), qPrintable(error));
@@ -138,7 +141,10 @@ private slots:
     void dialogoPorSenhaDevolveOCodigo()
     {
         MessageRecorder recorder;
-        TFrmInformaOperador dlg(nullptr, QString(), QString(), &m_db, true);
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM dm;
+        dm.Conectar(m_dir.filePath(QStringLiteral("operador.fdb")));
+        TFrmInformaOperador dlg(nullptr, dm, QString(), QString(), true);
         dlg.show();
         QVERIFY(dlg.PnlInformaOperador->isHidden());
         dlg.EdtSenha->setText(QStringLiteral("WRONG"));

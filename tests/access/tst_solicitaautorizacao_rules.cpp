@@ -4,6 +4,7 @@
 #include <access/solicitaautorizacao.h>
 #include <access/solicitaautorizacao_rules.h>
 
+#include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/screenhelpers.h>
 #include <framework/parametro.h>
@@ -383,6 +384,23 @@ private slots:
         } catch (const PdvError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Não foi possível definir a url"));
         }
+    }
+
+    // The program's request names the branch of the settings row it was given, not of whichever
+    // data module was made last.
+    void servicosDaInstalacaoComALinhaDada()
+    {
+        TClientDataSet linha;
+        linha.AddField(QStringLiteral("PRS_COD"), ftInteger);
+        linha.AddField(QStringLiteral("FIL_APE"), ftString, 30);
+        linha.CreateDataSet();
+        linha.AppendRecord({7, QStringLiteral("SHOPPING")});
+        const SolicitaAutorizacaoServicos com = SolicitaAutorizacaoServicos::padrao(&linha);
+        QCOMPARE(com.filial, 7);
+        QCOMPARE(com.filialApelido, QStringLiteral("SHOPPING"));
+        const SolicitaAutorizacaoServicos sem = SolicitaAutorizacaoServicos::padrao(nullptr);
+        QCOMPARE(sem.filial, 0);
+        QVERIFY(sem.filialApelido.isEmpty());
     }
 
     // The whole road: gate letter "F", the request dialog, one poll, the release, the note.

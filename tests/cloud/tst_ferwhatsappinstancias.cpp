@@ -132,12 +132,14 @@ private slots:
             f->BtnConfirmar->click();
             return f->result();
         });
-        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}), kFerLoja);
+        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}, m_dir->filePath(QStringLiteral("log"))),
+                 kFerLoja);
         mensagens.queueForm([](QDialog *d) {
             d->findChild<QPushButton *>(QStringLiteral("BtnCancelar"))->click();
             return d->result();
         });
-        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}), QString());
+        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}, m_dir->filePath(QStringLiteral("log"))),
+                 QString());
         QCOMPARE(mensagens.shown().first().title, QStringLiteral("FrmFerWhatsAppInstancias"));
         // A hub that turns the station down: its message, and the register's instance still offered.
         qputenv("PDV_HUB_TOKEN", "outro");
@@ -147,7 +149,8 @@ private slots:
             f->BtnConfirmar->click();
             return f->result();
         });
-        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}), kFerLoja);
+        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}, m_dir->filePath(QStringLiteral("log"))),
+                 kFerLoja);
         QVERIFY(mensagens.texts(MessageKind::Information).contains(kErroConexao));
         for (const char *v : {"PDV_HUB_TOKEN", "PDV_HUB_CA_FILE", "PDV_HUB_URL_DESENVOLVIMENTO",
                               "PDV_HUB_URL_HOMOLOGACAO", "PDV_HUB_URL_PRODUCAO"})

@@ -39,7 +39,7 @@ class TstCadLocalizacaoTitulo : public QObject {
     }
     std::unique_ptr<TFrmCadLocalizacaoTitulo> abre()
     {
-        auto f = std::make_unique<TFrmCadLocalizacaoTitulo>(nullptr, false);
+        auto f = std::make_unique<TFrmCadLocalizacaoTitulo>(nullptr, *m_f.dm, false);
         f->show();
         f->activateWindow();
         if (!QTest::qWaitForWindowActive(f.get()))

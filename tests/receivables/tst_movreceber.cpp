@@ -139,7 +139,6 @@ private slots:
         // The installation's switches live under the data root.
         qputenv("PDV_DATA_ROOT", m_raiz.path().toUtf8());
         m_servicos.m_caixa = &m_caixa;
-        RegistraTelaMovReceber(m_servicos);
         gravaAbertura(QStringLiteral("TFrmPesVenda"));
         gravaAbertura(QStringLiteral("TFrmMovOutrosMovtos"));
     }
@@ -147,6 +146,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaMovReceber(*m_f.dm, m_servicos);
         m_f.cliente(kCliente, QStringLiteral("MARIA DA SILVA"));
         aberturasReceber().clear();
         // Three instalments of one sale without their count, the first 45 days late; one more

@@ -139,7 +139,7 @@ private slots:
         m_servicos.m_caixa = &m_f.m_servicos;
         m_servicos.m_tef = m_tef.get();
         m_servicos.m_hoje = QDate::currentDate();
-        RegistraTelaMovReceber(m_servicos);
+        RegistraTelaMovReceber(*m_f.m_dm, m_servicos);
         m_papel = TestSupport::TextPageRecorder();
         m_f.m_dm->RDPDocumento().SetDispositivo(&m_papel);
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLQ) values ('CPF', "

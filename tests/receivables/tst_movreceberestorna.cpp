@@ -76,13 +76,32 @@ private slots:
         p.historico = QStringLiteral("REC. CRED. MARIA");
         p.total = p.dinheiro = Currency::fromDouble(100);
         QVERIFY(MovReceberBaixaRules(*m_f.m_dm, m_servicos).Grava(p, {t}));
-        RegistraTelaMovReceberEstorna(m_servicos, [this](QWidget *) { return contexto(); });
+        RegistraTelaMovReceberEstorna(*m_f.m_dm, m_servicos, [this](QWidget *) { return contexto(); });
     }
     void cleanupTestCase() { m_f.desmonta(); }
 
+    // Two tills in one process: this till's screen lists its own payments though the other till's
+    // module was made after it.
+    void outroModuloFeitoDepois()
+    {
+        const TFrmDMFactories fabricas = TFrmDM::Factories();
+        {
+            ReceberFixture outro;
+            QString erro;
+            QVERIFY2(outro.monta(&erro), qPrintable(erro));
+            TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
+            f.show();
+            QCOMPARE(f.DBGPesquisa->rowCount(), 1);
+            QCOMPARE(f.LblDinheiro->text(), QStringLiteral("100,00"));
+        }
+        // The framework's screens opened by the tests below still reach the current module.
+        TFrmDM::Factories() = fabricas;
+        FrmDM = m_f.m_dm.get();
+    }
+
     void f9AbreOReciboLivrePreenchido()
     {
-        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
         f.show();
         QCOMPARE(f.DBGPesquisa->rowCount(), 1);
         QCOMPARE(f.DBGPagtos->rowCount(), 0);
@@ -112,10 +131,10 @@ private slots:
         // On a fiscal station F9 waits for a free printer.
         m_f.escreveIni(0, 0);
         m_f.m_ecf->AbreCupom();
-        TFrmMovReceberEstorna ocupada(nullptr, m_servicos, contexto());
+        TFrmMovReceberEstorna ocupada(nullptr, *m_f.m_dm, m_servicos, contexto());
         QVERIFY(!ocupada.BtnImprime->isEnabled());
         m_f.m_ecf->CancelaCupom();
-        TFrmMovReceberEstorna livre(nullptr, m_servicos, contexto());
+        TFrmMovReceberEstorna livre(nullptr, *m_f.m_dm, m_servicos, contexto());
         QVERIFY(livre.BtnImprime->isEnabled());
         m_f.escreveIni(1, 0);
     }
@@ -163,7 +182,7 @@ private slots:
         }
         aux.close();
         MessageRecorder mensagens;
-        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
         f.show();
         QVERIFY(!f.ChkIntTecnica->isVisible());
         QTest::keyClick(&f, Qt::Key_F8);
@@ -178,7 +197,7 @@ private slots:
     {
         MessageRecorder mensagens;
         mensagens.queueReply(MessageReply::No);
-        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
         f.show();
         QTest::keyClick(&f, Qt::Key_F8);
         QCOMPARE(mensagens.texts(), QStringList{QStringLiteral("Confirma o Estorno?")});
@@ -198,7 +217,7 @@ private slots:
                 informa->EdtOperador->setText(QStringLiteral("7"));
             return int(QDialog::Accepted);
         });
-        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        TFrmMovReceberEstorna f(nullptr, *m_f.m_dm, m_servicos, contexto());
         f.show();
         QTest::keyClick(&f, Qt::Key_F8);
         QCOMPARE(f.DBGPesquisa->rowCount(), 0);

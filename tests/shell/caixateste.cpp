@@ -48,6 +48,7 @@ bool g_soEnter = false;
 QString g_menuEscolha;
 QStringList g_respondeSim;
 QString g_proximaEntrada;
+QString g_mataNaCaixa;
 bool g_teclado = false;
 
 namespace {
@@ -316,6 +317,10 @@ bool respondeCaixa()
                                                                 : QStringLiteral("informação");
     g_caixas << tipo + QStringLiteral(": ") + texto;
     passo(QStringLiteral("caixa %1: %2").arg(tipo, texto));
+    if (!g_mataNaCaixa.isEmpty() && texto.contains(g_mataNaCaixa)) {
+        std::fflush(stdout);
+        std::raise(SIGKILL);
+    }
     if (texto.startsWith(QStringLiteral("Nova versão do sistema")))
         falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
     bool sim = texto.startsWith(QStringLiteral("Nova versão do sistema"));

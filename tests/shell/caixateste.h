@@ -34,6 +34,8 @@ extern QString g_menuEscolha;
 extern QStringList g_respondeSim;
 // What the next input box gets instead of the manager's password.
 extern QString g_proximaEntrada;
+// The till dies (SIGKILL) as a box holding this text comes up, before the cashier answers it.
+extern QString g_mataNaCaixa;
 // The cashier has the keyboard and the scanner only (PDV_CAIXA_TECLADO set): every button of the
 // day is pressed by its key, by Enter on the window's default, or reached with Tab and pressed with
 // Enter; boxes are answered the same way and menu entries taken with the arrows and Enter.

@@ -410,7 +410,7 @@ const QList<QByteArray> &pontosDoFechamento()
 
 const QList<QByteArray> &pontosDoPosMfe()
 {
-    static const QList<QByteArray> l{"pos anunciado", "pos pago", "pos por confirmar"};
+    static const QList<QByteArray> l{"pos anunciado", "pos pago", "pos por confirmar", "pos sem resposta"};
     return l;
 }
 
@@ -429,14 +429,43 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         int peso;
     };
     static constexpr Peso kPesos[] = {
-        {Tipo::Abre, 10},        {Tipo::Bipa, 30},        {Tipo::Sai, 3},        {Tipo::Dinheiro, 8},
-        {Tipo::Troco, 5},        {Tipo::Cartao, 7},       {Tipo::Dividido, 6},   {Tipo::Crediario, 5},
-        {Tipo::EscCondicao, 3},  {Tipo::EscPagamento, 3}, {Tipo::Suprimento, 2}, {Tipo::Sangria, 2},
-        {Tipo::Cancela, 4},      {Tipo::Extrato, 2},      {Tipo::ReducaoZ, 1},   {Tipo::BaixaParcial, 3},
-        {Tipo::BaixaTotal, 3},   {Tipo::Cheque, 4},       {Tipo::Dav, 3},        {Tipo::DavVenda, 4},
-        {Tipo::EscDav, 2},       {Tipo::Troca, 3},        {Tipo::Credito, 4},    {Tipo::EscCredito, 2},
-        {Tipo::EscDevolucao, 2}, {Tipo::EscDavEditor, 1}, {Tipo::Pix, 4},        {Tipo::PixDividido, 3},
+        {Tipo::Abre, 10},
+        {Tipo::Bipa, 30},
+        {Tipo::Sai, 3},
+        {Tipo::Dinheiro, 8},
+        {Tipo::Troco, 5},
+        {Tipo::Cartao, 7},
+        {Tipo::Dividido, 6},
+        {Tipo::Crediario, 5},
+        {Tipo::EscCondicao, 3},
+        {Tipo::EscPagamento, 3},
+        {Tipo::Suprimento, 2},
+        {Tipo::Sangria, 2},
+        {Tipo::Cancela, 4},
+        {Tipo::Extrato, 2},
+        {Tipo::ReducaoZ, 1},
+        {Tipo::BaixaParcial, 3},
+        {Tipo::BaixaTotal, 3},
+        {Tipo::Cheque, 4},
+        {Tipo::Dav, 3},
+        {Tipo::DavVenda, 4},
+        {Tipo::EscDav, 2},
+        {Tipo::Troca, 3},
+        {Tipo::Credito, 4},
+        {Tipo::EscCredito, 2},
+        {Tipo::EscDevolucao, 2},
+        {Tipo::EscDavEditor, 1},
+        {Tipo::Pix, 4},
+        {Tipo::PixDividido, 3},
         {Tipo::Cashback, 3},
+        // The other card roads, each on the station that has it (without weights the budget never
+        // walked them: only the named rows did).
+        {Tipo::TefApi, 4},
+        {Tipo::TefApiDividido, 3},
+        {Tipo::Pos, 3},
+        {Tipo::PosMfe, 7},
+        {Tipo::PosMfeDividido, 5},
+        {Tipo::EscPosMfe, 2},
     };
     GeradorExplorador g(semente);
     Modelo m;
@@ -503,6 +532,9 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                 if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
                     pontos = pontosDoPosMfe() + pontos;
                 a.mata = pontos.at(g.ate(int(pontos.size())));
+                // A lost answer's kill mostly falls while its box waits for the cashier.
+                if (a.falhaPar == "mfe-envio-perde" && g.ate(2) == 0)
+                    a.mata = "pos sem resposta";
             }
         }
         l << a;

@@ -119,7 +119,8 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha);
 const QList<QByteArray> &pontosDoItem();
 const QList<QByteArray> &pontosDoFechamento();
 // The POS dialog's crash points on the MF-e station: the payment announced, paid on the terminal,
-// the lines about to go back to the payment form.
+// the lines about to go back to the payment form; and the till killed while the box that tells a
+// lost answer to the announcement waits for the cashier ("pos sem resposta").
 const QList<QByteArray> &pontosDoPosMfe();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();

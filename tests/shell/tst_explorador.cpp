@@ -26,7 +26,9 @@
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
 // card is announced to a POS terminal, paid there and confirmed, the integrator told to refuse or
-// stay silent at the announcement, the status or the fiscal answer. The TEF API's confirmed money
+// stay silent at the announcement, the status or the fiscal answer, or to lose the announcement's
+// answer, the till then killed while its box waits for the cashier ("!pos sem resposta"); a start
+// names such an announcement once. The TEF API's confirmed money
 // is its card tenders stored and nothing waits unnamed; each payment a POS terminal holds is a POS
 // tender of a stored sale or was named to give back there (the cashier then does), and each stored
 // POS tender is a payment it holds; a cancelled coupon's typed card is named to give back. A broken
@@ -62,15 +64,17 @@
 #include <core/currency.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/sistema.h>
 #include <core/textpage.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
+#include <payment/posmfe.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/integrador/integradorvalidador.h>
 #include <platform/integrador/validadorposemulator.h>
-#include <platform/tef/pdvtefapi.h>
 #include <platform/saldos/saldosemulator.h>
+#include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/support/documentofiscal.h>
 #include <tests/support/tempdatabase.h>
@@ -81,6 +85,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -2118,6 +2124,30 @@ void devolveNoPosExp()
     }
 }
 
+// A start that named an announcement whose answer was lost (no number to ask the integrator by,
+// only the terminal knows whether the customer paid) names it once: nothing of that amount and
+// terminal stays recorded for the next start to name again.
+void confereAvisoUnicoPosExp()
+{
+    if (!mfeExp())
+        return;
+    const QJsonArray pendentes = TefArquivo::le(TPosMFe::ArquivoEstacao()).value(QStringLiteral("pendentes")).toArray();
+    for (const QJsonValue &v : pendentes) {
+        const QJsonObject o = v.toObject();
+        if (o.value(QStringLiteral("id")).toInt() > 0)
+            continue;
+        const Currency valor = Currency::fromDouble(o.value(QStringLiteral("valor")).toDouble()).roundTo(2);
+        const QString texto = FormatFloat(QStringLiteral("###,##0.00"), valor);
+        for (const QString &c : std::as_const(g_caixas))
+            if (c.contains(QStringLiteral("Cartões pendentes"))
+                && c.contains(QStringLiteral("anunciado de R$ ") + texto)
+                && c.contains(o.value(QStringLiteral("serial")).toString()))
+                quebra(QStringLiteral("início nomeia o anúncio sem resposta uma vez"),
+                       QStringLiteral("o anúncio de %1 no POS %2 foi nomeado e continua à espera do próximo início")
+                           .arg(valor.toPlainString(), o.value(QStringLiteral("serial")).toString()));
+    }
+}
+
 // The TEF API's and the integrator's money against the card tenders stored for it.
 void confereOutrasRedes(const QString &vendasGravadas)
 {
@@ -2269,6 +2299,9 @@ QList<Passo> posMfeExp(const QString &n, const Acao &a, bool esc)
                  return;
              if (!mata.isEmpty())
                  qputenv("PDV_MATA_EM", mata);
+             // Killed before the cashier reads that the customer may have paid.
+             if (mata == "pos sem resposta")
+                 g_mataNaCaixa = QStringLiteral("sem resposta do integrador: o cliente pode já ter pago");
              falhaIntegradorExp(falha, "envio", "EnviarPagamento");
              *caixas = g_caixas.size();
              aperta(botaoPosExp("BtnConectarPOS"));
@@ -2796,6 +2829,7 @@ QList<Passo> roteiroExp()
                [] {
                    // The page printer's documents are kept to be read (the cash statement).
                    FrmDM->RDPDocumento().SetDispositivo(&g_paginas);
+                   confereAvisoUnicoPosExp();
                    devolveNoPosExp();
                    confereInvariantes();
                }};
@@ -4025,6 +4059,10 @@ private slots:
         QTest::newRow("mfe: morte com o POS pago, no cupom impresso e na gravada") << QStringLiteral(
             "abre; bipa 1; posmfe !cupom subtotalizado; abre; bipa 2; posmfe !cupom impresso; abre; bipa 3; "
             "posmfe-dividido !gravada; abre; bipa 1; posmfe !cartoes confirmados; abre; bipa 2; posmfe");
+        // The till dies as it tells the lost answer: the start names the payment, a later start no more.
+        QTest::newRow("mfe: anúncio sem resposta, morte antes do caixa ler, o início")
+            << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-perde !pos sem resposta; abre; bipa 2; posmfe "
+                              "!cupom impresso");
     }
     void sequenciasMfe()
     {
