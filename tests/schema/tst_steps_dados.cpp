@@ -6,18 +6,20 @@
 #include <core/currency.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/scrambler.h>
 #include <core/sistema.h>
 
 #include "../support/tempdatabase.h"
 #include "../support/templatedatabase.h"
 #include "../support/testsupport.h"
 
-#include <QtCore/QCryptographicHash>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
-#include <QtTest/QTest>
 #include <tests/support/sqlteste.h>
 #include <tests/support/testmain.h>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -300,7 +302,8 @@ void TstStepsDados::checkExpressFlag()
 }
 
 // 1001101 drops the note editor's layouts whatever the case, 1101001 the model screen's
-// by its exact name; 1001103 keeps note items whose product is gone.
+// by its exact name; 1001103 keeps note items whose product is gone and, once committed,
+// writes the report number and the version into the user's auxiliary file.
 void TstStepsDados::layoutResetsAndKeptNoteItems()
 {
     OldDatabase db(QStringLiteral("1001002"));
@@ -321,8 +324,25 @@ void TstStepsDados::layoutResetsAndKeptNoteItems()
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("update TELA set TEL_GRD = 'SCRIPT'\r\n where TEL_FOR = 'FRMCADCLIENTE';\r\n");
     }
+    const QString auxiliar = TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
+    {
+        QFile f(auxiliar);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 1; i <= 15; ++i)
+            f.write(QByteArray("linha ") + QByteArray::number(i) + "\r\n");
+    }
+    const auto semAuxiliar = qScopeGuard([&auxiliar] { QFile::remove(auxiliar); });
 
     db.upgrade(db.folder());
+    {
+        QFile f(auxiliar);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(linhas.size(), 16);
+        QCOMPARE(linhas.at(1), QStringLiteral("linha 2"));
+        QVERIFY(!DesembaralhaTexto(linhas.at(0), chaveEmbaralhamento()).isEmpty());
+        QCOMPARE(DesembaralhaTexto(linhas.at(14), chaveEmbaralhamento()), QString::fromLatin1(kVersaoPrograma));
+    }
     QCOMPARE(db.value(QStringLiteral("select TEL_GRD from TELA where TEL_FOR = 'FRMCADCLIENTE'")).toString(),
              QStringLiteral("SCRIPT"));
 
