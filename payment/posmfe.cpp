@@ -1,6 +1,7 @@
 // The station's POS payments through the MF-e, pending until their sale is stored.
 #include <payment/posmfe.h>
 
+#include <core/dm.h>
 #include <core/formats.h>
 #include <core/sistema.h>
 #include <platform/pontoteste.h>
@@ -18,11 +19,11 @@ QString TPosMFe::ArquivoEstacao()
     return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("PagamentosPosMFe.json");
 }
 
-std::unique_ptr<TPosMFe> TPosMFe::Estacao(FbDatabase &conexao)
+std::unique_ptr<TPosMFe> TPosMFe::Estacao(TFrmDM &dm)
 {
-    if (!TMovVendaPagtoMultiCartaoRules::MFeAtivo())
+    if (!TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
         return nullptr;
-    auto validador = std::make_unique<TMFePagamentoPosEstacao>(conexao, QStringLiteral("1"));
+    auto validador = std::make_unique<TMFePagamentoPosEstacao>(dm.Conexao(), dm.Sistema(), QStringLiteral("1"));
     auto pos = std::make_unique<TPosMFe>(ArquivoEstacao(), *validador);
     pos->m_proprio = std::move(validador);
     return pos;

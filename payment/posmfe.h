@@ -8,6 +8,7 @@
 #include <memory>
 
 class FbDatabase;
+class TFrmDM;
 
 // TPosMFe: a POS payment waits in a file of the data folder (as a TEF client keeps its pending
 // answers) from the moment it is announced to the terminal: the customer may pay it whether or
@@ -29,7 +30,7 @@ public:
     // `validador` is not owned; `documento` names the coupon the payments of this instance are for.
     TPosMFe(const QString &arquivo, TMFePagamentoPos &validador, const QString &documento = {});
     // The station's, over the MF-e of its CF-e set-up; null when the station has no MF-e.
-    static std::unique_ptr<TPosMFe> Estacao(FbDatabase &conexao);
+    static std::unique_ptr<TPosMFe> Estacao(TFrmDM &dm);
     static QString ArquivoEstacao();
     // The network the record and the host name POS payments by.
     static inline const QString kRede = OperacoesExternas::kRedeMFe;

@@ -143,13 +143,14 @@ TraceAtualizacaoBanco &traceAtualizacaoBanco()
 void InstalaFabricas()
 {
     static VersaoMessagesInteraction interacao;
-    static TProgramUpdate atualizacao(ProgramUpdateSettings::fromSystem());
     TFrmDMFactories &f = TFrmDM::Factories();
     f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
     f.versao = [](const QString &versao) {
-        auto engine = std::make_shared<TVersaoPAF>(versao, atualizacao);
+        const TSistema &sistema = *TSistema::GetInstance();
+        static TProgramUpdate atualizacao(sistema, ProgramUpdateSettings::fromSystem(sistema));
+        auto engine = std::make_shared<TVersaoPAF>(sistema, versao, atualizacao);
         VersaoSenhas senhas;
-        senhas.normal = TSistema::GetInstance()->SenhaSYSDBA();
+        senhas.normal = sistema.SenhaSYSDBA();
         senhas.autenticada = installationCredential(InstallationCredential::SysdbaPasswordAuthenticated);
         senhas.fallback = installationCredential(InstallationCredential::SysdbaPasswordServer);
         engine->setSenhas(senhas);
