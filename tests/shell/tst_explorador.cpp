@@ -3968,6 +3968,23 @@ class TstExplorador : public QObject {
     std::unique_ptr<QTemporaryDir> m_estacaoNfce;
     std::unique_ptr<QTemporaryDir> m_estacaoMfe;
 
+    // The printer station, made once on its first use: an entry of only the other stations makes none.
+    bool estacao()
+    {
+        if (m_estacao)
+            return true;
+        m_estacao =
+            std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/explorador-estacao-XXXXXX"));
+        QString erro;
+        if (!preparaEstacao(m_estacao->path(), &erro)) {
+            m_estacao.reset();
+            QTest::qFail(qPrintable(erro), __FILE__, __LINE__);
+            return false;
+        }
+        g_estacao = m_estacao->path();
+        return true;
+    }
+
     // The MF-e station, made once on its mode's first use.
     bool estacaoMfe()
     {
@@ -4013,15 +4030,7 @@ class TstExplorador : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        TestSupport::useTestLockFolder();
-        m_estacao =
-            std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/explorador-estacao-XXXXXX"));
-        QString erro;
-        QVERIFY2(preparaEstacao(m_estacao->path(), &erro), qPrintable(erro));
-        g_estacao = m_estacao->path();
-    }
+    void initTestCase() { TestSupport::useTestLockFolder(); }
 
     // The catalogue: a sequence reads back from its text, the same seed gives the same sequence,
     // and every generated sequence keeps its preconditions.
@@ -4219,6 +4228,8 @@ private slots:
     }
     void sequencias()
     {
+        if (g_modo == Explorador::Modo::Ecf && !estacao())
+            return;
         QFETCH(QString, passos);
         const std::optional<QList<Acao>> acoes = Explorador::leSequencia(passos);
         QVERIFY(acoes);
@@ -4361,6 +4372,8 @@ private slots:
     // The budget: seeded sequences; a broken one is shrunk and printed as a row to keep.
     void orcamento()
     {
+        if (g_modo == Explorador::Modo::Ecf && !estacao())
+            return;
         int sequencias = inteiroDoAmbiente("PDV_EXPLORADOR_SEQUENCIAS", 4);
         // The MF-e station walks the POS roads only (its integrator's silences are waited out): a
         // sixth of the budget unless told.
