@@ -1377,7 +1377,7 @@ void TFrmMovVendaPagto::BtnContaDepositoClick()
                                : QStringLiteral(" and coalesce(CTA_DPT, 'S') = 'S'");
     std::unique_ptr<TFrmCadConta> lista;
     try {
-        lista = std::make_unique<TFrmCadConta>(this, true, condicao);
+        lista = std::make_unique<TFrmCadConta>(this, m_rules.Dm(), true, condicao);
     } catch (const std::exception &) {
         Messages::caughtError();
         return;
@@ -1463,7 +1463,7 @@ void TFrmMovVendaPagto::BtnCanalVendaClick()
     TClientDataSet &cab = m_venda.CDSCadastro();
     std::unique_ptr<TFrmCadCanalVenda> lista;
     try {
-        lista = std::make_unique<TFrmCadCanalVenda>(this, true, QStringLiteral("S"));
+        lista = std::make_unique<TFrmCadCanalVenda>(this, m_rules.Dm(), true, QStringLiteral("S"));
     } catch (const std::exception &) {
         Messages::caughtError();
         return;

@@ -1,6 +1,7 @@
 // The station's POS payments through the MF-e, pending until their sale is stored.
 #include <payment/posmfe.h>
 
+#include <core/dm.h>
 #include <core/formats.h>
 #include <core/sistema.h>
 #include <platform/pontoteste.h>
@@ -13,17 +14,17 @@ TPosMFe::TPosMFe(const QString &arquivo, TMFePagamentoPos &validador, const QStr
 {
 }
 
-QString TPosMFe::ArquivoEstacao()
+QString TPosMFe::ArquivoEstacao(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("PagamentosPosMFe.json");
+    return sistema.GetPathDataSistema() + QStringLiteral("PagamentosPosMFe.json");
 }
 
-std::unique_ptr<TPosMFe> TPosMFe::Estacao(FbDatabase &conexao)
+std::unique_ptr<TPosMFe> TPosMFe::Estacao(TFrmDM &dm)
 {
     if (!TMovVendaPagtoMultiCartaoRules::MFeAtivo())
         return nullptr;
-    auto validador = std::make_unique<TMFePagamentoPosEstacao>(conexao, QStringLiteral("1"));
-    auto pos = std::make_unique<TPosMFe>(ArquivoEstacao(), *validador);
+    auto validador = std::make_unique<TMFePagamentoPosEstacao>(dm.Conexao(), QStringLiteral("1"));
+    auto pos = std::make_unique<TPosMFe>(ArquivoEstacao(dm.Sistema()), *validador);
     pos->m_proprio = std::move(validador);
     return pos;
 }

@@ -182,8 +182,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
                ServicosPesVenda &pesVenda)
 {
     RegistraTelasVenda(venda, fechamento);
-    RegistraTelasPagamento();
-    RegistraTelaChequeExpress(venda);
+    RegistraTelasPagamento(dm);
+    RegistraTelaChequeExpress(dm, venda);
     RegistraTelaPesVenda(pesVenda);
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.

@@ -501,7 +501,7 @@ void TFrmPrincipalPAF::TimerTefTimer()
     PassosPrincipal passos(*this);
     // Every card client: what any holds pending is settled against the stored sales.
     TefEstacao tef(*FrmDM);
-    const std::unique_ptr<TPosMFe> pos = TPosMFe::Estacao(FrmDM->Conexao());
+    const std::unique_ptr<TPosMFe> pos = TPosMFe::Estacao(*FrmDM);
     tef.SetPos(pos.get());
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,

@@ -306,7 +306,7 @@ TPdvTEFD *ServicosFechamento::Tef()
 {
     if (!m_tef) {
         m_tef = std::make_unique<TefEstacao>(m_dm);
-        m_pos = TPosMFe::Estacao(m_dm.Conexao());
+        m_pos = TPosMFe::Estacao(m_dm);
         m_tef->SetPos(m_pos.get());
     }
     return m_tef.get();
