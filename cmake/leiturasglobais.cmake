@@ -14,7 +14,7 @@ set(allowed_core 34)
 set(allowed_fiscal 129)
 set(allowed_framework 78)
 set(allowed_kit 1)
-set(allowed_payment 8)
+set(allowed_payment 3)
 set(allowed_platform 0)
 # The trial programs' mains are compositions, as the program's own main is.
 set(allowed_programas 6)

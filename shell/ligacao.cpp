@@ -304,12 +304,12 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static std::unique_ptr<TTefApiPrograma> tefApi;
     tefApi.reset();
     tefApi = std::make_unique<TTefApiPrograma>(dm);
-    TTefApiPrograma::RegistraTela();
+    tefApi->RegistraTela();
     // The classic TEF client's handlers and "TEF - funções administrativas".
     static std::unique_ptr<TTefPrograma> tef;
     tef.reset();
     tef = std::make_unique<TTefPrograma>(dm);
-    TTefPrograma::RegistraTela();
+    tef->RegistraTela();
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
