@@ -9,7 +9,7 @@
 cmake_policy(VERSION 3.25)
 
 set(allowed_access 7)
-set(allowed_cloud 9)
+set(allowed_cloud 4)
 set(allowed_core 34)
 set(allowed_fiscal 129)
 set(allowed_framework 78)
