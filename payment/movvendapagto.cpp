@@ -314,7 +314,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
-    m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao());
+    m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao(),
+                                                     RuzevSpeedConfig::daInstalacao(rules.Dm().Sistema()));
     TClientDataSet &cab = venda.CDSCadastro();
 
     montaCondicao(cab);
