@@ -8,6 +8,7 @@
 #include <tests/support/privatefbserver.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 
 #include <sys/resource.h>
 #include <QtCore/QCoreApplication>
@@ -210,7 +211,7 @@ int main(int argc, char **argv)
             const double cpu0 = cpuSeconds(RUSAGE_SELF);
             QElapsedTimer t;
             t.start();
-            TVersaoPAF engine;
+            TVersaoPAF engine(*TSistema::GetInstance());
             VersaoSenhas senhas;
             senhas.normal = senhas.autenticada = senhas.fallback = password;
             if (qEnvironmentVariableIsSet("BENCH_SENHA_PADRAO"))

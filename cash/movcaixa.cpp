@@ -493,7 +493,7 @@ void TFrmMovCaixa::BtnMostraOrigemClick()
         if (o.tela == OrigemCaixa::Tela::Venda) {
             QApplication::restoreOverrideCursor();
             // The credit reversal is made by the employee of the selection area.
-            TFrmPesVenda::Executa(this, m_servicos.pesVenda(), o.where, QStringLiteral("1"), QString(), true,
+            TFrmPesVenda::Executa(this, m_dm, m_servicos.pesVenda(), o.where, QStringLiteral("1"), QString(), true,
                                   EdtFuncionario->text().toInt());
         } else {
             TParametro parametro;

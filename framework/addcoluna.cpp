@@ -10,9 +10,11 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmAddColuna::TFrmAddColuna(QWidget *aOwner, TDBGrid *dbGrid, const QString &tableDefault)
-    : TFrmRelatorio(aOwner), FNameTela(aOwner ? QString::fromLatin1(aOwner->metaObject()->className()) : QString()),
-      FTableDefault(tableDefault), FDBGrid(dbGrid)
+TFrmAddColuna::TFrmAddColuna(QWidget *aOwner, TFrmDM *dm, TDBGrid *dbGrid, const QString &tableDefault)
+    : TFrmRelatorio(aOwner, dm),
+      FNameTela(aOwner ? QString::fromLatin1(aOwner->metaObject()->className()) : QString()),
+      FTableDefault(tableDefault),
+      FDBGrid(dbGrid)
 {
     setObjectName(QStringLiteral("FrmAddColuna"));
     setWindowTitle(QStringLiteral("Colunas"));
@@ -27,7 +29,7 @@ TFrmAddColuna::TFrmAddColuna(QWidget *aOwner, TDBGrid *dbGrid, const QString &ta
     BtnCamposAdicionais->setEnabled(!FTableDefault.isEmpty());
     BtnCamposAdicionais->setVisible(false);
     connect(BtnCamposAdicionais, &QToolButton::clicked, this, [this] {
-        TFrmAddFieldsGrid editor(this, DicField, FDBGrid, FNameTela, FTableDefault);
+        TFrmAddFieldsGrid editor(this, Modulo(), DicField, FDBGrid, FNameTela, FTableDefault);
         Messages::execModal(&editor);
         editor.close();   // writes TEL_FID once, however the editor ended
         AddFieldsGridRules::AplicaNoSeletor(m_rules, editor.Rules().campos);
@@ -60,9 +62,9 @@ void TFrmAddColuna::ColunasResultado(TClientDataSet &lista) const
     lista.First();
 }
 
-bool TFrmAddColuna::Executa(QWidget *tela, const QString &tabela, TDBGrid *grid, TClientDataSet &lista)
+bool TFrmAddColuna::Executa(QWidget *tela, TFrmDM *dm, const QString &tabela, TDBGrid *grid, TClientDataSet &lista)
 {
-    TFrmAddColuna form(tela, grid, tabela);
+    TFrmAddColuna form(tela, dm, grid, tabela);
     if (Messages::execModal(&form) != QDialog::Accepted)
         return false;
     form.ColunasResultado(lista);

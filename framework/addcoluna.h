@@ -16,11 +16,11 @@ class TDBGrid;
 class TFrmAddColuna : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmAddColuna(QWidget *aOwner, TDBGrid *dbGrid, const QString &tableDefault);
+    TFrmAddColuna(QWidget *aOwner, TFrmDM *dm, TDBGrid *dbGrid, const QString &tableDefault);
 
     // The chooser run modally for a grid; on OK `lista` holds NOME_CAMPO, DESCRICAO_CAMPO,
     // TAMANHO_CAMPO and ORDEM of the visible columns in order.
-    static bool Executa(QWidget *tela, const QString &tabela, TDBGrid *grid, TClientDataSet &lista);
+    static bool Executa(QWidget *tela, TFrmDM *dm, const QString &tabela, TDBGrid *grid, TClientDataSet &lista);
 
     void ColunasResultado(TClientDataSet &lista) const;
     ListaColunasRules &Rules() { return m_rules; }

@@ -1,5 +1,6 @@
 #include "addfieldsgrid.h"
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -42,16 +43,21 @@ bool ativo(const QWidget *w) { return w->isEnabled() && w->isVisible(); }
 
 } // namespace
 
-TFrmAddFieldsGrid::TFrmAddFieldsGrid(QWidget *aOwner, const QHash<QString, QString> &dicField, TDBGrid *dbGrid,
-                                     const QString &nameTela, const QString &tableDefault)
-    : TFrmCadastro(aOwner, true), FTableDefault(tableDefault), FNameTela(nameTela), FDBGrid(dbGrid),
+TFrmAddFieldsGrid::TFrmAddFieldsGrid(QWidget *aOwner, TFrmDM *dm, const QHash<QString, QString> &dicField,
+                                     TDBGrid *dbGrid, const QString &nameTela, const QString &tableDefault)
+    : TFrmCadastro(aOwner, dm, true),
+      FTableDefault(tableDefault),
+      FNameTela(nameTela),
+      FDBGrid(dbGrid),
       FDicField(dicField)
 {
     setObjectName(QStringLiteral("FrmAddFieldsGrid"));
     setWindowTitle(QStringLiteral("Campos adicionais do grid"));
     fDesconsideraConfiguraGrid = true;
     const QString grid = FDBGrid ? FDBGrid->objectName() : QString();
-    m_rules = std::make_unique<AddFieldsGridRules>(FrmDM->Conexao(), FNameTela, grid, FTableDefault, FDicField);
+    if (!dm)
+        PDV_SERVICO_AUSENTE("banco de dados");
+    m_rules = std::make_unique<AddFieldsGridRules>(dm->Conexao(), FNameTela, grid, FTableDefault, FDicField);
 
     // The list lives in memory: the rows come from the rules, not from a provider.
     CDSCadastro->SetProvider(nullptr);
@@ -323,7 +329,7 @@ void TFrmAddFieldsGrid::BtnCancelaTabClick()
 
 QString TFrmAddFieldsGrid::escolheColunas(const QString &tabela, const QString &campos, bool *ok)
 {
-    TFrmCamposBanco picker(this, tabela, campos);
+    TFrmCamposBanco picker(this, Modulo(), tabela, campos);
     *ok = Messages::execModal(&picker) == QDialog::Accepted;
     return *ok ? picker.GetCamposAdicionado() : campos;
 }
@@ -356,7 +362,7 @@ void TFrmAddFieldsGrid::EdtTabelaExit()
 
 void TFrmAddFieldsGrid::BtnPesTabelaClick()
 {
-    TFrmPesTabelaBanco pes(this, FTableDefault);
+    TFrmPesTabelaBanco pes(this, Modulo(), FTableDefault);
     if (Messages::execModal(&pes) == QDialog::Accepted && pes.CDSCadastro->Active() && !pes.CDSCadastro->IsEmpty()) {
         EdtTabela->setText(pes.CDSCadastro->FieldByName(QStringLiteral("TABELA"))->AsString().trimmed());
         m_tabelaAntes = EdtTabela->text();

@@ -19,7 +19,7 @@ class QToolButton;
 class TFrmAddFieldsGrid : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmAddFieldsGrid(QWidget *aOwner, const QHash<QString, QString> &dicField, TDBGrid *dbGrid,
+    TFrmAddFieldsGrid(QWidget *aOwner, TFrmDM *dm, const QHash<QString, QString> &dicField, TDBGrid *dbGrid,
                       const QString &nameTela, const QString &tableDefault);
 
     AddFieldsGridRules &Rules() { return *m_rules; }

@@ -2,8 +2,8 @@
 
 #include <framework/selfiltro.h>
 
-TButtonSelecaoPDV::TButtonSelecaoPDV(QWidget *parent)
-    : QPushButton(QStringLiteral("F6-Seleção"), parent), m_filtros(std::make_unique<TFiltroPDV>(this))
+TButtonSelecaoPDV::TButtonSelecaoPDV(TFrmDM *dm, QWidget *parent)
+    : QPushButton(QStringLiteral("F6-Seleção"), parent), m_dm(dm), m_filtros(std::make_unique<TFiltroPDV>(this))
 {
 }
 

@@ -42,12 +42,12 @@
 
 namespace {
 
-bool verificaPermissao(const QString &tela, const QString &componente, int tag)
+bool verificaPermissao(TFrmDM *dm, const QString &tela, const QString &componente, int tag)
 {
-    if (!FrmDM)
+    if (!dm)
         return true;
-    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-    return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).VerificaPermissao(tela, componente, tag);
+    const UsuarioAtual usuario{dm->pUsuarioZelto, dm->pUsuariogerente, dm->pUsuarioSupervisor};
+    return DmRules(dm->Conexao(), dm->QryPropriedade(), usuario).VerificaPermissao(tela, componente, tag);
 }
 
 int tagDe(const QObject *o) { return o ? o->property("Tag").toInt() : 0; }
@@ -101,19 +101,22 @@ QChar caractere(const QKeyEvent *e)
 
 bool TFrmCadastro::Permite(const QString &tela, const QString &componente, int tag)
 {
-    return verificaPermissao(tela, componente, tag);
+    return verificaPermissao(FrmDM, tela, componente, tag);
 }
 
 bool TFrmCadastro::permiteBotao(const QString &tela, const QString &componente, int tag) const
 {
-    return m_permissao ? m_permissao(tela, componente, tag) : verificaPermissao(tela, componente, tag);
+    return m_permissao ? m_permissao(tela, componente, tag) : verificaPermissao(Modulo(), tela, componente, tag);
 }
 
-TFrmCadastro::TFrmCadastro(QWidget *aOwner, TParametro *parametro) : TFormZelto(aOwner, parametro) { monta(); }
+TFrmCadastro::TFrmCadastro(QWidget *aOwner, TFrmDM *dm, TParametro *parametro) : TFormZelto(aOwner, dm, parametro)
+{
+    monta();
+}
 
-TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,
+TFrmCadastro::TFrmCadastro(QWidget *aOwner, TFrmDM *dm, bool modal, const QString &paramer, const QString &paramer2,
                            const QString &whereOrigem, const QString &paramer3, CadastroRules::Permissao permissao)
-    : TFormZelto(aOwner, [&] {
+    : TFormZelto(aOwner, dm, [&] {
           auto *p = new TParametro;
           p->AOwner = aOwner;
           p->Modal = modal;
@@ -127,6 +130,14 @@ TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, 
 {
     m_donoParametro = true;
     monta();
+}
+
+TFrmCadastro::TFrmCadastro(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, FrmDM, parametro) {}
+
+TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,
+                           const QString &whereOrigem, const QString &paramer3, CadastroRules::Permissao permissao)
+    : TFrmCadastro(aOwner, FrmDM, modal, paramer, paramer2, whereOrigem, paramer3, std::move(permissao))
+{
 }
 
 TFrmCadastro::~TFrmCadastro()
@@ -149,8 +160,8 @@ void TFrmCadastro::monta()
     CDSCadastro->SetName(QStringLiteral("CDSCadastro"));
     CDSCadastro->SetFilterOptions(foCaseInsensitive);
     ligaTratamentoErros(*CDSCadastro);
-    if (FrmDM) {
-        DspCadastro = std::make_unique<TDataSetProvider>(FrmDM->Conexao());
+    if (TFrmDM *dm = Modulo()) {
+        DspCadastro = std::make_unique<TDataSetProvider>(dm->Conexao());
         DspCadastro->SetUpdateMode(upWhereKeyOnly);
         CDSCadastro->SetProvider(DspCadastro.get());
     }
@@ -329,9 +340,9 @@ void TFrmCadastro::OcultaAbaPesquisaGrid() { PagCadastro->tabBar()->setVisible(f
 
 void TFrmCadastro::AplicaCamposGrid()
 {
-    if (!FrmDM || !CDSCadastro->Provider())
+    if (!Modulo() || !CDSCadastro->Provider())
         return;
-    TConfFields conf(FrmDM->Conexao());
+    TConfFields conf(Modulo()->Conexao());
     conf.FNameTela = metaObject()->className();
     conf.FGrid = DBGPesquisa->objectName();
     conf.FTableDefault = GetTabelaPadrao();
@@ -443,8 +454,8 @@ void TFrmCadastro::Pesquisa(QChar key)
     c.paginaCadastroAtiva = PagPrincipal->currentWidget() == TabCadastro;
     c.botoesFiltroVisiveis = BtnFiltro->isVisibleTo(this) || BtnFiltroDesativa->isVisibleTo(this);
     c.areaTransferencia = QGuiApplication::clipboard()->text();
-    if (FrmDM) {
-        const Propriedades prop(FrmDM->QryPropriedade());
+    if (TFrmDM *dm = Modulo()) {
+        const Propriedades prop(dm->QryPropriedade());
         c.prsDMA = prop.texto(QStringLiteral("PRS_DMA"));
         c.prsDMD = prop.inteiro(QStringLiteral("PRS_DMD"));
         c.prsDCS = prop.inteiro(QStringLiteral("PRS_DCS"));
@@ -646,7 +657,7 @@ void TFrmCadastro::BtnFiltroDesativaClick()
 
 void TFrmCadastro::BtnConsultaClick() {}
 
-void TFrmCadastro::BtnFiltraComponenteClick() { TFiltroComponentes::New(this); }
+void TFrmCadastro::BtnFiltraComponenteClick() { TFiltroComponentes::New(this, Modulo()); }
 
 void TFrmCadastro::DBGPesquisaTitleClick(int column)
 {

@@ -28,16 +28,22 @@ class TPesquisaClasse;
 class TFrmCadastro : public TFormZelto {
     Q_OBJECT
 public:
-    // The screen opener's path.
-    TFrmCadastro(QWidget *aOwner, TParametro *parametro);
+    // The screen opener's path. `dm`: the data module of the records, the rights and the
+    // settings (none: no provider, every right granted, as a screen of a program without one).
+    TFrmCadastro(QWidget *aOwner, TFrmDM *dm, TParametro *parametro);
     // The screen's own path: the parameter is built here and owned by the screen. `permissao`
     // replaces the data module's rights check (none: the data module's).
+    TFrmCadastro(QWidget *aOwner, TFrmDM *dm, bool modal, const QString &paramer = QString(),
+                 const QString &paramer2 = QString(), const QString &whereOrigem = QString(),
+                 const QString &paramer3 = QString(), CadastroRules::Permissao permissao = {});
+    // Until every screen is given its module: the program's one.
+    TFrmCadastro(QWidget *aOwner, TParametro *parametro);
     TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer = QString(), const QString &paramer2 = QString(),
                  const QString &whereOrigem = QString(), const QString &paramer3 = QString(),
                  CadastroRules::Permissao permissao = {});
     ~TFrmCadastro() override;
 
-    // The data module's rights check, for a screen's own buttons.
+    // The program's data module's rights check, for the screens' own buttons (until each asks its own).
     static bool Permite(const QString &tela, const QString &componente, int tag);
 
     void SetIndiceOrdem(int index) override;

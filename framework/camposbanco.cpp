@@ -6,8 +6,8 @@
 
 #include <QtWidgets/QVBoxLayout>
 
-TFrmCamposBanco::TFrmCamposBanco(QWidget *aOwner, const QString &tabela, const QString &campos)
-    : TFrmRelatorio(aOwner), FTabela(tabela), FCampos(campos)
+TFrmCamposBanco::TFrmCamposBanco(QWidget *aOwner, TFrmDM *dm, const QString &tabela, const QString &campos)
+    : TFrmRelatorio(aOwner, dm), FTabela(tabela), FCampos(campos)
 {
     setObjectName(QStringLiteral("FrmCamposBanco"));
     setWindowTitle(QStringLiteral("Colunas"));
@@ -15,15 +15,16 @@ TFrmCamposBanco::TFrmCamposBanco(QWidget *aOwner, const QString &tabela, const Q
     auto *layout = new QVBoxLayout(ClientArea());
     Listas = new ListaColunasWidget(m_rules, QStringLiteral("Colunas"), false, ClientArea());
     layout->addWidget(Listas, 1);
-    if (FrmDM) {
-        m_rules.disponiveis = CamposBancoRules::Colunas(FrmDM->Conexao(), FTabela, FCampos, false);
+    if (dm) {
+        m_rules.disponiveis = CamposBancoRules::Colunas(dm->Conexao(), FTabela, FCampos, false);
         if (!FCampos.trimmed().isEmpty())
-            m_rules.visiveis = CamposBancoRules::Colunas(FrmDM->Conexao(), FTabela, FCampos, true);
+            m_rules.visiveis = CamposBancoRules::Colunas(dm->Conexao(), FTabela, FCampos, true);
     }
     Listas->Atualiza(0, 0);
 }
 
-TFrmPesTabelaBanco::TFrmPesTabelaBanco(QWidget *aOwner, const QString &tabelaExcluida) : TFrmCadastro(aOwner, true)
+TFrmPesTabelaBanco::TFrmPesTabelaBanco(QWidget *aOwner, TFrmDM *dm, const QString &tabelaExcluida)
+    : TFrmCadastro(aOwner, dm, true)
 {
     setObjectName(QStringLiteral("FrmPesTabelaBanco"));
     setWindowTitle(QStringLiteral("Tabelas para ser relacionadas"));

@@ -13,7 +13,7 @@ class ListaColunasWidget;
 class TFrmCamposBanco : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmCamposBanco(QWidget *aOwner, const QString &tabela, const QString &campos);
+    TFrmCamposBanco(QWidget *aOwner, TFrmDM *dm, const QString &tabela, const QString &campos);
 
     QString GetCamposAdicionado() const { return m_rules.GetCamposAdicionado(); }
     ListaColunasRules &Rules() { return m_rules; }
@@ -31,5 +31,5 @@ private:
 class TFrmPesTabelaBanco : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmPesTabelaBanco(QWidget *aOwner, const QString &tabelaExcluida);
+    TFrmPesTabelaBanco(QWidget *aOwner, TFrmDM *dm, const QString &tabelaExcluida);
 };

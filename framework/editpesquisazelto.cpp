@@ -2,12 +2,12 @@
 
 #include <QtWidgets/QLabel>
 
-bool GetConsultaPesquisa(TPesquisaEdit &pesquisa, const QString &texto, bool ignoraEvento, bool &retorno,
+bool GetConsultaPesquisa(TFrmDM *dm, TPesquisaEdit &pesquisa, const QString &texto, bool ignoraEvento, bool &retorno,
                          QString *codigoMostrado)
 {
     pesquisa.FValorCampo = texto;
     pesquisa.FValorDigitado = texto;
-    std::unique_ptr<TPesquisaClasse> servico = TPesquisaClasse::Cria(&pesquisa);
+    std::unique_ptr<TPesquisaClasse> servico = TPesquisaClasse::Cria(dm, &pesquisa);
     if (texto.size() < 10) {
         pesquisa.FValorCampo = servico->GetCodigoColaboradorRuc();
     } else {
@@ -26,7 +26,7 @@ bool GetConsultaPesquisa(TPesquisaEdit &pesquisa, const QString &texto, bool ign
     return retorno;
 }
 
-TEditPesquisaZelto::TEditPesquisaZelto(QWidget *parent) : QLineEdit(parent), m_pesquisa(this)
+TEditPesquisaZelto::TEditPesquisaZelto(QWidget *parent, TFrmDM *dm) : QLineEdit(parent), m_dm(dm), m_pesquisa(this)
 {
     setText(QString());
     setFixedWidth(104);
@@ -36,7 +36,7 @@ TEditPesquisaZelto::TEditPesquisaZelto(QWidget *parent) : QLineEdit(parent), m_p
 bool TEditPesquisaZelto::GetConsulta(QObject *, bool ignoraEvento)
 {
     QString codigo;
-    const bool r = GetConsultaPesquisa(m_pesquisa, text(), ignoraEvento, FRetorno, &codigo);
+    const bool r = GetConsultaPesquisa(m_dm, m_pesquisa, text(), ignoraEvento, FRetorno, &codigo);
     if (!codigo.isNull())
         setText(codigo);
     return r;
@@ -47,7 +47,7 @@ QString TEditPesquisaZelto::GetCodigoColaborador(QObject *)
     m_pesquisa.FValorCampo = text();
     m_pesquisa.FValorDigitado = text();
     if (text().size() >= 10) {
-        std::unique_ptr<TPesquisaClasse> servico = TPesquisaClasse::Cria(&m_pesquisa);
+        std::unique_ptr<TPesquisaClasse> servico = TPesquisaClasse::Cria(m_dm, &m_pesquisa);
         if (servico->ValidaCPFCNPJ())
             return servico->GetCodigoColaborador();
     }
@@ -62,12 +62,15 @@ void TEditPesquisaZelto::focusOutEvent(QFocusEvent *event)
     QLineEdit::focusOutEvent(event);
 }
 
-TDBEditPesquisaZelto::TDBEditPesquisaZelto(QWidget *parent) : TDBEdit(parent), m_pesquisa(this) { setMaxLength(14); }
+TDBEditPesquisaZelto::TDBEditPesquisaZelto(QWidget *parent, TFrmDM *dm) : TDBEdit(parent), m_dm(dm), m_pesquisa(this)
+{
+    setMaxLength(14);
+}
 
 bool TDBEditPesquisaZelto::GetConsulta(QObject *, bool ignoraEvento)
 {
     QString codigo;
-    const bool r = GetConsultaPesquisa(m_pesquisa, text(), ignoraEvento, FRetorno, &codigo);
+    const bool r = GetConsultaPesquisa(m_dm, m_pesquisa, text(), ignoraEvento, FRetorno, &codigo);
     if (!codigo.isNull()) {
         setText(codigo);
         if (TField *f = Field(); f && DataSource()
@@ -116,7 +119,8 @@ void TSpeedButtonPesquisaZelto::Clica()
 {
     if (PesquisaIgnoraEvento)
         return;
-    std::unique_ptr<TPesquisaClasse> servico = TPesquisaClasse::Cria(m_edit ? m_edit->Pesquisa() : nullptr);
+    std::unique_ptr<TPesquisaClasse> servico =
+        TPesquisaClasse::Cria(m_edit ? m_edit->Modulo() : nullptr, m_edit ? m_edit->Pesquisa() : nullptr);
     FRetorno = servico->ClickBotaoConsulta();
 }
 

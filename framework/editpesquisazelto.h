@@ -11,17 +11,20 @@
 
 class TEditPesquisaZelto;
 class TDBEditPesquisaZelto;
+class TFrmDM;
 
 // The lookup on leaving an edit box: fewer than 10 characters are a code, 10 or more a
 // document that must be valid; the result of the service's onExitEdit is kept in FRetorno.
-bool GetConsultaPesquisa(TPesquisaEdit &pesquisa, const QString &texto, bool ignoraEvento, bool &retorno,
+// The edit boxes look up in the data module they were given (none: nothing is found).
+bool GetConsultaPesquisa(TFrmDM *dm, TPesquisaEdit &pesquisa, const QString &texto, bool ignoraEvento, bool &retorno,
                          QString *codigoMostrado);
 
 class TEditPesquisaZelto : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TEditPesquisaZelto(QWidget *parent = nullptr);
+    TEditPesquisaZelto(QWidget *parent, TFrmDM *dm);
     TPesquisaEdit *Pesquisa() { return &m_pesquisa; }
+    TFrmDM *Modulo() const { return m_dm; }
     bool PesquisaIgnoraEvento = false;
     bool FRetorno = false;
     bool GetConsulta(QObject *sender, bool ignoraEvento);
@@ -35,13 +38,14 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    TFrmDM *m_dm;
     TPesquisaEdit m_pesquisa;
 };
 
 class TDBEditPesquisaZelto : public TDBEdit {
     Q_OBJECT
 public:
-    explicit TDBEditPesquisaZelto(QWidget *parent = nullptr);
+    TDBEditPesquisaZelto(QWidget *parent, TFrmDM *dm);
     TPesquisaDBEdit *Pesquisa() { return &m_pesquisa; }
     bool PesquisaIgnoraEvento = false;
     bool FRetorno = false;
@@ -54,6 +58,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    TFrmDM *m_dm;
     TPesquisaDBEdit m_pesquisa;
 };
 

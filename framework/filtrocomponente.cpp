@@ -32,7 +32,7 @@ QTabWidget *paginaDe(QWidget *w, int *indice)
 
 } // namespace
 
-TFrmFiltroComponente::TFrmFiltroComponente(QWidget *aOwner) : TFrmCadastro(aOwner, true), m_tela(aOwner)
+TFrmFiltroComponente::TFrmFiltroComponente(QWidget *aOwner, TFrmDM *dm) : TFrmCadastro(aOwner, dm, true), m_tela(aOwner)
 {
     setObjectName(QStringLiteral("FrmFiltroComponente"));
     setWindowTitle(QStringLiteral("Busca"));
@@ -183,9 +183,9 @@ void TFrmFiltroComponente::AplicaResultado(int resultado)
 
 namespace TFiltroComponentes {
 
-void New(QWidget *aOwner)
+void New(QWidget *aOwner, TFrmDM *dm)
 {
-    TFrmFiltroComponente form(aOwner);
+    TFrmFiltroComponente form(aOwner, dm);
     form.AplicaResultado(Messages::execModal(&form));
 }
 

@@ -15,7 +15,7 @@ class QLineEdit;
 class TFrmFiltroComponente : public TFrmCadastro {
     Q_OBJECT
 public:
-    explicit TFrmFiltroComponente(QWidget *aOwner);
+    TFrmFiltroComponente(QWidget *aOwner, TFrmDM *dm);
 
     QLineEdit *EdtBusca = nullptr;
 
@@ -38,5 +38,5 @@ private:
 
 namespace TFiltroComponentes {
 // Opens the search modally for the screen and applies the choice.
-void New(QWidget *aOwner);
+void New(QWidget *aOwner, TFrmDM *dm);
 }

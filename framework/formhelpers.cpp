@@ -16,10 +16,10 @@ const char *const kOverlayName = "PdvMostraValorCampo";
 
 } // namespace
 
-void PreparaFormulario(QWidget *form)
+void PreparaFormulario(QWidget *form, const TSistema &sistema)
 {
     if (form)
-        TSistema::GetInstance()->SetCaptionDesenvolvimento(form);
+        sistema.SetCaptionDesenvolvimento(form);
 }
 
 bool MostraValorCampoAtivo()

@@ -9,18 +9,9 @@ class QPushButton;
 class QWidget;
 class TSistema;
 
-// Treatment every form gets at creation: the development caption of TSistema (Qt scales
-// by itself, so there is no automatic scaling to turn off).
-void PreparaFormulario(QWidget *form);
-
-// TFormHelper.Create: creates the form with the given arguments and prepares it.
-template <typename T, typename... Args>
-T *CriaFormulario(Args &&...args)
-{
-    T *form = new T(std::forward<Args>(args)...);
-    PreparaFormulario(form);
-    return form;
-}
+// Treatment every form gets at creation: the development caption of the till's TSistema (Qt
+// scales by itself, so there is no automatic scaling to turn off).
+void PreparaFormulario(QWidget *form, const TSistema &sistema);
 
 // The code overlay of document look-up boxes: every combo box of the form with a list
 // dataset (property "ListDataSet", a TClientDataSet with DOC_COD and DOC_DOT) shows, in

@@ -58,8 +58,10 @@ TFormulario::TFormulario() = default;
 
 QWidget *TFormulario::Abre(const QString &classe, TParametro &parametro, const TAberturaTela &abertura)
 {
+    // An opener of its own per call: the properties are all set here, and a screen opened while
+    // another is being created cannot change the first one's.
     TFormulario proprio;
-    TFormulario &f = FrmDM && FrmDM->Formulario() ? *FrmDM->Formulario() : proprio;
+    TFormulario &f = proprio;
     f.SetFormClass(classe);
     f.SetParametro(&parametro);
     f.SetModal(abertura.modal);

@@ -32,9 +32,8 @@ class TFormulario {
 public:
     TFormulario();
 
-    // The one way the program opens a registered screen by class name: the data module's opener
-    // (FrmDM.Formulario; one of its own while there is no data module) with every property set
-    // for this call, the screen's owner being parametro.AOwner. The opener does not keep the
+    // The one way the program opens a registered screen by class name: an opener of its own with
+    // every property set for this call, the screen's owner being parametro.AOwner. The opener does not keep the
     // parameter afterwards. Returns what Criar returns: null when the class is not registered.
     static QWidget *Abre(const QString &classe, TParametro &parametro, const TAberturaTela &abertura = {});
     // Takes a class back out of the names opened by class name (after a one-off editor).

@@ -1,6 +1,7 @@
 #include <framework/formzelto.h>
 #include <platform/relogio.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -36,26 +37,35 @@ void abreArquivoExportado(const QString &arquivo)
 
 const QString kErroRestauracao = QStringLiteral("Houve um erro na restauração da tela!\rTela padrão será carregada.");
 
-bool conectado() { return FrmDM && FrmDM->Conectado(); }
-
-const TClientDataSet *usuarioAtual() { return FrmDM ? &FrmDM->QryAcesso() : nullptr; }
-
-bool podeConfigurar() { return GridLayout::PodeConfigurarGrid(FrmDM && FrmDM->pUsuarioSupervisor, usuarioAtual()); }
-
 // The form's class name as stored in TEL_FOR.
 QString nomeClasse(const QObject *o) { return QString::fromLatin1(o->metaObject()->className()); }
 
 } // namespace
 
-TFormZelto::TFormZelto(QWidget *aOwner, TParametro *parametroTela) : TFrmlibFormZelto(aOwner)
+TFormZelto::TFormZelto(QWidget *aOwner, TFrmDM *dm, TParametro *parametroTela) : TFrmlibFormZelto(aOwner), m_dm(dm)
 {
     if (parametroTela)
         parametroTela->AOwner = aOwner;
     m_parametro = parametroTela;
     m_preparar = parametroTela != nullptr;
-    if (FrmDM)
-        QryTela = new TSQLQuery(FrmDM->Conexao(), this);
     criaPopup();
+}
+
+TFormZelto::TFormZelto(QWidget *aOwner, TParametro *parametroTela) : TFormZelto(aOwner, FrmDM, parametroTela) {}
+
+bool TFormZelto::conectado() const
+{
+    return m_dm && m_dm->Conectado();
+}
+
+const TClientDataSet *TFormZelto::usuarioAtual() const
+{
+    return m_dm ? &m_dm->QryAcesso() : nullptr;
+}
+
+bool TFormZelto::podeConfigurar() const
+{
+    return GridLayout::PodeConfigurarGrid(m_dm && m_dm->pUsuarioSupervisor, usuarioAtual());
 }
 
 TFormZelto::~TFormZelto() = default;
@@ -123,16 +133,16 @@ void TFormZelto::CriaTela()
     // The caller may free a temporary parameter as soon as the screen exists.
     m_parametro = nullptr;
     // The creation by parameter adds the development caption; a dialog's own constructor does not.
-    if (m_preparar)
-        PreparaFormulario(this);
+    if (m_preparar && m_dm)
+        PreparaFormulario(this, m_dm->Sistema());
     FormCreate();
 }
 
 void TFormZelto::FormCreate()
 {
-    TSistema *sistema = TSistema::GetInstance();
-    N2->setVisible(sistema->SetorDesenvolvimento() || sistema->GetVerificaSetorTeste(QStringLiteral("1")));
-    MenSalvaTClientDataSet->setVisible(sistema->SetorDesenvolvimento());
+    const TSistema *sistema = m_dm ? &m_dm->Sistema() : nullptr;
+    N2->setVisible(sistema && (sistema->SetorDesenvolvimento() || sistema->GetVerificaSetorTeste(QStringLiteral("1"))));
+    MenSalvaTClientDataSet->setVisible(sistema && sistema->SetorDesenvolvimento());
     if (!fDesconsideraConfiguraGrid)
         RestauraLayouts();
 }
@@ -165,7 +175,7 @@ void TFormZelto::RestauraLayouts()
     m_listGrid.clear();
     const bool pode = podeConfigurar();
     const int usuario = GridLayout::ChaveUsuario(usuarioAtual());
-    const bool restauraGrid = TSistema::GetInstance()->GetRestauraGrid();
+    const bool restauraGrid = m_dm && m_dm->Sistema().GetRestauraGrid();
     for (TDBGrid *grid : findChildren<TDBGrid *>()) {
         if (!grid->DataSource())
             continue;
@@ -191,7 +201,7 @@ void TFormZelto::RestauraLayouts()
         }
         // Reading errors reach the screen's creation.
         const TelaLayoutStore::Linha linha =
-            TelaLayoutStore(FrmDM->Conexao()).Le(nomeClasse(this), grid->objectName(), usuario);
+            TelaLayoutStore(m_dm->Conexao()).Le(nomeClasse(this), grid->objectName(), usuario);
         if (!linha.encontrada) {
             m_listGrid.append(registro);
             continue;
@@ -232,7 +242,7 @@ void TFormZelto::RestauraLayouts()
 
 void TFormZelto::GravaLayouts()
 {
-    if (!conectado() || !podeConfigurar() || TSistema::GetInstance()->GetRestauraGrid()) {
+    if (!conectado() || !podeConfigurar() || m_dm->Sistema().GetRestauraGrid()) {
         m_listGrid.clear();
         return;
     }
@@ -242,7 +252,7 @@ void TFormZelto::GravaLayouts()
         if (!registro || !grid->DataSource() || !grid->DataSource()->Active() || grid->ColumnCount() == 0)
             continue;
         try {
-            TelaLayoutStore(FrmDM->Conexao())
+            TelaLayoutStore(m_dm->Conexao())
                 .Grava(nomeClasse(this), grid->objectName(), usuario,
                        GridLayout::EscreveJson(GridLayout::ElementosDasColunas(grid->Columns())),
                        registro->fOrdemDefault, registro->fIndexGrid);
@@ -335,7 +345,7 @@ void TFormZelto::PopColunaClick()
     if (!grid)
         return;
     TClientDataSet lista;
-    if (TFrmAddColuna::Executa(this, GetTabelaPadrao(), grid, lista))
+    if (TFrmAddColuna::Executa(this, m_dm, GetTabelaPadrao(), grid, lista))
         aplicaSeletor(grid, lista);
 }
 
@@ -446,7 +456,10 @@ QString TFormZelto::ExportaDataSetExcel(const QString &titulo, TClientDataSet *d
         base.remove(c);
     if (base.isEmpty())
         base = QStringLiteral("Planilha");
-    const QString arquivo = QDir(TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp())
+    // The user's temporary documents folder is the till's own, known through the module.
+    if (!m_dm)
+        PDV_SERVICO_AUSENTE("módulo de dados");
+    const QString arquivo = QDir(m_dm->Sistema().GetPathUserSistemaDocmentsTemp())
                                 .filePath(base + Relogio::agora().toString(QStringLiteral("_yyyyMMdd_hhmmss_zzz"))
                                           + QStringLiteral(".xlsx"));
     if (const Result<> gravou = planilha.Grava(arquivo); !gravou) {
@@ -545,7 +558,7 @@ void TFormZelto::ConfiguraDocumento(const QString &codigoDocto, TClientDataSet *
                                     TClientDataSet *dsTotalizador, const QString &masterFields,
                                     TClientDataSet *dsSubImpressao)
 {
-    if (!TSistema::GetInstance()->SetorDesenvolvimento()) {
+    if (!m_dm || !m_dm->Sistema().SetorDesenvolvimento()) {
         InputRequest pedido;
         pedido.caption = QStringLiteral("Favor informar a senha da zelto.");
         pedido.prompt = QStringLiteral("Digite sua senha:");

@@ -16,18 +16,22 @@ class QAction;
 class QMenu;
 class TDBGrid;
 class TParametro;
-class TSQLQuery;
+class TFrmDM;
 
 // TFormZelto: a screen gets its TParametro in SetParametroTela, then builds its controls; the
 // concrete screen's constructor ends with CriaTela(), which runs FormCreate: the layout restore
 // of every TDBGrid with a data source (popup menu attached, the user's TELA row applied), then
 // SetPaginaCadastro or SetPaginaPesquisa. Closing saves the layouts of the users who may arrange
 // grids. fDesconsideraConfiguraGrid (dialogs) turns layouts, the popup menu and sorting off.
-// Boxes go through the message service; layout and export rules live in FormZeltoRules.
+// The data module comes at construction (none: no layouts, no development items and no export,
+// as in a dialog that reads nothing of the program). Boxes go through the message service;
+// layout and export rules live in FormZeltoRules.
 class TFormZelto : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    // The parameter is required and stays the caller's; its AOwner becomes `aOwner`.
+    // The parameter stays the caller's; its AOwner becomes `aOwner`.
+    TFormZelto(QWidget *aOwner, TFrmDM *dm, TParametro *parametroTela);
+    // Until every screen is given its module: the program's one.
     TFormZelto(QWidget *aOwner, TParametro *parametroTela);
     ~TFormZelto() override;
 
@@ -65,8 +69,10 @@ public:
     TListGrid *ListGridDe(const TDBGrid *grid);
     const QList<TListGrid> &ListGrid() const { return m_listGrid; }
 
+    // The data module the screen was given; null without one.
+    TFrmDM *Modulo() const { return m_dm; }
+
     // Designed components.
-    TSQLQuery *QryTela = nullptr;
     QMenu *PopTela = nullptr;   // made for the first grid with a data source
     QAction *PopColuna = nullptr;
     QAction *OrdemDefaut1 = nullptr;
@@ -121,6 +127,10 @@ private:
     void ordemDefault(const QString &direcao);
     void aplicaSeletor(TDBGrid *grid, TClientDataSet &lista);
     void mostraProgresso(bool visivel, int maximo);
+    bool conectado() const;
+    const TClientDataSet *usuarioAtual() const;
+    bool podeConfigurar() const;
+    TFrmDM *m_dm = nullptr;
     TParametro *m_parametro = nullptr;
     bool m_preparar = false;
     bool m_criada = false;

@@ -196,10 +196,11 @@ OrdemDados ordemDocumento(FbDatabase &db, int documento, const QString &letra)
 
 // The branch of the settings row, with the job's filter text and title: the header every
 // template may print. One record even when the branch is not registered, so the title prints.
-ReportRecord cabecalhoRelatorio(FbDatabase &db, const TConfiguraImpressao &job, QImage *logomarca)
+ReportRecord cabecalhoRelatorio(FbDatabase &db, const Propriedades &prop, const TConfiguraImpressao &job,
+                                QImage *logomarca)
 {
     ReportRecord r;
-    const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")) : 0;
+    const int filial = prop.inteiro(QStringLiteral("PRS_COD"));
     FbStatement st(db.readTransaction(),
                    QStringLiteral("select FIL_COD as COD_FILIAL, FIL_APE as APELIDO_FILIAL, FIL_RAZ as RAZAO_FILIAL, "
                                   "FIL_NMF as NOME_FANTASIA_FILIAL, FIL_END as ENDERECO_FILIAL, FIL_NRO as NUMERO_FILIAL, "
@@ -345,14 +346,14 @@ QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QV
 }
 
 TFrmImpressao::TFrmImpressao(QWidget *aOwner, const QString &tipos, ServicosImpressao servicos)
-    : TFrmRelatorio(aOwner, tipos), m_servicos(std::move(servicos))
+    : TFrmRelatorio(aOwner, servicos.dm, tipos), m_servicos(std::move(servicos))
 {
     Monta();
     CarregaDocumentos();
 }
 
 TFrmImpressao::TFrmImpressao(QWidget *aOwner, TParametro *parametro, ServicosImpressao servicos)
-    : TFrmRelatorio(aOwner, parametro), m_servicos(std::move(servicos))
+    : TFrmRelatorio(aOwner, servicos.dm, parametro), m_servicos(std::move(servicos))
 {
     if (parametro) {
         Parametro = parametro->Parametro;
@@ -392,9 +393,9 @@ void TFrmImpressao::CarregaDocumentos()
     const QString lista = listaTiposDocumento(Parametro);
     if (lista.isEmpty())
         return;
-    if (!FrmDM)
+    if (!m_servicos.dm)
         PDV_SERVICO_AUSENTE("banco de dados");
-    FbStatement st(FrmDM->Conexao().readTransaction(),
+    FbStatement st(m_servicos.dm->Conexao().readTransaction(),
                    QStringLiteral("select DOC_COD, DOC_DOT, DOC_NOM, DOC_NIT from DOCUMENTO where DOC_DOT in (") + lista
                        + QStringLiteral(") order by DOC_COD"));
     st.execute();
@@ -763,7 +764,8 @@ QByteArray modeloDocumento(const ServicosImpressao &servicos, FbDatabase &db, co
 }
 
 // The parameters every template may read.
-QHash<QString, QString> parametrosRelatorio(const TConfiguraImpressao &job, const Propriedades &prop)
+QHash<QString, QString> parametrosRelatorio(const TSistema &sistema, const TConfiguraImpressao &job,
+                                            const Propriedades &prop)
 {
     QHash<QString, QString> p;
     p.insert(QStringLiteral("ppMascara"), GetMascaraProduto(prop));
@@ -777,7 +779,7 @@ QHash<QString, QString> parametrosRelatorio(const TConfiguraImpressao &job, cons
                  job.fDestaqueQuebra.isEmpty() ? QStringLiteral("False") : QStringLiteral("True"));
     }
     for (const QString &pasta :
-         {TSistema::GetInstance()->GetPathDataSistema(), TSistema::GetInstance()->GetPathUserSistemaReport()}) {
+         {sistema.GetPathDataSistema(), sistema.GetPathUserSistemaReport()}) {
         if (QFile::exists(pasta + QStringLiteral("LogoEmpresa.JPG"))) {
             p.insert(QStringLiteral("ppImagem"), pasta + QStringLiteral("LogoEmpresa.JPG"));
             break;
@@ -974,22 +976,22 @@ void editaModelo(const ServicosImpressao &servicos, FbDatabase &db, const TConfi
 void TFrmImpressao::MostraModelo(const QString &arquivo, int tipoDocumento, TConfiguraImpressao &job,
                                  const QString &titulo)
 {
-    if (!FrmDM)
+    if (!m_servicos.dm)
         PDV_SERVICO_AUSENTE("banco de dados");
     if (!m_servicos.dispositivo)
         PDV_SERVICO_AUSENTE("impressão de documentos");
     if (!temDadosEmbutidos(tipoDocumento))
         throw PdvError(QStringLiteral("Documento %1 sem dados para o modelo %2.").arg(tipoDocumento).arg(arquivo));
-    FbDatabase &db = FrmDM->Conexao();
-    const Propriedades prop(FrmDM->QryPropriedade());
+    FbDatabase &db = m_servicos.dm->Conexao();
+    const Propriedades prop(m_servicos.dm->QryPropriedade());
     QObject formulario;
     QString principal;
     ReportData dados = dadosEmbutidos(m_servicos, db, formulario, tipoDocumento, job, prop, &principal);
     QImage logomarca;
-    ligaCabecalho(dados, cabecalhoRelatorio(db, job, &logomarca), principal);
+    ligaCabecalho(dados, cabecalhoRelatorio(db, prop, job, &logomarca), principal);
     if (!logomarca.isNull())
         dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
-    dados.parametros = parametrosRelatorio(job, prop);
+    dados.parametros = parametrosRelatorio(m_servicos.dm->Sistema(), job, prop);
     dados.parametros.insert(QStringLiteral("Mascara"), GetMascaraProduto(prop));
     m_servicos.dispositivo->mostra(ReportTemplate::load(arquivo).render(dados), titulo);
 }
@@ -1035,9 +1037,10 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         ~Cursor() { QGuiApplication::restoreOverrideCursor(); }
     } volta;
     try {
-        if (!FrmDM)
+        if (!m_servicos.dm)
             PDV_SERVICO_AUSENTE("banco de dados");
-        FbDatabase &db = FrmDM->Conexao();
+        FbDatabase &db = m_servicos.dm->Conexao();
+        const TSistema &sistema = m_servicos.dm->Sistema();
         QString tipo, sqlCampos, sqlItens, sqlAgrupa, sqlUniao, sqlSubItens, nome, saida, agrupa, impressora;
         int copias = 0, tipoDocumento = 0, nroItens = 0;
         {
@@ -1069,7 +1072,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             st.close();
         }
         job->fTipo = tipo;
-        const Propriedades prop(FrmDM->QryPropriedade());
+        const Propriedades prop(m_servicos.dm->QryPropriedade());
         const int doc = job->fCodigoRelatorio;
         const bool designer = job->fModo == TModoImpressao::miConfigura;
 
@@ -1133,7 +1136,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
         }
 
         QImage logomarca;
-        ligaCabecalho(dados, cabecalhoRelatorio(db, *job, &logomarca), principal);
+        ligaCabecalho(dados, cabecalhoRelatorio(db, prop, *job, &logomarca), principal);
         if (!logomarca.isNull())
             dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
         if (designer) {
@@ -1142,19 +1145,19 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
                         nome);
             return;
         }
-        dados.parametros = parametrosRelatorio(*job, prop);
+        dados.parametros = parametrosRelatorio(sistema, *job, prop);
 
         // The template is written to the user's report folder and always read from there.
         QString nomeModelo = job->FileName();
         const QByteArray modelo = modeloDocumento(m_servicos, db, job->FileName(), &nomeModelo);
-        const QString pasta = TSistema::GetInstance()->GetPathUserSistemaReport();
+        const QString pasta = sistema.GetPathUserSistemaReport();
         QDir().mkpath(pasta);
         const QString cache = pasta + nomeModelo + QStringLiteral(".rtm");
         QFile::remove(cache);
         ReportOutput::gravaTexto(QString::fromUtf8(modelo), cache);
         const QList<ReportPage> paginas = ReportTemplate::load(cache).render(dados);
 
-        const QString local = TIniFile(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
+        const QString local = TIniFile(sistema.GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
                                   .ReadString(QStringLiteral("Impressora personalizada"),
                                               QStringLiteral("Documento_%1").arg(job->fCodigoRelatorio), QString())
                                   .trimmed();
@@ -1167,7 +1170,7 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             return;
         }
         if (montaPDFMarketing) {
-            ReportOutput::pdf(paginas, TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf"),
+            ReportOutput::pdf(paginas, sistema.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf"),
                               nome);
             return;
         }
@@ -1215,9 +1218,10 @@ void RegistraTelaImpressao(const ServicosImpressao &servicos)
                                   });
 }
 
-void RegistraTelaImpressao(ReportDevice &dispositivo)
+void RegistraTelaImpressao(TFrmDM &dm, ReportDevice &dispositivo)
 {
     ServicosImpressao servicos;
+    servicos.dm = &dm;
     servicos.dispositivo = &dispositivo;
     RegistraTelaImpressao(servicos);
 }

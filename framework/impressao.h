@@ -19,6 +19,7 @@ class ReportDevice;
 class TClientDataSet;
 class FbStatement;
 class TConfiguraImpressao;
+class TFrmDM;
 struct ReportData;
 struct ReportRecord;
 
@@ -29,12 +30,14 @@ struct RespostaModeloPadrao {
     QString erro;
 };
 
-// What the printing reaches of the program: the device that prints and previews, the default
+// What the printing reaches of the program: the data module whose database holds the documents
+// and whose settings row heads them (none: nothing prints), the device that prints and previews, the default
 // template store (a GET of a path under the installation's store address, "relatorios/PDV/
 // PDV_000.rtm"), the opener of an exported PDF or spreadsheet, and the certificate authorities
 // a shop's SMTP server may be signed by besides the system's, and a product's picture from the
 // online store in a size ("@500_375.jpg"; empty when none) for the documents that print it.
 struct ServicosImpressao {
+    TFrmDM *dm = nullptr;
     ReportDevice *dispositivo = nullptr;
     BuscaFotoProduto fotoProduto;
     std::function<RespostaModeloPadrao(const QString &caminho)> buscaModeloPadrao;
@@ -98,8 +101,8 @@ QList<ReportRecord> LinhasRelatorio(FbDatabase &db, const QString &sql, const QV
 
 // Makes the dialog the one the screen opener creates by class name, with the program's services.
 void RegistraTelaImpressao(const ServicosImpressao &servicos);
-// The same with the device alone: a template with no text is then refused, not fetched.
-void RegistraTelaImpressao(ReportDevice &dispositivo);
+// The same with the module and the device alone: a template with no text is then refused, not fetched.
+void RegistraTelaImpressao(TFrmDM &dm, ReportDevice &dispositivo);
 
 // The printing dialog of the document kinds `tipos` as the screen opener creates it, with the
 // program's services, unshown; null when the program registered none.

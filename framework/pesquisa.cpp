@@ -205,10 +205,10 @@ QString TPesquisaClasse::GetCodigoColaborador() { return QString(); }
 QString TPesquisaClasse::GetCodigoColaboradorRuc() { return QString(); }
 bool TPesquisaClasse::ValidaCPFCNPJ() { return false; }
 
-std::unique_ptr<TPesquisaClasse> TPesquisaClasse::Cria(TPesquisaEdit *pesquisaEdit)
+std::unique_ptr<TPesquisaClasse> TPesquisaClasse::Cria(TFrmDM *dm, TPesquisaEdit *pesquisaEdit)
 {
-    if (FrmDM && FrmDM->Conectado())
-        return std::make_unique<TPesquisaClasseBanco>(FrmDM->Conexao(), pesquisaEdit);
+    if (dm && dm->Conectado())
+        return std::make_unique<TPesquisaClasseBanco>(dm->Conexao(), pesquisaEdit);
     return std::make_unique<TPesquisaClasse>(pesquisaEdit);
 }
 

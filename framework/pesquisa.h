@@ -14,6 +14,7 @@ class FbDatabase;
 class QLabel;
 class QObject;
 class TParametroPai;
+class TFrmDM;
 
 enum TPesquisaTipo { ptNenhum, ptColaborador, ptCliente, ptFornecedor, ptFuncionario, ptRepresentante,
                      ptFilialClienteRespectivo, ptCobrador, ptTransportador, ptUnidade };
@@ -177,9 +178,9 @@ public:
     virtual bool ClickBotaoConsulta() { return true; }
     virtual TPesquisa *GetPesquisa() { return nullptr; }
 
-    // The service the controls make for one lookup: the database one while the data module is
-    // connected, the base otherwise.
-    static std::unique_ptr<TPesquisaClasse> Cria(TPesquisaEdit *pesquisaEdit);
+    // The service the controls make for one lookup: the database one while the data module they
+    // were given is connected, the base otherwise.
+    static std::unique_ptr<TPesquisaClasse> Cria(TFrmDM *dm, TPesquisaEdit *pesquisaEdit);
 
 protected:
     TPesquisaEdit *FPesquisaEdit = nullptr;

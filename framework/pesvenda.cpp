@@ -88,16 +88,16 @@ QString itensSQL(const QString &where)
 
 } // namespace
 
-TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TParametro *parametro, Servicos &servicos)
-    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, Servicos &servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
 }
 
-TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, Servicos &servicos, const QString &whereOrigem, const QString &parametro,
-                           const QString &parametro2, bool retorna)
-    : TFrmCadastro(aOwner, retorna, parametro, parametro2, whereOrigem), m_servicos(servicos)
+TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, Servicos &servicos, const QString &whereOrigem,
+                           const QString &parametro, const QString &parametro2, bool retorna)
+    : TFrmCadastro(aOwner, &dm, retorna, parametro, parametro2, whereOrigem), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -105,12 +105,12 @@ TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, Servicos &servicos, const QString &w
 
 QString TFrmPesVenda::propriedade(const char *campo) const
 {
-    return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed() : QString();
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
 void TFrmPesVenda::criaDatasets()
 {
-    FbDatabase *db = FrmDM ? &FrmDM->Conexao() : nullptr;
+    FbDatabase *db = &m_dm.Conexao();
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("MOVIMENTO"));
     CDSCadastro->OnCalcFields = [](TClientDataSet &ds) {
@@ -395,9 +395,9 @@ void TFrmPesVenda::monta()
 void TFrmPesVenda::FormCreate()
 {
     PagItens->setCurrentWidget(TabProdutos);
-    if (FrmDM) {
+    {
         CBXFormaPagto->clear();
-        TSQLQuery q(FrmDM->Conexao());
+        TSQLQuery q(m_dm.Conexao());
         q.SetCommandText(QStringLiteral("select * from FORMAPAGTO order by FPA_COD "));
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
@@ -408,14 +408,14 @@ void TFrmPesVenda::FormCreate()
             {CDSAdministradora, "select ADC_COD, ADC_NOM from ADMINISTRADORACARTAO order by ADC_COD "},
             {CDSBandeira, "select BDC_COD, BDC_NOM from BANDEIRACARTAO order by BDC_COD "}};
         for (const auto &l : listas) {
-            TSQLQuery lq(FrmDM->Conexao());
+            TSQLQuery lq(m_dm.Conexao());
             lq.SetCommandText(QLatin1String(l.sql));
             lq.Open();
             l.ds->EmptyDataSet();
             for (lq.First(); !lq.Eof(); lq.Next())
                 l.ds->AppendRecord(QVariantList{lq.Fields(0)->Value(), QVariant(lq.Fields(1)->AsString().trimmed())});
         }
-        m_casasQtd = std::clamp(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 0, 8);
+        m_casasQtd = std::clamp(Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 0, 8);
     }
     const bool destaca = propriedade("PRS_GSCL") == QLatin1String("S");
     for (TDBGrid *g : {DBGItens, DBGParcelas, DBGDevolucao, DBGCheque})
@@ -496,7 +496,7 @@ void TFrmPesVenda::abreDetalhes()
     m_troco = Currency();
     for (TClientDataSet *ds : {CDSItens, CDSParcelas})
         ds->Close();
-    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || !FrmDM)
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
     const QVariant mov = CDSCadastro->FieldByName(QStringLiteral("MOV_COD"))->Value();
     for (TClientDataSet *ds : {CDSItens, CDSParcelas}) {
@@ -504,7 +504,7 @@ void TFrmPesVenda::abreDetalhes()
         abreComCampos(ds);
     }
     if (TField *ccp = CDSItens->FindField(QStringLiteral("PRO_CCP")))
-        ccp->SetEditMask(GetMascaraProduto(Propriedades(FrmDM->QryPropriedade())));
+        ccp->SetEditMask(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
     if (TField *qtd = CDSItens->FindField(QStringLiteral("MOI_QTD")))
         qtd->SetDisplayFormat(QStringLiteral(",0.") + QString(m_casasQtd, QLatin1Char('0')));
     if (!CDSParcelas->IsEmpty())
@@ -559,7 +559,7 @@ void TFrmPesVenda::carregaDevolucao()
             CDSDevolucao->SetParam(QStringLiteral("MCF"), CDSCadastro->FieldByName(QStringLiteral("MOV_MCF"))->Value());
             CDSDevolucao->Open();
             if (TField *ccp = CDSDevolucao->FindField(QStringLiteral("PRO_CCP")))
-                ccp->SetEditMask(GetMascaraProduto(Propriedades(FrmDM->QryPropriedade())));
+                ccp->SetEditMask(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
         }
     }
     PagItens->setTabVisible(PagItens->indexOf(TabDevolucao), mostra);
@@ -650,25 +650,25 @@ void TFrmPesVenda::FormKeyDown(QKeyEvent *event)
 
 void TFrmPesVenda::BtnEstornaClick()
 {
-    if (!FrmDM || !CDSCadastro->Active() || CDSCadastro->IsEmpty())
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
     auto f = [this](const char *n) { return CDSCadastro->FieldByName(QLatin1String(n)); };
     const PesVendaChave chave{f("MOV_DTF")->AsDate(), f("MOV_PEF")->AsInteger(), f("MOV_MCF")->AsInteger(),
                               f("MOV_DTE")->AsDate()};
-    if (PesVendaRules(FrmDM->Conexao()).Estorna(chave, propriedade("PRS_BEV"), m_servicos, &mMotivoCancel))
+    if (PesVendaRules(m_dm.Conexao()).Estorna(chave, propriedade("PRS_BEV"), m_servicos, &mMotivoCancel))
         done(1);
 }
 
 void TFrmPesVenda::BtnAutenticaClick()
 {
-    if (!FrmDM || !CDSCadastro->Active() || CDSCadastro->IsEmpty())
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
     auto f = [this](const char *n) { return CDSCadastro->FieldByName(QLatin1String(n)); };
     if (propriedade("PRS_UTDS") != QLatin1String("3") || f("MOV_FPA")->AsInteger() >= 4
         || !(f("MOV_TOT")->AsCurrency() > Currency()))
         return;
     const QString autenticacao =
-        MontaVendaIbasi(*CDSCadastro, *CDSParcelas, FrmDM->Conexao(), m_troco).EnviaVenda(m_servicos.clienteShopping());
+        MontaVendaIbasi(*CDSCadastro, *CDSParcelas, m_dm.Conexao(), m_troco).EnviaVenda(m_servicos.clienteShopping());
     if (autenticacao.isEmpty())
         return;
     CDSCadastro->Edit();
@@ -707,10 +707,10 @@ bool TFrmPesVenda::EstornaVenda()
     return m_servicos.estornaVenda(e);
 }
 
-int TFrmPesVenda::Executa(QWidget *owner, Servicos &servicos, const QString &whereOrigem, const QString &parametro,
-                          const QString &parametro2, bool retorna, int funcionario)
+int TFrmPesVenda::Executa(QWidget *owner, TFrmDM &dm, Servicos &servicos, const QString &whereOrigem,
+                          const QString &parametro, const QString &parametro2, bool retorna, int funcionario)
 {
-    TFrmPesVenda tela(owner, servicos, whereOrigem, parametro, parametro2, retorna);
+    TFrmPesVenda tela(owner, dm, servicos, whereOrigem, parametro, parametro2, retorna);
     tela.mFuncionario = funcionario;
     const int resultado = Messages::execModal(&tela);
     if (resultado == 1)
@@ -718,10 +718,10 @@ int TFrmPesVenda::Executa(QWidget *owner, Servicos &servicos, const QString &whe
     return resultado;
 }
 
-void RegistraTelaPesVenda(TFrmPesVenda::Servicos &servicos)
+void RegistraTelaPesVenda(TFrmDM &dm, TFrmPesVenda::Servicos &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmPesVenda"), &TFrmPesVenda::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmPesVenda(owner, parametro, servicos);
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmPesVenda(owner, dm, parametro, servicos);
                                   });
 }

@@ -13,6 +13,7 @@
 class QComboBox;
 class QLabel;
 class QTableWidget;
+class TFrmDM;
 
 // TFrmPesVenda: opened modally by the screen behind a record that has a sale, with the where
 // clause of that sale. It checks the reversal rules (PesVendaRules), asks the reason and the
@@ -24,14 +25,14 @@ class TFrmPesVenda : public TFrmCadastro {
 public:
     using Servicos = PesVendaServicos;
 
-    TFrmPesVenda(QWidget *aOwner, TParametro *parametro, Servicos &servicos);
-    TFrmPesVenda(QWidget *aOwner, Servicos &servicos, const QString &whereOrigem,
+    TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, Servicos &servicos);
+    TFrmPesVenda(QWidget *aOwner, TFrmDM &dm, Servicos &servicos, const QString &whereOrigem,
                  const QString &parametro = QStringLiteral("1"), const QString &parametro2 = QString(),
                  bool retorna = true);
 
     // Opens the look-up modally for the sale of the where clause and, after a confirmed
     // reversal, runs the program's reversal. The modal result.
-    static int Executa(QWidget *owner, Servicos &servicos, const QString &whereOrigem,
+    static int Executa(QWidget *owner, TFrmDM &dm, Servicos &servicos, const QString &whereOrigem,
                        const QString &parametro = QStringLiteral("1"), const QString &parametro2 = QString(),
                        bool retorna = true, int funcionario = 0);
     // The program's reversal for the current sale and mMotivoCancel; false without a sale.
@@ -98,6 +99,7 @@ private:
     void carregaCheques();
     QString propriedade(const char *campo) const;
 
+    TFrmDM &m_dm;
     Servicos &m_servicos;
     std::unique_ptr<TDataSetProvider> m_dspItens, m_dspParcelas, m_dspDevolucao, m_dspCheque;
     Currency m_troco;
@@ -106,4 +108,4 @@ private:
 
 // Makes "TFrmPesVenda" known to the screen opener, its screens made with these services, which
 // outlive them; call once at start.
-void RegistraTelaPesVenda(TFrmPesVenda::Servicos &servicos);
+void RegistraTelaPesVenda(TFrmDM &dm, TFrmPesVenda::Servicos &servicos);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <core/dm.h>
 #include <framework/formhelpers.h>
 #include <framework/parametro.h>
 
@@ -10,7 +11,11 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFormZelto(aOwner, nullptr)
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFrmRelatorio(aOwner, FrmDM, paramer) {}
+
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TParametro *parametro) : TFrmRelatorio(aOwner, FrmDM, parametro) {}
+
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, const QString &paramer) : TFormZelto(aOwner, dm, nullptr)
 {
     MontaDialogo();
     mOwner = aOwner;
@@ -18,7 +23,7 @@ TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFormZel
     CriaTela();
 }
 
-TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TParametro *parametro) : TFormZelto(aOwner, parametro)
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, TParametro *parametro) : TFormZelto(aOwner, dm, parametro)
 {
     MontaDialogo();
     mOwner = aOwner;

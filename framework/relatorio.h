@@ -4,6 +4,7 @@
 #include <framework/formzelto.h>
 
 class QPushButton;
+class TFrmDM;
 class TParametro;
 
 // TFrmRelatorio: "F8-Confirma" ends with OK, "Cancela" with Cancel (an MDI child closes).
@@ -13,8 +14,13 @@ class TParametro;
 class TFrmRelatorio : public TFormZelto {
     Q_OBJECT
 public:
-    explicit TFrmRelatorio(QWidget *aOwner = nullptr, const QString &paramer = QString());
+    // `dm`: the data module its exports and document settings read (none: a dialog that reads
+    // nothing of the program).
+    TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, const QString &paramer = QString());
     // The screen opener's path: the parameter stays empty.
+    TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, TParametro *parametro);
+    // Until every dialog is given its module: the program's one.
+    explicit TFrmRelatorio(QWidget *aOwner = nullptr, const QString &paramer = QString());
     TFrmRelatorio(QWidget *aOwner, TParametro *parametro);
 
     QPushButton *BtnGrava;

@@ -31,13 +31,13 @@ struct Ampulheta {
 
 } // namespace
 
-TFrmSelFiltro::TFrmSelFiltro(TButtonSelecaoPDV *botaoSelecao, FbDatabase &db)
-    : TFrmSelFiltro(botaoSelecao, botaoSelecao ? botaoSelecao->Filtros() : nullptr, db)
+TFrmSelFiltro::TFrmSelFiltro(TButtonSelecaoPDV *botaoSelecao, FbDatabase &db, const TClientDataSet *propriedade)
+    : TFrmSelFiltro(botaoSelecao, botaoSelecao ? botaoSelecao->Filtros() : nullptr, db, propriedade)
 {
 }
 
-TFrmSelFiltro::TFrmSelFiltro(QWidget *aOwner, TFiltroPadrao *filtros, FbDatabase &db)
-    : TFrmlibFormZelto(aOwner ? aOwner->window() : nullptr), m_filtro(filtros)
+TFrmSelFiltro::TFrmSelFiltro(QWidget *aOwner, TFiltroPadrao *filtros, FbDatabase &db, const TClientDataSet *propriedade)
+    : TFrmlibFormZelto(aOwner ? aOwner->window() : nullptr), m_propriedade(propriedade), m_filtro(filtros)
 {
     setObjectName(QStringLiteral("FrmSelFiltro"));
     setWindowTitle(QStringLiteral("Seleção"));
@@ -252,8 +252,8 @@ void TFrmSelFiltro::PagSelecaoChange()
 void TFrmSelFiltro::reiniciaBusca()
 {
     m_busca.Reinicia();
-    if (FrmDM)
-        m_busca.Config = CodigoProdutoConfig::daPropriedade(FrmDM->QryPropriedade());
+    if (m_propriedade)
+        m_busca.Config = CodigoProdutoConfig::daPropriedade(*m_propriedade);
     setWindowTitle(m_busca.Caption());
 }
 
@@ -316,7 +316,7 @@ void TFrmSelFiltro::situacaoMudou(const Aba &a, int indice)
 void TFrmSelFiltro::BtnCadastroClick()
 {
     TFiltroParametro *p = ParametroAtivo();
-    if (!p || p->NomeTelaCadastro.isEmpty() || !FrmDM || !FrmDM->Formulario() || !m_rules->CDS(p)->Active())
+    if (!p || p->NomeTelaCadastro.isEmpty() || !m_rules->CDS(p)->Active())
         return;
     TParametro parametro;
     parametro.AOwner = this;
@@ -519,20 +519,21 @@ QColor TFrmSelFiltro::GetCorSelecao() const { return QColor(Qt::blue); }
 
 QColor TFrmSelFiltroPDV::GetCorSelecao() const
 {
-    if (FrmDM && FrmDM->QryPropriedade().Active())
-        if (TField *f = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_CSE")); f && !f->IsNull())
+    if (m_propriedade && m_propriedade->Active())
+        if (const TField *f = m_propriedade->FindField(QStringLiteral("PRS_CSE")); f && !f->IsNull())
             return TFrmlibFormZelto::CorDelphi(f->AsLargeInt());
     return TFrmSelFiltro::GetCorSelecao();
 }
 
 bool AbreDialogoSelecao(TButtonSelecaoPDV *b)
 {
-    if (!FrmDM)
+    TFrmDM *dm = b ? b->Modulo() : nullptr;
+    if (!dm)
         return false;
     std::unique_ptr<TFrmSelFiltroPDV> dialogo;
     {
         Ampulheta ampulheta;
-        dialogo = std::make_unique<TFrmSelFiltroPDV>(b, FrmDM->Conexao());
+        dialogo = std::make_unique<TFrmSelFiltroPDV>(b, dm->Conexao(), &dm->QryPropriedade());
     }
     const int r = Messages::execModal(dialogo.get());
     // The returns are written on every close, also when the box was answered without showing.

@@ -11,6 +11,7 @@
 class TButtonSelecaoPDV;
 
 class FbDatabase;
+class TClientDataSet;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -21,11 +22,13 @@ class TDBGrid;
 // TFrmSelFiltro: created, shown modally and freed by the data module's selection call for a
 // button's catalogue, or for a catalogue of the caller. It edits the catalogue it is given (not
 // owned); every close writes the returns (confirmed or restored) before the caller reads them.
+// `propriedade`: the settings row for the product code's search and the marks' colour (none:
+// the defaults).
 class TFrmSelFiltro : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmSelFiltro(TButtonSelecaoPDV *botao, FbDatabase &db);
-    TFrmSelFiltro(QWidget *aOwner, TFiltroPadrao *filtros, FbDatabase &db);
+    TFrmSelFiltro(TButtonSelecaoPDV *botao, FbDatabase &db, const TClientDataSet *propriedade);
+    TFrmSelFiltro(QWidget *aOwner, TFiltroPadrao *filtros, FbDatabase &db, const TClientDataSet *propriedade);
     ~TFrmSelFiltro() override;
 
     SelFiltroRules &Rules() const { return *m_rules; }
@@ -86,6 +89,10 @@ private:
     void reiniciaBusca();
     void situacaoMudou(const Aba &a, int indice);
 
+protected:
+    const TClientDataSet *m_propriedade;
+
+private:
     TFiltroPadrao *m_filtro;
     std::unique_ptr<SelFiltroRules> m_rules;
     BuscaSelecao m_busca;
@@ -103,6 +110,6 @@ protected:
     QColor GetCorSelecao() const override;
 };
 
-// The selection dialog of a hosting button on the data module's connection, modally: true when
-// closed with OK (false without a data module). TButtonSelecaoPDV opens it by default.
+// The selection dialog of a hosting button on the data module it was given, modally: true when
+// closed with OK (false when it was given none). TButtonSelecaoPDV opens it by default.
 bool AbreDialogoSelecao(TButtonSelecaoPDV *botao);

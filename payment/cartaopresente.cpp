@@ -9,6 +9,7 @@
 #include <core/sistema.h>
 #include <cloud/webservice.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 #include <core/operacoesexternas.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
@@ -298,6 +299,8 @@ QString ServicoCartaoPresenteVenda::Reserva(VendaEmCurso &venda)
                     tr.rollback();
             },
             ReservasSaldo::Tentativas());
+        if (recusa.isEmpty())
+            PONTO_TESTE("presente reservado");
     } catch (const std::exception &e) {
         if (tr.isActive())
             tr.rollback();
@@ -314,6 +317,7 @@ void ServicoCartaoPresenteVenda::Posta(int MOV_COD)
     if (m_cartoes.isEmpty() || m_postada == MOV_COD)
         return;
     PostaPedido(MOV_COD, Pedido(MOV_COD));
+    PONTO_TESTE("presente lancado");
     m_postada = MOV_COD;
     // The cloud counts the use now: the hold has done its work.
     try {

@@ -94,7 +94,7 @@ TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmD
     }
     BtnConfirmarPagamentoPOS->setEnabled(false);
     // The POS road shows only on an MF-e station in its production set-up.
-    const bool pos = TMovVendaPagtoMultiCartaoRules::MFeBotoesPos();
+    const bool pos = TMovVendaPagtoMultiCartaoRules::MFeBotoesPos(dm.Sistema());
     BtnConectarPOS->setVisible(pos);
     BtnConfirmarPagamentoPOS->setVisible(pos);
     l->addLayout(b);

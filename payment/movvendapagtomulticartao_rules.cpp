@@ -572,7 +572,7 @@ Result<> TMovVendaPagtoMultiCartaoRules::Confirma()
     if (soma < m_total)
         return recusa(kMenor, QStringLiteral("DBEValor"));
 
-    if (MFeAtivo()) {
+    if (MFeAtivo(m_dm.Sistema())) {
         if (const Result<> r = enviaPagamentosPos(); !r)
             return r;
         // The customer paid on the terminal; the lines go back to the payment form.
@@ -756,14 +756,14 @@ void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &c
                                          "cancele-o pelo TEF."));
 }
 
-bool TMovVendaPagtoMultiCartaoRules::MFeAtivo()
+bool TMovVendaPagtoMultiCartaoRules::MFeAtivo(const TSistema &sistema)
 {
-    return TCFeSATIni().logico("ChkMFE_Checked", false);
+    return TCFeSATIni(sistema).logico("ChkMFE_Checked", false);
 }
 
-bool TMovVendaPagtoMultiCartaoRules::MFeBotoesPos()
+bool TMovVendaPagtoMultiCartaoRules::MFeBotoesPos(const TSistema &sistema)
 {
-    const TCFeSATIni ini;
+    const TCFeSATIni ini(sistema);
     return ini.logico("ChkMFE_Checked", false) && ini.inteiro("CbAmbienteCfe_ItemIndex", 0) == 1;
 }
 
@@ -886,8 +886,8 @@ TMovVendaPagtoMultiCartaoRules::TPos TMovVendaPagtoMultiCartaoRules::ConfirmaPag
     return TPos::Confirmado;
 }
 
-TMFePagamentoPosEstacao::TMFePagamentoPosEstacao(FbDatabase &conexao, const QString &cupom)
-    : m_conexao(conexao), m_cupom(cupom)
+TMFePagamentoPosEstacao::TMFePagamentoPosEstacao(FbDatabase &conexao, const TSistema &sistema, const QString &cupom)
+    : m_conexao(conexao), m_sistema(sistema), m_cupom(cupom)
 {
 }
 
@@ -900,16 +900,15 @@ TCFeSAT &TMFePagamentoPosEstacao::sat()
     // The station's CF-e issuer record.
     FbStatement d(m_conexao.readTransaction(),
                   QStringLiteral("select DOF_INF, DOF_INE, DOF_OSF, DOF_LGM from DOCUMENTOFISCAL where DOF_COD = ?"));
-    d.setParam(0, TCFeSATIni().inteiro("EdtDocFiscalCfe_Text", 0));
+    d.setParam(0, TCFeSATIni(m_sistema).inteiro("EdtDocFiscalCfe_Text", 0));
     d.execute();
     if (!d.next())
         throw PdvError(QStringLiteral("Documento fiscal do CF-e não encontrado, favor verificar!"));
     const TCFeSATInstalacao instalacao{configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE")),
                                        configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE_TESTE"))};
-    m_sat = std::make_unique<TCFeSAT>(d.value(0).toString().trimmed(), d.value(1).toString().trimmed(),
-                                      d.value(2).toString().trimmed(),
-                                      d.isNull(3) ? QImage() : QImage::fromData(d.value(3).toByteArray()),
-                                      qMax(1, m_cupom.toInt()), instalacao);
+    m_sat = std::make_unique<TCFeSAT>(
+        m_sistema, d.value(0).toString().trimmed(), d.value(1).toString().trimmed(), d.value(2).toString().trimmed(),
+        d.isNull(3) ? QImage() : QImage::fromData(d.value(3).toByteArray()), qMax(1, m_cupom.toInt()), instalacao);
     m_sat->PdvIntegrador().Espera = m_espera;
     return *m_sat;
 }

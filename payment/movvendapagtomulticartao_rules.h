@@ -19,6 +19,7 @@ class TCFeSAT;
 class TEsperaIntegrador;
 class TClientDataSet;
 class TFrmDM;
+class TSistema;
 
 // The MF-e integrator as the POS road uses it: a payment registered for a POS terminal, and the
 // state of a registered payment.
@@ -141,8 +142,8 @@ public:
     // customer may have made.
     TPos ConfirmaPagamentoPos(QString &texto);
     // The station has the MF-e (CFESAT.ini), and whether its POS buttons show.
-    static bool MFeAtivo();
-    static bool MFeBotoesPos();
+    static bool MFeAtivo(const TSistema &sistema);
+    static bool MFeBotoesPos(const TSistema &sistema);
 
     // Due date of instalment `i` of a card of kind `transacao` charged `hoje`; weekends move to
     // Monday, holidays do not count.
@@ -184,7 +185,7 @@ private:
 // CF-e issuer record (CFESAT.ini), the coupon number as the integrator's session.
 class TMFePagamentoPosEstacao : public TMFePagamentoPos {
 public:
-    TMFePagamentoPosEstacao(FbDatabase &conexao, const QString &cupom);
+    TMFePagamentoPosEstacao(FbDatabase &conexao, const TSistema &sistema, const QString &cupom);
     ~TMFePagamentoPosEstacao() override;
     int EnviarPagamento(const QString &serial, const Currency &valor) override;
     std::optional<TStatus> VerificarStatus(int idPagamento) override;
@@ -201,6 +202,7 @@ private:
     TCFeSAT &sat();
 
     FbDatabase &m_conexao;
+    const TSistema &m_sistema;
     QString m_cupom;
     std::unique_ptr<TCFeSAT> m_sat;
     TEsperaIntegrador *m_espera = nullptr;

@@ -43,7 +43,7 @@ public:
             total += cdsCartao.FieldByName(QStringLiteral("VALOR"))->AsCurrency();
         TMovVendaPagtoMultiCartaoRules rules(m_dm, cdsCartao, m_tef, total, m_cupom);
         rules.SetChamador(m_chamador, TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(m_dm.Conexao(), m_condicao));
-        TMFePagamentoPosEstacao mfe(m_dm.Conexao(), m_cupom);
+        TMFePagamentoPosEstacao mfe(m_dm.Conexao(), m_dm.Sistema(), m_cupom);
         // A payment the terminal took waits with the station's cards for its sale.
         TPosMFe pos(TPosMFe::ArquivoEstacao(m_dm.Sistema()), mfe, m_cupom);
         rules.SetMFe(&pos);

@@ -21,9 +21,9 @@ QString TPosMFe::ArquivoEstacao(const TSistema &sistema)
 
 std::unique_ptr<TPosMFe> TPosMFe::Estacao(TFrmDM &dm)
 {
-    if (!TMovVendaPagtoMultiCartaoRules::MFeAtivo())
+    if (!TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
         return nullptr;
-    auto validador = std::make_unique<TMFePagamentoPosEstacao>(dm.Conexao(), QStringLiteral("1"));
+    auto validador = std::make_unique<TMFePagamentoPosEstacao>(dm.Conexao(), dm.Sistema(), QStringLiteral("1"));
     auto pos = std::make_unique<TPosMFe>(ArquivoEstacao(dm.Sistema()), *validador);
     pos->m_proprio = std::move(validador);
     return pos;

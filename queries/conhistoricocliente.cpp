@@ -47,7 +47,7 @@ const QDate kSemData(1899, 12, 30);
 } // namespace
 
 TFrmConHistoricoCliente::TFrmConHistoricoCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmRelatorio(aOwner), m_dm(dm)
+    : TFrmRelatorio(aOwner, &dm), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmConHistoricoCliente"));
     setWindowTitle(QStringLiteral("Histórico do cliente"));

@@ -55,7 +55,7 @@ QString texto(TClientDataSet &ds, const char *campo)
 } // namespace
 
 TFrmConVenda::TFrmConVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmConVenda"));
     setWindowTitle(QStringLiteral("Vendas"));

@@ -22,7 +22,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 TFrmFerAtualizaListaNegra::TFrmFerAtualizaListaNegra(QWidget *aOwner, TFrmDM &dm)
-    : TFrmRelatorio(aOwner), m_dm(dm)
+    : TFrmRelatorio(aOwner, &dm), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmFerAtualizaListaNegra"));
     setWindowTitle(QStringLiteral("Atualiza situação cliente (Bloqueio)"));

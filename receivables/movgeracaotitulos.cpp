@@ -38,7 +38,7 @@ QLineEdit *numero(QWidget *pai, const char *nome, int digitos)
 } // namespace
 
 TFrmMovGeracaoTitulos::TFrmMovGeracaoTitulos(QWidget *owner, TFrmDM &dm, const QString &tipo, const QDate &hoje)
-    : TFrmRelatorio(owner), m_dm(dm), m_tipo(tipo), m_hoje(hoje), m_parcelas(std::make_unique<TClientDataSet>())
+    : TFrmRelatorio(owner, &dm), m_dm(dm), m_tipo(tipo), m_hoje(hoje), m_parcelas(std::make_unique<TClientDataSet>())
 {
     setObjectName(QStringLiteral("FrmMovGeracaoTitulos"));
     setWindowTitle(QString::fromUtf8("Geração de Títulos"));

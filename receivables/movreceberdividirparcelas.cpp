@@ -53,7 +53,7 @@ QString textoData(const QDate &d)
 
 TFrmMovReceberDividirParcelas::TFrmMovReceberDividirParcelas(QWidget *owner, TFrmDM &dm, OrigemDivisao origem,
                                                              const CabecalhoDivisao &cabecalho)
-    : TFrmRelatorio(owner), m_dm(dm), m_origem(origem), m_cab(cabecalho), m_parcelas(std::make_unique<TClientDataSet>())
+    : TFrmRelatorio(owner, &dm), m_dm(dm), m_origem(origem), m_cab(cabecalho), m_parcelas(std::make_unique<TClientDataSet>())
 {
     setObjectName(QStringLiteral("FrmMovReceberDividirParcelas"));
     setWindowTitle(QStringLiteral("Divisão de parcela"));

@@ -29,7 +29,7 @@ bool editandoCategoria(const TClientDataSet &ds)
 } // namespace
 
 TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -37,7 +37,7 @@ TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &
 
 TFrmCadCategoriaFinanceira::TFrmCadCategoriaFinanceira(QWidget *aOwner, TFrmDM &dm, bool modal,
                                                        const QString &whereOrigem)
-    : TFrmCadastro(aOwner, modal, QString(), QString(), whereOrigem), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, QString(), QString(), whereOrigem), m_dm(dm)
 {
     monta();
     CriaTela();

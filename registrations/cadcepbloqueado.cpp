@@ -11,7 +11,7 @@
 #include <QtWidgets/QPushButton>
 
 TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -19,7 +19,7 @@ TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, TParametro
 
 TFrmCadCepBloqueado::TFrmCadCepBloqueado(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &municipio,
                                          const QString &nome)
-    : TFrmCadastro(aOwner, modal, municipio, nome), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, municipio, nome), m_dm(dm)
 {
     monta();
     CriaTela();

@@ -56,7 +56,7 @@ const Sub kSubs[] = {{"MARCA", "F6-Submarca"}, {"GRUPO", "F6-Subgrupo"}, {"COLEC
 
 TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
                                            const ClassificacaoDef &def)
-    : TFrmCadastro(aOwner, parametro),
+    : TFrmCadastro(aOwner, &dm, parametro),
       m_dm(dm),
       m_regras(std::make_unique<CadClassificacaoRules>(def, dm.Conexao(), configuracaoClassificacao(dm)))
 {
@@ -65,7 +65,7 @@ TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, TParamet
 
 TFrmCadClassificacao::TFrmCadClassificacao(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro,
                                            const QString &parametro2, const ClassificacaoDef &def)
-    : TFrmCadastro(aOwner, modal, parametro, parametro2),
+    : TFrmCadastro(aOwner, &dm, modal, parametro, parametro2),
       m_dm(dm),
       m_regras(std::make_unique<CadClassificacaoRules>(def, dm.Conexao(), configuracaoClassificacao(dm)))
 {

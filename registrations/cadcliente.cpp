@@ -206,7 +206,7 @@ QString textoMoeda(const QVariant &v)
 } // namespace
 
 TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro),
+    : TFrmCadastro(aOwner, &dm, parametro),
       m_dm(dm),
       m_regras(std::make_unique<CadClienteRules>(dm.Conexao(), dm.QryPropriedade()))
 {
@@ -216,7 +216,7 @@ TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametr
 
 TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro,
                                const QString &parametro2, const QString &parametro3)
-    : TFrmCadastro(aOwner, modal, parametro, parametro2, QString(), parametro3),
+    : TFrmCadastro(aOwner, &dm, modal, parametro, parametro2, QString(), parametro3),
       m_dm(dm),
       m_regras(std::make_unique<CadClienteRules>(dm.Conexao(), dm.QryPropriedade()))
 {

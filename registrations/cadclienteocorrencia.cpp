@@ -59,7 +59,7 @@ NotaOcorrencia ocorrenciaAtual(TClientDataSet &ds)
 } // namespace
 
 TFrmCadClienteOcorrencia::TFrmCadClienteOcorrencia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     if (parametro) {
         m_tipo = parametro->Parametro;

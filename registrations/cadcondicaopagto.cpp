@@ -29,14 +29,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 TFrmCadCondicaoPagto::TFrmCadCondicaoPagto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadCondicaoPagto::TFrmCadCondicaoPagto(QWidget *aOwner, TFrmDM &dm, bool modal)
-    : TFrmCadastro(aOwner, modal), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal), m_dm(dm)
 {
     monta();
     CriaTela();

@@ -15,7 +15,7 @@
 #include <QtWidgets/QLabel>
 
 TFrmCadCondicaoPagtoLimiteDes::TFrmCadCondicaoPagtoLimiteDes(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     if (const auto *p = dynamic_cast<const TParametroLimite *>(parametro))
         m_limite = *p;

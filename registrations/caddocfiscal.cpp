@@ -70,14 +70,14 @@ bool docEditando(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.S
 } // namespace
 
 TFrmCadDocFiscal::TFrmCadDocFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadDocFiscal::TFrmCadDocFiscal(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro)
-    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, parametro), m_dm(dm)
 {
     monta();
     CriaTela();

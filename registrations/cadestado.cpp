@@ -13,13 +13,13 @@
 #include <QtWidgets/QFormLayout>
 
 TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
+TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, &dm, modal), m_dm(dm)
 {
     monta();
     CriaTela();

@@ -20,14 +20,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 TFrmCadGrade::TFrmCadGrade(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_regras(std::make_unique<CadGradeRules>(dm.Conexao()))
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_regras(std::make_unique<CadGradeRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
 }
 
 TFrmCadGrade::TFrmCadGrade(QWidget *aOwner, TFrmDM &dm, bool modal)
-    : TFrmCadastro(aOwner, modal), m_dm(dm), m_regras(std::make_unique<CadGradeRules>(dm.Conexao()))
+    : TFrmCadastro(aOwner, &dm, modal), m_dm(dm), m_regras(std::make_unique<CadGradeRules>(dm.Conexao()))
 {
     monta();
     CriaTela();

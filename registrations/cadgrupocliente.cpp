@@ -41,14 +41,14 @@ int valorCorGrupo(const QColor &c)
 } // namespace
 
 TFrmCadGrupoCliente::TFrmCadGrupoCliente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadGrupoCliente::TFrmCadGrupoCliente(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer)
-    : TFrmCadastro(aOwner, modal, paramer), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, paramer), m_dm(dm)
 {
     monta();
     CriaTela();

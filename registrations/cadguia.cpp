@@ -63,7 +63,7 @@ ConfiguracaoGuia configuracaoGuia(const TFrmDM &dm)
 
 } // namespace
 
-TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
+TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -71,7 +71,7 @@ TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : T
 
 TFrmCadGuia::TFrmCadGuia(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer, const QString &paramer2,
                          const QString &paramer3)
-    : TFrmCadastro(aOwner, modal, paramer, paramer2, QString(), paramer3), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, paramer, paramer2, QString(), paramer3), m_dm(dm)
 {
     monta();
     CriaTela();

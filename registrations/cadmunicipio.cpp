@@ -39,13 +39,13 @@ const QString kChaveMunicipio = QStringLiteral("RdbEstados_Checked");
 } // namespace
 
 TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
+TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, &dm, modal), m_dm(dm)
 {
     monta();
     CriaTela();

@@ -70,14 +70,14 @@ QCheckBox *caixaImposto(QWidget *pai, TClientDataSet *ds, const char *nome, cons
 } // namespace
 
 TFrmCadOperacaoComercial::TFrmCadOperacaoComercial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadOperacaoComercial::TFrmCadOperacaoComercial(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro)
-    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, parametro), m_dm(dm)
 {
     monta();
     CriaTela();

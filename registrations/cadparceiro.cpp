@@ -64,13 +64,13 @@ QToolButton *botaoParceiro(QWidget *pai, const char *nome, const QString &texto,
 } // namespace
 
 TFrmCadParceiro::TFrmCadParceiro(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
 }
 
 TFrmCadParceiro::TFrmCadParceiro(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer,
                                  const QString &paramer2)
-    : TFrmCadastro(aOwner, modal, paramer, paramer2), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, paramer, paramer2), m_dm(dm)
 {
 }
 

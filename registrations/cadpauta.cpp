@@ -50,7 +50,7 @@ void titulosPauta(TClientDataSet &ds, const QList<QPair<const char *, const char
 } // namespace
 
 TFrmCadPauta::TFrmCadPauta(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -307,7 +307,7 @@ void RegistraTelaCadPauta(TFrmDM &dm)
 // --- the conditions of one price list ------------------------------------------------------
 
 TFrmCadPautaCondicao::TFrmCadPautaCondicao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();

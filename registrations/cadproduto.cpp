@@ -144,7 +144,7 @@ QLabel *painel(QWidget *pai, const char *nome)
 } // namespace
 
 TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosCadProduto &servicos)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -152,7 +152,7 @@ TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametr
 
 TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TFrmDM &dm, ServicosCadProduto &servicos, bool modal,
                                const QString &parametro, const QString &parametro2)
-    : TFrmCadastro(aOwner, modal, parametro, parametro2), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, modal, parametro, parametro2), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();

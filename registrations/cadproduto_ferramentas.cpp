@@ -180,7 +180,7 @@ void TFrmCadProduto::EstornoReajuste()
 void TFrmCadProduto::TrocaSituacao()
 {
     SetPaginaPesquisa();
-    TFrmCadProdutoTrocaSituacao tela(this);
+    TFrmCadProdutoTrocaSituacao tela(this, m_dm);
     if (Messages::execModal(&tela) == QDialog::Accepted) {
         PautaReajusteRules regras(m_dm.writeTransaction());
         QApplication::setOverrideCursor(Qt::WaitCursor);

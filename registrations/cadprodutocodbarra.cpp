@@ -15,14 +15,14 @@
 #include <QtWidgets/QVBoxLayout>
 
 TFrmCadProdutoCodBarra::TFrmCadProdutoCodBarra(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadProdutoCodBarra::TFrmCadProdutoCodBarra(QWidget *aOwner, TFrmDM &dm, const QString &produto, const QString &nome)
-    : TFrmCadastro(aOwner, true, produto, nome), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, true, produto, nome), m_dm(dm)
 {
     monta();
     CriaTela();

@@ -67,7 +67,7 @@ QString brasileiro(const QVariant &v)
 // --- adjustment ------------------------------------------------------------------------------
 
 TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, TFrmDM &dm, bool promocao)
-    : TFrmRelatorio(aOwner), m_dm(dm)
+    : TFrmRelatorio(aOwner, &dm), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoPautaReajuste"));
     setWindowTitle(QStringLiteral("Reajuste de preços"));
@@ -85,7 +85,7 @@ TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, TFrmDM
     auto *ls = new QFormLayout(gSel);
     RbGeral = nomeado(new QRadioButton(QStringLiteral("Geral"), gSel), "RbGeral");
     RbGeral->setChecked(true);
-    BtnSelecao = nomeado(new TButtonSelecaoPDV(gSel), "BtnSelecao");
+    BtnSelecao = nomeado(new TButtonSelecaoPDV(&m_dm, gSel), "BtnSelecao");
     BtnSelecao->setText(QStringLiteral("F6-Seleção"));
     ls->addRow(RbGeral, BtnSelecao);
     RbGrupo = nomeado(new QRadioButton(QStringLiteral("Grupo"), gSel), "RbGrupo");
@@ -358,7 +358,7 @@ void TFrmCadProdutoPautaReajuste::BtnGravaClick()
 // --- reversal --------------------------------------------------------------------------------
 
 TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, TFrmDM &dm)
-    : TFrmRelatorio(aOwner), m_dm(dm), m_escrita(dm.writeTransaction()), m_regras(dm.writeTransaction())
+    : TFrmRelatorio(aOwner, &dm), m_dm(dm), m_escrita(dm.writeTransaction()), m_regras(dm.writeTransaction())
 {
     setObjectName(QStringLiteral("FrmCadProdutoEstornoReajuste"));
     setWindowTitle(QStringLiteral("Estorno do reajuste"));
@@ -622,7 +622,7 @@ void TFrmCadProdutoEstornoReajuste::BtnGravaClick()
 
 // --- activation ------------------------------------------------------------------------------
 
-TFrmCadProdutoTrocaSituacao::TFrmCadProdutoTrocaSituacao(QWidget *aOwner) : TFrmRelatorio(aOwner)
+TFrmCadProdutoTrocaSituacao::TFrmCadProdutoTrocaSituacao(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner, &dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoTrocaSituacao"));
     setWindowTitle(QStringLiteral("Ativa/inativa produto"));
@@ -636,7 +636,7 @@ TFrmCadProdutoTrocaSituacao::TFrmCadProdutoTrocaSituacao(QWidget *aOwner) : TFrm
                           QStringLiteral("Zerado"), QStringLiteral("Todos")});
     CbbEstoque->setCurrentIndex(4);
     raiz->addRow(QStringLiteral("Estoque"), CbbEstoque);
-    BtnSelecao = nomeado(new TButtonSelecaoPDV(ClientArea()), "BtnSelecao");
+    BtnSelecao = nomeado(new TButtonSelecaoPDV(Modulo(), ClientArea()), "BtnSelecao");
     BtnSelecao->setText(QStringLiteral("F6-Seleção"));
     raiz->addRow(QString(), BtnSelecao);
     connect(BtnSelecao, &QPushButton::clicked, this, [this] {
@@ -681,7 +681,7 @@ void TFrmCadProdutoTrocaSituacao::BtnGravaClick()
 
 // --- location --------------------------------------------------------------------------------
 
-TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner), m_dm(dm)
+TFrmCadProdutoLocalizacao::TFrmCadProdutoLocalizacao(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner, &dm), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmCadProdutoLocalizacao"));
     setWindowTitle(QStringLiteral("Localização"));

@@ -110,7 +110,7 @@ private:
 class TFrmCadProdutoTrocaSituacao : public TFrmRelatorio {
     Q_OBJECT
 public:
-    explicit TFrmCadProdutoTrocaSituacao(QWidget *aOwner);
+    TFrmCadProdutoTrocaSituacao(QWidget *aOwner, TFrmDM &dm);
     QComboBox *CbbSituacao = nullptr;   // "Ativar", "Inativar"
     QComboBox *CbbEstoque = nullptr;
     TButtonSelecaoPDV *BtnSelecao = nullptr;

@@ -33,7 +33,7 @@ QString prsOffVendedor(const TFrmDM &dm)
 } // namespace
 
 TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -41,7 +41,7 @@ TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, TParametro *parame
 
 TFrmCadVendedor::TFrmCadVendedor(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &paramer,
                                  const QString &paramer2, const QString &paramer3)
-    : TFrmCadastro(aOwner, modal, paramer, paramer2, QString(), paramer3), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, paramer, paramer2, QString(), paramer3), m_dm(dm)
 {
     monta();
     CriaTela();

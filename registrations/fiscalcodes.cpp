@@ -46,14 +46,14 @@ QString iniNcm(TSistema &sistema)
 
 // --- NCM ---
 
-TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
+TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &situacao)
-    : TFrmCadastro(aOwner, modal, situacao), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, situacao), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -208,14 +208,14 @@ void TFrmCadNCM::BtnAtualizaInativosClick()
 
 // --- CEST ---
 
-TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
+TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &ncm)
-    : TFrmCadastro(aOwner, modal, ncm), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, ncm), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -261,14 +261,14 @@ void TFrmCadCEST::FormCreate()
 
 // --- CFOP ---
 
-TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, parametro), m_dm(dm)
+TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, TParametro *parametro) : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro, const QString &parametro2)
-    : TFrmCadastro(aOwner, modal, parametro, parametro2), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, parametro, parametro2), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -341,14 +341,14 @@ void TFrmCadCfop::BtnGravaClick()
 // --- fiscal information ---
 
 TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, TFrmDM &dm, bool modal)
-    : TFrmCadastro(aOwner, modal), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -488,14 +488,14 @@ void TFrmCadInformacaoFiscal::BtnGravaClick()
 // --- substitute taxpayer registrations ---
 
 TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &cnpj)
-    : TFrmCadastro(aOwner, modal, cnpj), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, cnpj), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -648,14 +648,14 @@ TFrmCadCodigoFiscal::Def defIpi()
 } // namespace
 
 TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, const Def &def)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_def(def)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_def(def)
 {
     monta();
 }
 
 TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro,
                                          const Def &def)
-    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm), m_def(def)
+    : TFrmCadastro(aOwner, &dm, modal, parametro), m_dm(dm), m_def(def)
 {
     monta();
 }

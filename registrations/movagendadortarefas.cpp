@@ -71,7 +71,7 @@ QToolButton *botaoEscolhaAgenda(QWidget *pai, const char *nome)
 
 TFrmMovAgendadorTarefas::TFrmMovAgendadorTarefas(QWidget *aOwner, TFrmDM &dm, ServicosCadProduto &servicos,
                                                  TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     if (parametro)
         if (auto *c = dynamic_cast<TCamposAgenda *>(parametro->SubParametro))

@@ -133,13 +133,13 @@ Currency valorDe(const TClientDataSet &ds, const char *campo)
 } // namespace
 
 TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
-TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, modal), m_dm(dm)
+TFrmCadTributacao::TFrmCadTributacao(QWidget *aOwner, TFrmDM &dm, bool modal) : TFrmCadastro(aOwner, &dm, modal), m_dm(dm)
 {
     monta();
     CriaTela();

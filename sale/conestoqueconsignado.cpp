@@ -181,7 +181,7 @@ void TFrmConEstoqueConsignado::montaFiltros()
     lf->addWidget(DBDDtf, 2, 3);
     lf->addWidget(rotuloConsignado(filtros, "LblRotStatus", QStringLiteral("Status")), 2, 6);
     lf->addWidget(CBStatus, 2, 7);
-    BtnSelecao = new TButtonSelecaoPDV(filtros);
+    BtnSelecao = new TButtonSelecaoPDV(Modulo(), filtros);
     BtnSelecao->setObjectName(QStringLiteral("BtnSelecao"));
     BtnSelecao->setText(QStringLiteral("F6-Seleção"));
     BtnSelecao->setAutoDefault(false);

@@ -78,12 +78,14 @@ const char *const TCFeSATIni::Chaves[] = {"edtCaminhoDLLSAT_Text",
                                           "EdtDocFiscalCfe_Text",
                                           nullptr};
 
-QString TCFeSATIni::Arquivo()
+QString TCFeSATIni::Arquivo(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini");
+    return sistema.GetPathDataSistema() + QStringLiteral("CFESAT.ini");
 }
 
-TCFeSATIni::TCFeSATIni(const QString &arquivo) : m_arquivo(arquivo) {}
+TCFeSATIni::TCFeSATIni(const TSistema &sistema) : TCFeSATIni(sistema, Arquivo(sistema)) {}
+
+TCFeSATIni::TCFeSATIni(const TSistema &sistema, const QString &arquivo) : m_sistema(&sistema), m_arquivo(arquivo) {}
 
 QString TCFeSATIni::texto(const char *c, const QString &padrao) const
 {
@@ -105,7 +107,7 @@ QString TCFeSATIni::segredo(const char *c) const
     const QString v = texto(c);
     if (!v.startsWith(cfesatMarca))
         return v;
-    const QString decodificado = TSistema::GetInstance()->DecodePWDEx(v.mid(cfesatMarca.size()));
+    const QString decodificado = m_sistema->DecodePWDEx(v.mid(cfesatMarca.size()));
     return decodificado == QString(QChar(1)) ? QString() : decodificado;
 }
 
@@ -119,7 +121,8 @@ bool TCFeSATIni::ProtegeSegredos()
         const QString v = ini.ReadString(cfesatSecao, cfesatChave(Segredos[i]), QString());
         if (v.isEmpty() || v.startsWith(cfesatMarca))
             continue;
-        ok = ini.WriteString(cfesatSecao, cfesatChave(Segredos[i]), cfesatMarca + TSistema::GetInstance()->EncodePWDEx(v, 0, 1)) && ok;
+        ok =
+            ini.WriteString(cfesatSecao, cfesatChave(Segredos[i]), cfesatMarca + m_sistema->EncodePWDEx(v, 0, 1)) && ok;
     }
     QFile::setPermissions(m_arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return ok;
@@ -127,10 +130,12 @@ bool TCFeSATIni::ProtegeSegredos()
 
 // ---- construction ------------------------------------------------------------------------------
 
-TCFeSAT::TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF, const QImage &mDOF_LGM,
-                 int mNumeroSecao, const TCFeSATInstalacao &instalacao, const QString &arquivoIni,
-                 ReportDevice *dispositivo)
-    : m_ini(arquivoIni), m_sat(std::make_unique<TPdvSAT>(static_cast<TPdvSATEventos *>(this))), m_integrador(std::make_unique<TPdvIntegrador>()),
+TCFeSAT::TCFeSAT(const TSistema &sistema, const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF,
+                 const QImage &mDOF_LGM, int mNumeroSecao, const TCFeSATInstalacao &instalacao,
+                 const QString &arquivoIni, ReportDevice *dispositivo)
+    : m_ini(sistema, arquivoIni.isEmpty() ? TCFeSATIni::Arquivo(sistema) : arquivoIni),
+      m_sat(std::make_unique<TPdvSAT>(static_cast<TPdvSATEventos *>(this), sistema.GetPathData())),
+      m_integrador(std::make_unique<TPdvIntegrador>()),
       m_numeroSecao(mNumeroSecao)
 {
     m_ini.ProtegeSegredos();
@@ -138,7 +143,7 @@ TCFeSAT::TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString
 
     TPdvSAT &sat = *m_sat;
     sat.SetModelo(satDinamico_stdcall);
-    sat.ArqLOG = TSistema::GetInstance()->GetPathUserSistemaLog() + QStringLiteral("PdvSAT.log");
+    sat.ArqLOG = sistema.GetPathUserSistemaLog() + QStringLiteral("PdvSAT.log");
     sat.SetNomeDLL(cfesatLocal(m_ini.texto("edtCaminhoDLLSAT_Text")));
     sat.Config.SetEhUTF8(m_ini.logico("ChkUTF8_Checked", true));
     sat.Config.emit_CNPJ = mDOF_INF;
@@ -165,7 +170,7 @@ TCFeSAT::TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString
     if (paginaDeCodigo != 0)
         sat.Config.PaginaDeCodigo = quint16(paginaDeCodigo);
 
-    const QString pastaSAT = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("SAT");
+    const QString pastaSAT = sistema.GetPathDataSistema() + QStringLiteral("SAT");
     TPdvSATConfigArquivos &a = sat.ConfigArquivos;
     a.SetPastaCFeVenda(pastaSAT);
     a.SetPastaCFeCancelamento(pastaSAT);

@@ -17,6 +17,7 @@
 #include <memory>
 
 class FbDatabase;
+class TSistema;
 
 // The two software-house CNPJs of the installation (production and the MF-e test environment).
 struct TCFeSATInstalacao {
@@ -30,8 +31,10 @@ struct TCFeSATInstalacao {
 class TCFeSATIni {
 public:
     // CFESAT.ini in the system's data folder.
-    static QString Arquivo();
-    explicit TCFeSATIni(const QString &arquivo = Arquivo());
+    static QString Arquivo(const TSistema &sistema);
+    // The station's file; `sistema` encodes and decodes the secrets.
+    explicit TCFeSATIni(const TSistema &sistema);
+    TCFeSATIni(const TSistema &sistema, const QString &arquivo);
 
     QString texto(const char *chave, const QString &padrao = {}) const;
     int inteiro(const char *chave, int padrao) const;
@@ -46,6 +49,7 @@ public:
     static const char *const Chaves[];
 
 private:
+    const TSistema *m_sistema;
     QString m_arquivo;
 };
 
@@ -108,9 +112,10 @@ public:
 // program gives; without one a paper receipt is refused and only PDFs are made.
 class TCFeSAT : private TPdvSATEventos {
 public:
-    TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF, const QImage &mDOF_LGM,
-            int mNumeroSecao, const TCFeSATInstalacao &instalacao = {}, const QString &arquivoIni = TCFeSATIni::Arquivo(),
-            ReportDevice *dispositivo = nullptr);
+    // sistema: the station file (arquivoIni empty: its CFESAT.ini), the log and the CF-e folders.
+    TCFeSAT(const TSistema &sistema, const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF,
+            const QImage &mDOF_LGM, int mNumeroSecao, const TCFeSATInstalacao &instalacao = {},
+            const QString &arquivoIni = {}, ReportDevice *dispositivo = nullptr);
     ~TCFeSAT() override;
     TCFeSAT(const TCFeSAT &) = delete;
     TCFeSAT &operator=(const TCFeSAT &) = delete;

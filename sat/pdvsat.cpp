@@ -92,7 +92,8 @@ bool SoDigitos(const QString &t)
 
 } // namespace
 
-TPdvSAT::TPdvSAT(TPdvSATEventos *eventos) : m_eventos(eventos), m_sat(std::make_unique<TPdvSATClass>(this))
+TPdvSAT::TPdvSAT(TPdvSATEventos *eventos, const QString &pastaDados)
+    : m_eventos(eventos), m_pastaDados(pastaDados), m_sat(std::make_unique<TPdvSATClass>(this))
 {
 }
 

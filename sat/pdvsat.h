@@ -53,11 +53,13 @@ public:
 // EPdvSATErro; the busy flag is off again whatever happens. Used from the user-interface thread only.
 class TPdvSAT {
 public:
-    explicit TPdvSAT(TPdvSATEventos *eventos = nullptr);
+    // pastaDados: the installation's data folder, under which the CF-e folders left empty lie.
+    explicit TPdvSAT(TPdvSATEventos *eventos = nullptr, const QString &pastaDados = {});
     ~TPdvSAT();
     TPdvSAT(const TPdvSAT &) = delete;
     TPdvSAT &operator=(const TPdvSAT &) = delete;
 
+    QString PastaDados() const { return m_pastaDados; }
     TPdvSATModelo Modelo() const { return m_modelo; }
     void SetModelo(TPdvSATModelo AValue);
     QString NomeDLL() const { return m_nomeDLL; }
@@ -178,6 +180,7 @@ private:
     friend class TPdvSATMFe_integrador_XML;
     TPdvSATExtratoClass *m_extrato = nullptr;
     TPdvSATEventos *m_eventos;
+    QString m_pastaDados;
     TPdvSATModelo m_modelo = satNenhum;
     std::unique_ptr<TPdvSATClass> m_sat;
     QString m_nomeDLL;

@@ -3,7 +3,7 @@
 #include <sat/gerador.h>
 #include <sat/pdvsat.h>
 
-#include <core/sistema.h>
+#include <core/check.h>
 
 TPdvSATConfigArquivos::TPdvSATConfigArquivos(TPdvSAT *dono) : m_dono(dono)
 {
@@ -59,8 +59,12 @@ QString TPdvSATConfigArquivos::AddPart(const QString &APasta, const QString &APa
 
 QString TPdvSATConfigArquivos::PastaPadrao(QString &APasta, const QString &ANome)
 {
-    if (APasta.isEmpty())
-        APasta = TSistema::GetInstance()->GetPathData() + ANome;
+    if (APasta.isEmpty()) {
+        // Files written beside whatever folder the program started in would be lost to the shop.
+        if (m_dono->PastaDados().isEmpty())
+            PDV_SERVICO_AUSENTE("pasta de dados do SAT");
+        APasta = AddPart(m_dono->PastaDados(), ANome);
+    }
     return APasta;
 }
 

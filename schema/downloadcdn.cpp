@@ -143,9 +143,8 @@ QString fileMd5(const QString &path)
 
 // ---------------------------------------------------------------------------
 
-ProgramUpdateSettings ProgramUpdateSettings::fromSystem()
+ProgramUpdateSettings ProgramUpdateSettings::fromSystem(const TSistema &s)
 {
-    const TSistema *s = TSistema::GetInstance();
     ProgramUpdateSettings out;
     out.updateBaseUrl = qEnvironmentVariable("PDV_UPDATE_BASE_URL");
     bool ok = false;
@@ -153,27 +152,27 @@ ProgramUpdateSettings ProgramUpdateSettings::fromSystem()
     if (ok && port > 0 && port < 65536)
         out.fileServerPort = quint16(port);
     out.caCertificates = qEnvironmentVariable("PDV_UPDATE_CA_FILE");
-    out.dataFolder = s->GetPathDataSistema();
-    out.commonDataFolder = s->GetPathData();
-    out.programFolder = s->GetPathSistema();
-    out.systemName = s->GetNomeSistemaMinusculo();
+    out.dataFolder = s.GetPathDataSistema();
+    out.commonDataFolder = s.GetPathData();
+    out.programFolder = s.GetPathSistema();
+    out.systemName = s.GetNomeSistemaMinusculo();
     // The running executable wherever it was started from: the program root may be set to a
     // folder of the program's files that does not hold the executable itself.
     out.executablePath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                      : s->GetPathSistema() + s->GetPathNomeSistema();
-    out.auxiliaryFile = s->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
+                                                      : s.GetPathSistema() + s.GetPathNomeSistema();
+    out.auxiliaryFile = s.GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
     out.laudo = QStringLiteral(PDV_LAUDO_PAF);
     return out;
 }
 
 bool SystemInstallerProcesses::start(const QString &program, const QString &parameters)
 {
-    return TSistema::GetInstance()->Executa(program, parameters, false);
+    return m_sistema.Executa(program, parameters, false);
 }
 
 void SystemInstallerProcesses::endProgram(const QString &executableName)
 {
-    TSistema::GetInstance()->KillProcess(executableName);
+    m_sistema.KillProcess(executableName);
 }
 
 QString nomeInstalador(const QString &sistemaMinusculo, const QString &versao)
@@ -352,8 +351,12 @@ void TDownloadThread::run()
 
 // ---------------------------------------------------------------------------
 
-TProgramUpdate::TProgramUpdate(const ProgramUpdateSettings &settings, InstallerProcesses *processes)
-    : m_settings(settings), m_processes(processes ? processes : &m_systemProcesses)
+TProgramUpdate::TProgramUpdate(const TSistema &sistema, const ProgramUpdateSettings &settings,
+                               InstallerProcesses *processes)
+    : m_sistema(sistema),
+      m_settings(settings),
+      m_systemProcesses(sistema),
+      m_processes(processes ? processes : &m_systemProcesses)
 {
 }
 
@@ -364,12 +367,11 @@ bool TProgramUpdate::ofereceAtualizacao(TVersaoPAF &engine, const QString &versa
 
 void TProgramUpdate::deleteOldInstallers() const
 {
-    const TSistema *s = TSistema::GetInstance();
     for (const QString &folder : {m_settings.programFolder, m_settings.dataFolder}) {
         if (folder.isEmpty())
             continue;
-        s->DeletaArquivos(folder, QStringLiteral("vezidazozo_windows_v*.exe"));
-        s->DeletaArquivos(folder, QStringLiteral("vezidazozo_*.vrs"));
+        m_sistema.DeletaArquivos(folder, QStringLiteral("vezidazozo_windows_v*.exe"));
+        m_sistema.DeletaArquivos(folder, QStringLiteral("vezidazozo_*.vrs"));
     }
 }
 

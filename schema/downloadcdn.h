@@ -15,10 +15,11 @@
 #include <functional>
 
 class FbTransaction;
+class TSistema;
 class TVersao;
 
-// Where the update comes from and goes to. fromSystem() takes the folders and names of
-// TSistema and the installation settings PDV_UPDATE_BASE_URL (the update server's HTTPS
+// Where the update comes from and goes to. fromSystem() takes the folders and names of the
+// system it is given and the installation settings PDV_UPDATE_BASE_URL (the update server's HTTPS
 // base address, ending in "/"), PDV_FILE_SERVER_PORT (the database host's file server,
 // 34115 by default) and PDV_UPDATE_CA_FILE (certificates to trust instead of the system's).
 struct ProgramUpdateSettings {
@@ -35,7 +36,7 @@ struct ProgramUpdateSettings {
     qint64 maxInstallerBytes = qint64(1) << 30;
     int timeoutMs = 30000;
 
-    static ProgramUpdateSettings fromSystem();
+    static ProgramUpdateSettings fromSystem(const TSistema &sistema);
 };
 
 // Starting the installer and ending this program. The installers are Windows programs:
@@ -50,8 +51,12 @@ public:
 
 class SystemInstallerProcesses : public InstallerProcesses {
 public:
+    explicit SystemInstallerProcesses(const TSistema &sistema) : m_sistema(sistema) {}
     bool start(const QString &program, const QString &parameters) override;
     void endProgram(const QString &executableName) override;
+
+private:
+    const TSistema &m_sistema;
 };
 
 // Installer file name of a version: system name + "_windows_v" + "25.013.35" + ".exe".
@@ -155,7 +160,9 @@ public:
         std::function<bool(const QString &versao, const QString &sistema, const QString &versaoUso)>;
     using HistoryQuestion = std::function<bool(const QString &versao)>;
 
-    explicit TProgramUpdate(const ProgramUpdateSettings &settings, InstallerProcesses *processes = nullptr);
+    // sistema: the installers' clean-up and, with no processes given, the installer's start.
+    TProgramUpdate(const TSistema &sistema, const ProgramUpdateSettings &settings,
+                   InstallerProcesses *processes = nullptr);
 
     // The engine's side: the file server is the database host the engine's version row names.
     bool ofereceAtualizacao(TVersaoPAF &engine, const QString &versao, const QString &mensagem) override;
@@ -187,6 +194,7 @@ private:
     void deleteOldInstallers() const;
     bool startInstaller(const QString &file);
 
+    const TSistema &m_sistema;
     ProgramUpdateSettings m_settings;
     SystemInstallerProcesses m_systemProcesses;
     InstallerProcesses *m_processes;

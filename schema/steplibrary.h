@@ -33,6 +33,10 @@ public:
     virtual void executeSql(const QString &sql) = 0;
     // Folder of the program's executable (files beside the program).
     virtual QString programFolder() const = 0;
+    // The installation's data folder of the system and the user's folder of it, each ending with
+    // its separator (files the steps mirror from the database).
+    virtual QString dataFolder() const = 0;
+    virtual QString userFolder() const = 0;
     // The program's Bloco X registration code (a value of the build).
     virtual QString blocoXCode() const = 0;
     // Runs fn once the step has committed (files that mirror the step's data); dropped

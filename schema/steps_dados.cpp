@@ -8,7 +8,6 @@
 #include <core/files.h>
 #include <core/inifile.h>
 #include <core/log.h>
-#include <core/sistema.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
@@ -221,7 +220,7 @@ void carryCheckExpress(StepContext &ctx)
         if (st.next())
             uce = st.value(0).toString().trimmed();
     }
-    const QString file = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini");
+    const QString file = ctx.dataFolder() + QStringLiteral("CheckExpress.ini");
     QDir().mkpath(QFileInfo(file).absolutePath());
     TIniFile ini(file);
     ini.WriteString(QStringLiteral("CheckExpress"), QStringLiteral("ChkChekExpress_Checked"),

@@ -9,7 +9,6 @@
 #include <core/files.h>
 #include <core/pafcontrol.h>
 #include <core/scrambler.h>
-#include <core/sistema.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
@@ -49,9 +48,8 @@ void updateAuxiliar(StepContext &ctx)
 
 // Lines 1 and 15 of the auxiliary file carry the report number and the version. The
 // file is rewritten only after the step committed, and only when both lines exist.
-void rewriteAuxiliarFile()
+void rewriteAuxiliarFile(const QString &path)
 {
-    const QString path = TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
@@ -72,7 +70,7 @@ void rewriteAuxiliarFile()
 void auxiliarStep1001103(StepContext &ctx)
 {
     updateAuxiliar(ctx);
-    ctx.afterCommit(rewriteAuxiliarFile);
+    ctx.afterCommit([path = ctx.userFolder() + QStringLiteral("ArquivoAuxiliar.aax")] { rewriteAuxiliarFile(path); });
 }
 
 void auxiliarStep1300302(StepContext &ctx)

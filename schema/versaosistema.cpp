@@ -5,6 +5,7 @@
 #include <schema/steplibrary.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <platform/roots.h>
 
 #include <QtCore/QRegularExpression>
@@ -67,6 +68,8 @@ public:
     }
     void executeSql(const QString &sql) override { m_engine.ExecuteSQL(sql); }
     QString programFolder() const override { return m_engine.programFolder(); }
+    QString dataFolder() const override { return m_engine.sistema().GetPathDataSistema(); }
+    QString userFolder() const override { return m_engine.sistema().GetPathUserSistema(); }
     QString blocoXCode() const override { return m_engine.codigoBlocoX(); }
     void runScriptFile(const QString &path) override { m_engine.ExecutaScriptArq(path); }
     void trace(const QString &text) override { m_engine.GeraLog(text); }
@@ -108,12 +111,17 @@ TVersaoPAF::TAtualizacao &TVersaoPAF::TAtualizacao::semPrograma()
     return atualizacao;
 }
 
-TVersaoPAF::TVersaoPAF(const QString &NovaVersao) : TVersaoPAF(NovaVersao, TAtualizacao::semPrograma()) {}
+TVersaoPAF::TVersaoPAF(const TSistema &sistema, const QString &NovaVersao)
+    : TVersaoPAF(sistema, NovaVersao, TAtualizacao::semPrograma())
+{
+}
 
-TVersaoPAF::TVersaoPAF(const QString &NovaVersao, TAtualizacao &atualizacao)
+TVersaoPAF::TVersaoPAF(const TSistema &sistema, const QString &NovaVersao, TAtualizacao &atualizacao)
     : TVersao(NovaVersao.isEmpty() ? QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')) : NovaVersao,
               GetTotalVersoes(), true),
-      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE)), m_atualizacao(atualizacao)
+      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE)),
+      m_sistema(sistema),
+      m_atualizacao(atualizacao)
 {
 }
 

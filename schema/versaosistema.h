@@ -6,6 +6,8 @@
 #include <QtCore/QList>
 #include <functional>
 
+class TSistema;
+
 // The program's version: the number of its last upgrade step, with points.
 inline constexpr const char *kVersaoPrograma = "25.029.60";
 
@@ -62,9 +64,11 @@ public:
         static TAtualizacao &semPrograma();
     };
 
-    explicit TVersaoPAF(const QString &NovaVersao = QString());
-    TVersaoPAF(const QString &NovaVersao, TAtualizacao &atualizacao);
+    // sistema: the installation's folders the steps write their files in.
+    explicit TVersaoPAF(const TSistema &sistema, const QString &NovaVersao = QString());
+    TVersaoPAF(const TSistema &sistema, const QString &NovaVersao, TAtualizacao &atualizacao);
     TAtualizacao &atualizacao() const { return m_atualizacao; }
+    const TSistema &sistema() const { return m_sistema; }
 
     static int GetTotalVersoes();
 
@@ -107,6 +111,7 @@ private:
     QString mGetIPMaquinaLocal;
     QString m_codigoBlocoX;
     QString m_programFolder;
+    const TSistema &m_sistema;
     TAtualizacao &m_atualizacao;
     std::function<void(const QString &)> m_beforeStep;
     QList<std::function<void()>> m_afterCommit;

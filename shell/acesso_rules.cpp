@@ -59,11 +59,12 @@ namespace {
 
 class ServicosPrograma : public AcessoServicos {
 public:
+    explicit ServicosPrograma(const TSistema &sistema) : m_sistema(sistema) {}
     AtualizacaoService *atualizacao() override { return atualizacaoService(); }
     bool pedeSenhaSuporte(const QString &titulo) override { return pedeSenhaSuporteInput(titulo); }
     bool downloadBase(const QString &versao, const QString &programa) override
     {
-        return runDownloadDialog(ProgramUpdateSettings::fromSystem(), versao, programa,
+        return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), versao, programa,
                                  QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
     }
     bool executa(const QString &programa, const QStringList &argumentos) override
@@ -71,13 +72,16 @@ public:
         return PlatformProcesses::startDetached(programa, argumentos) != 0;
     }
     QString contrato() override { return contratoInstalacao(); }
+
+private:
+    const TSistema &m_sistema;
 };
 
 } // namespace
 
 AcessoServicos &AcessoServicos::padrao()
 {
-    static ServicosPrograma servicos;
+    static ServicosPrograma servicos(*TSistema::GetInstance());
     return servicos;
 }
 

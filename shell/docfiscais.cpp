@@ -49,16 +49,17 @@ namespace {
 
 class AmbientePrograma : public DocFiscaisAmbiente {
 public:
-    QString pastaKit() override { return TSistema::GetInstance()->GetPathSistema(); }
-    QString pastaDados() override { return TSistema::GetInstance()->GetPathData(); }
+    QString pastaKit() override { return m_sistema.GetPathSistema(); }
+    QString pastaDados() override { return m_sistema.GetPathData(); }
     QString md5Esperado(int tipo) override { return md5DoBuild(tipo); }
     bool download(const QString &instalador) override
     {
-        return runDownloadDialog(ProgramUpdateSettings::fromSystem(), instalador, QString(), QString());
+        return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), instalador, QString(), QString());
     }
     KitProcessos &processos() override { return m_processos; }
 
 private:
+    const TSistema &m_sistema = *TSistema::GetInstance();
     PlatformKitProcessos m_processos;
 };
 

@@ -143,13 +143,14 @@ TraceAtualizacaoBanco &traceAtualizacaoBanco()
 void InstalaFabricas()
 {
     static VersaoMessagesInteraction interacao;
-    static TProgramUpdate atualizacao(ProgramUpdateSettings::fromSystem());
     TFrmDMFactories &f = TFrmDM::Factories();
     f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
     f.versao = [](const QString &versao) {
-        auto engine = std::make_shared<TVersaoPAF>(versao, atualizacao);
+        const TSistema &sistema = *TSistema::GetInstance();
+        static TProgramUpdate atualizacao(sistema, ProgramUpdateSettings::fromSystem(sistema));
+        auto engine = std::make_shared<TVersaoPAF>(sistema, versao, atualizacao);
         VersaoSenhas senhas;
-        senhas.normal = TSistema::GetInstance()->SenhaSYSDBA();
+        senhas.normal = sistema.SenhaSYSDBA();
         senhas.autenticada = installationCredential(InstallationCredential::SysdbaPasswordAuthenticated);
         senhas.fallback = installationCredential(InstallationCredential::SysdbaPasswordServer);
         engine->setSenhas(senhas);
@@ -184,12 +185,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasVenda(venda, fechamento);
     RegistraTelasPagamento(dm);
     RegistraTelaChequeExpress(dm, venda);
-    RegistraTelaPesVenda(pesVenda);
+    RegistraTelaPesVenda(dm, pesVenda);
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.
     static std::unique_ptr<ReportPrinter> impressoraDocumentos;
     impressoraDocumentos = std::make_unique<ReportPrinter>(dm.Sistema(), EmailDoRelatorio(dm));
     ServicosImpressao impressao;
+    impressao.dm = &dm;
     impressao.dispositivo = impressoraDocumentos.get();
     // A document whose template has no text takes the default one of the installation's store.
     impressao.buscaModeloPadrao = [](const QString &caminho) {

@@ -65,10 +65,15 @@ ServicosFiscais *g_instancia = nullptr;
 // (report number, executable digest, this version) are brought up to date.
 class ServicosFiscais::RenovacaoPrograma : public RenovacaoArquivoAuxiliar {
 public:
+    explicit RenovacaoPrograma(const TSistema &sistema) : m_sistema(sistema) {}
     void AtualizaArquivoAuxiliar() override
     {
-        TProgramUpdate(ProgramUpdateSettings::fromSystem()).UpdatingArquivoAuxiliar(TVersao::mascara(TFrmDM::VersaoSistema()));
+        TProgramUpdate(m_sistema, ProgramUpdateSettings::fromSystem(m_sistema))
+            .UpdatingArquivoAuxiliar(TVersao::mascara(TFrmDM::VersaoSistema()));
     }
+
+private:
+    const TSistema &m_sistema;
 };
 
 void ServicosFiscais::instalaFabricas()
@@ -119,7 +124,8 @@ void ServicosFiscais::instalaFabricas()
     // fiscal e-mail.
     auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
     TFrmDM::Factories().zovNFe = [componenteNFe](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
-        auto c = nfe::CriaComponenteNFe(design);
+        const TSistema &sistema = *TSistema::GetInstance();
+        auto c = nfe::CriaComponenteNFe(design, sistema);
         // Its own server lists come from the installation's address, as the NFC-e's do.
         c->EnderecoServidores = configuracaoInstalacao(QStringLiteral("NFE_SERVER_LISTS_ADDRESS")).trimmed();
         c->Via().EnderecoAtualizador =
@@ -138,7 +144,6 @@ void ServicosFiscais::instalaFabricas()
             }
         }
         // The correction letter's print reads its fields through the transformation the program ships.
-        const TSistema &sistema = *TSistema::GetInstance();
         nfce::InstalarArquivosDaPasta(
             QDir(nfce::PastaComArquivosDoPrograma(sistema.GetPathSistema(), QStringLiteral("DadosSistema")))
                 .filePath(QStringLiteral("DadosSistema")),
@@ -152,7 +157,8 @@ void ServicosFiscais::instalaFabricas()
     // The data module makes the component first, then its datasets, which the component configures.
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
     TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
-        auto c = nfce::CriaComponenteNFCe(design);
+        const TSistema &sistema = *TSistema::GetInstance();
+        auto c = nfce::CriaComponenteNFCe(design, sistema);
         // Where the server lists come from, the local updater and the mail server's CA are the
         // installation's; a station's own "nfceConfig.ini" beside the program is read first, and the
         // data module's settings then take their place as for every note.
@@ -173,7 +179,7 @@ void ServicosFiscais::instalaFabricas()
             }
         }
         // The DANFCE prints, previews, opens its designer and asks for export files on the desktop.
-        static ReportPrinter impressoraRelatorio(*TSistema::GetInstance());
+        static ReportPrinter impressoraRelatorio(sistema);
         c->SetDispositivoRelatorio(&impressoraRelatorio);
         *componenteNFCe = c;
         return c;
@@ -209,7 +215,7 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_estacao->setPropriedade(&dm.QryPropriedade());
     m_estacao->setInfFilial(dm.pInfFilial());
 
-    m_renovacao = std::make_unique<RenovacaoPrograma>();
+    m_renovacao = std::make_unique<RenovacaoPrograma>(dm.Sistema());
     m_md5 = std::make_unique<PafMd5List>(*m_renovacao);
     m_md5->setEcf(&ecf);
     m_md5->setEad(dynamic_cast<TPdvEAD *>(dm.PdvEAD()));

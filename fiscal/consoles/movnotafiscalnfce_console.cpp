@@ -1,4 +1,5 @@
 #include "movnotafiscalnfce_console.h"
+#include <platform/pontoteste.h>
 #include <platform/relogio.h>
 
 #include <cloud/envioxmlcloud.h>
@@ -476,7 +477,9 @@ bool TMovNotaFiscalNFCeConsole::transmiteNFCe()
     // Until the authority answers, the key sent holds the note's number.
     if (!guardadaEmContingencia)
         registraChavePendente(chave, enviar);
+    PONTO_TESTE("nota por enviar");
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
+    PONTO_TESTE("nota enviada");
     m_passo = QStringLiteral("Envio 2");
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
 

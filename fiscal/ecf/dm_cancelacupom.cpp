@@ -1061,9 +1061,12 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 if (Movimento > 0) {
                     Estorno e{t, MotivoCancel, Movimento, funcionario, pedidos, avisaShopping, shopping};
                     estornaMovimento(e);
-                    // A cancelled sale holds none of the customer's credits: a close that died
-                    // after holding them would keep them from her until the hold ran out.
-                    ReservasSaldo::Libera(t, OperacoesExternas::kCredito, Movimento);
+                    // A cancelled sale holds none of the customer's credits, cashback or gift
+                    // card balances: a close that died after holding them would keep them from
+                    // her until the hold ran out.
+                    for (const QString &servico : {OperacoesExternas::kCredito, OperacoesExternas::kCashback,
+                                                   OperacoesExternas::kCartaoPresente})
+                        ReservasSaldo::Libera(t, servico, Movimento);
                 }
                 guard.commit();
             },

@@ -15,7 +15,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmEcfRelProdutos::TFrmEcfRelProdutos(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner), m_dm(dm)
+TFrmEcfRelProdutos::TFrmEcfRelProdutos(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner, &dm), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmEcfRelProdutos"));
     setWindowTitle(QStringLiteral("Vendas por ECF"));

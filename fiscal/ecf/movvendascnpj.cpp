@@ -23,7 +23,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmMovVendasCNPJ::TFrmMovVendasCNPJ(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner), m_dm(dm)
+TFrmMovVendasCNPJ::TFrmMovVendasCNPJ(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner, &dm), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmMovVendasCNPJ"));
     setWindowTitle(QStringLiteral("Vendas Identificadas pelo CPF/CNPJ"));

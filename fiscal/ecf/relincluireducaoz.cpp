@@ -27,7 +27,7 @@ TPdvECF &ecfDe(TFrmDM &dm)
 } // namespace
 
 TFrmRelIncluiReducaoZ::TFrmRelIncluiReducaoZ(QWidget *aOwner, TFrmDM &dm)
-    : TFrmRelatorio(aOwner), m_rules(dm.writeTransaction(), ecfDe(dm), dm.pImpECF)
+    : TFrmRelatorio(aOwner, &dm), m_rules(dm.writeTransaction(), ecfDe(dm), dm.pImpECF)
 {
     setObjectName(QStringLiteral("FrmRelIncluiReducaoZ"));
     setWindowTitle(QStringLiteral("Inclui Redução Z"));

@@ -41,7 +41,7 @@ TFrmFerColaboradorEmail::TFrmFerColaboradorEmail(TFrmDM &dm, QWidget *parent)
     BtnItensInclui->setAutoDefault(false);
     BtnItensInclui->setEnabled(false);
     linha->addWidget(BtnItensInclui);
-    BtnSelecao = new TButtonSelecaoPDV(this);
+    BtnSelecao = new TButtonSelecaoPDV(&m_dm, this);
     BtnSelecao->setObjectName(QStringLiteral("BtnSelecao"));
     BtnSelecao->setText(QStringLiteral("F6-Seleção"));
     BtnSelecao->setAutoDefault(false);

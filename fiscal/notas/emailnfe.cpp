@@ -292,10 +292,11 @@ QString numeroCFe(const QVariantMap &n) { return PreencherZeros(6, true, texto(n
 
 QString pastaSAT() { return comBarra(TSistema::GetInstance()->GetPathSistema() + QStringLiteral("SAT")); }
 
-std::unique_ptr<TCFeSAT> wrapperSAT(const QVariantMap &n)
+std::unique_ptr<TCFeSAT> wrapperSAT(const TSistema &sistema, const QVariantMap &n)
 {
     const QImage logo = QImage::fromData(n.value(QStringLiteral("DOF_LGM")).toByteArray());
-    return std::make_unique<TCFeSAT>(texto(n, "DOF_INF"), texto(n, "DOF_INE"), texto(n, "DOF_OSF"), logo, n.value(QStringLiteral("NFS_MOV")).toInt());
+    return std::make_unique<TCFeSAT>(sistema, texto(n, "DOF_INF"), texto(n, "DOF_INE"), texto(n, "DOF_OSF"), logo,
+                                     n.value(QStringLiteral("NFS_MOV")).toInt());
 }
 
 QString pdfFeito(const Result<QString> &r, const QString &esperado)
@@ -549,10 +550,11 @@ bool TEmailNfe::EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &proprie
     return envia(db, propriedade, codigo, status, avisa, producaoNFCe(propriedade), m);
 }
 
-bool TEmailNfe::EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const Status &status, bool avisa)
+bool TEmailNfe::EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema, int codigo,
+                              const Status &status, bool avisa)
 {
     using namespace envio;
-    const TCFeSATIni ini;
+    const TCFeSATIni ini(sistema);
     const bool producao = ini.inteiro("CbAmbienteCfe_ItemIndex", 1) == 0 && !ini.logico("ChkMFE_Checked", false);
     Membro m{Documento::CFe,
              {},
@@ -579,19 +581,21 @@ bool TEmailNfe::EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade,
                            << QStringLiteral(" Esta e uma mensagem automatica e nao deve ser respondida.");
                  return msg;
              },
-             [](const QVariantMap &n, Mensagem &msg) {
+             [&sistema](const QVariantMap &n, Mensagem &msg) {
                  const QString base = pastaSAT() + QStringLiteral("CFe") + texto(n, "NFS_CHA").trimmed();
                  msg.anexo1 = base + QStringLiteral(".xml");
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_XML"));
-                 msg.anexo2 = pdfFeito(wrapperSAT(n)->ImprimeCfe(msg.anexo1, true), base + QStringLiteral(".pdf"));
+                 msg.anexo2 =
+                     pdfFeito(wrapperSAT(sistema, n)->ImprimeCfe(msg.anexo1, true), base + QStringLiteral(".pdf"));
              }};
     return envia(db, propriedade, codigo, status, avisa, producao, m);
 }
 
-bool TEmailNfe::EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const Status &status, bool avisa)
+bool TEmailNfe::EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                                  int codigo, const Status &status, bool avisa)
 {
     using namespace envio;
-    const bool producao = TCFeSATIni().inteiro("CbAmbienteCfe_ItemIndex", 1) == 0;
+    const bool producao = TCFeSATIni(sistema).inteiro("CbAmbienteCfe_ItemIndex", 1) == 0;
     Membro m{Documento::CFeCanc,
              {},
              [](const QVariantMap &n) {
@@ -614,13 +618,14 @@ bool TEmailNfe::EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propried
                               QStringLiteral("Esta e uma mensagem automatica e nao deve ser respondida.")};
                  return msg;
              },
-             [](const QVariantMap &n, Mensagem &msg) {
+             [&sistema](const QVariantMap &n, Mensagem &msg) {
                  const QString base = pastaSAT() + QStringLiteral("CFe") + texto(n, "NFS_CHA").trimmed();
                  const QString venda = base + QStringLiteral(".xml");
                  msg.anexo1 = base + QStringLiteral("-can.xml");
                  escreveSeFalta(venda, texto(n, "NFE_XML"));
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_XMC"));
-                 msg.anexo2 = pdfFeito(wrapperSAT(n)->ImprimeCfeCanc(venda, msg.anexo1, true), base + QStringLiteral("-can.pdf"));
+                 msg.anexo2 = pdfFeito(wrapperSAT(sistema, n)->ImprimeCfeCanc(venda, msg.anexo1, true),
+                                       base + QStringLiteral("-can.pdf"));
              }};
     return envia(db, propriedade, codigo, status, avisa, producao, m);
 }

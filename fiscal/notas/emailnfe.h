@@ -10,6 +10,7 @@
 class FbDatabase;
 class NfeComponent;
 class TClientDataSet;
+class TSistema;
 
 // TEmailNfe: a fiscal document's mail with its XML and a PDF of its printed form, sent through
 // the relay service (PRS_EESG 'S'), the maker's relay (PRS_ESM 'S'), the shop's own server of
@@ -41,8 +42,11 @@ public:
                                    const Status &status, bool avisa);
     // The SAT CF-e and its cancellation, their receipts made as PDF by the station's SAT
     // wrapper, the files in the folder "SAT" of the program's folder.
-    static bool EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const Status &status, bool avisa);
-    static bool EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const Status &status, bool avisa);
+    // sistema: the station's CF-e settings and the SAT receipt.
+    static bool EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema, int codigo,
+                              const Status &status, bool avisa);
+    static bool EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                                  int codigo, const Status &status, bool avisa);
 
     // Customer, then the accountant when PRS_ECN is 'S', each only when it has an address.
     static QString Destinatarios(const QString &emailCliente, const QString &emailContador, bool enviaContador);

@@ -52,7 +52,7 @@ struct NfxeCursor {
 TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM &dm)
     : TFrmlibFormZelto(owner),
       m_dm(dm),
-      m_regras(std::make_unique<MovNotaFiscalExportaNfeRules>(dm.Conexao(), dm.QryPropriedade()))
+      m_regras(std::make_unique<MovNotaFiscalExportaNfeRules>(dm.Conexao(), dm.QryPropriedade(), dm.Sistema()))
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalExportaNfe"));
     setWindowTitle(QStringLiteral("Exporta nota fiscal"));

@@ -54,8 +54,9 @@ QString nfxCnpj(const QString &cnpj)
 
 } // namespace
 
-MovNotaFiscalExportaNfeRules::MovNotaFiscalExportaNfeRules(FbDatabase &db, const TClientDataSet &propriedade)
-    : m_db(db), m_prop(propriedade)
+MovNotaFiscalExportaNfeRules::MovNotaFiscalExportaNfeRules(FbDatabase &db, const TClientDataSet &propriedade,
+                                                           const TSistema &sistema)
+    : m_db(db), m_prop(propriedade), m_sistema(sistema)
 {
 }
 
@@ -296,7 +297,7 @@ Result<void> MovNotaFiscalExportaNfeRules::NotaExportada::exportaCfe()
     const QImage logo = QImage::fromData(n.value(QStringLiteral("DOF_LGM")).toByteArray());
     Result<QString> pdf = Failure(QString());
     try {
-        TCFeSAT sat(campo("DOF_INF"), campo("DOF_INE"), campo("DOF_OSF"), logo, 0);
+        TCFeSAT sat(regras.m_sistema, campo("DOF_INF"), campo("DOF_INE"), campo("DOF_OSF"), logo, 0);
         pdf = sat.ImprimeCfe(arquivo, true);
     } catch (const PdvError &e) {
         pdf = Failure(e.message());

@@ -15,6 +15,7 @@
 class FbDatabase;
 class NfeComponent;
 class TClientDataSet;
+class TSistema;
 namespace nfe {
 class TDanfeSettings;
 }
@@ -54,7 +55,8 @@ struct ResultadoExportacao {
 
 class MovNotaFiscalExportaNfeRules {
 public:
-    MovNotaFiscalExportaNfeRules(FbDatabase &db, const TClientDataSet &propriedade);
+    // sistema: the station's CF-e settings, for the SAT receipts.
+    MovNotaFiscalExportaNfeRules(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema);
 
     // The refusals before anything is written.
     static Result<void> Valida(const OpcoesExportacao &o, CampoExportacao &foco);
@@ -98,6 +100,7 @@ private:
 
     FbDatabase &m_db;
     const TClientDataSet &m_prop;
+    const TSistema &m_sistema;
     NfeComponent *m_nfe = nullptr;
     NfeComponent *m_nfce = nullptr;
 };

@@ -164,7 +164,7 @@ QString TFrmMovRegistrosPAFECF::Monta(const std::function<void(const QString &te
 }
 
 TFrmRegistrosPAFECF::TFrmRegistrosPAFECF(QWidget *aOwner, TFrmDM &dm, PafAuxiliaryFile &auxiliar)
-    : TFrmRelatorio(aOwner), m_dm(dm), m_auxiliar(auxiliar)
+    : TFrmRelatorio(aOwner, &dm), m_dm(dm), m_auxiliar(auxiliar)
 {
     setObjectName(QStringLiteral("FrmRegistrosPAFECF"));
     setWindowTitle(QStringLiteral("Registros do PAF-ECF"));

@@ -94,8 +94,11 @@ private:
     TDanfceSettings &m_s;
 };
 
-TzovNFCe::TzovNFCe(const CertificateStore &store)
-    : m_store(store), m_email(std::make_unique<EmailAdapter>(FEmailSettings)), m_danfe(std::make_unique<DanfeAdapter>(FDanfceSettings))
+TzovNFCe::TzovNFCe(const CertificateStore &store, const QString &arquivoChaveProtecao)
+    : ArquivoChaveProtecao(arquivoChaveProtecao),
+      m_store(store),
+      m_email(std::make_unique<EmailAdapter>(FEmailSettings)),
+      m_danfe(std::make_unique<DanfeAdapter>(FDanfceSettings))
 {
 }
 

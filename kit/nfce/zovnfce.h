@@ -37,7 +37,9 @@ namespace nfce {
 
 class TzovNFCe : public NfeComponent, public NFCeComponent {
 public:
-    explicit TzovNFCe(const CertificateStore &store = CertificateStore());
+    // arquivoChaveProtecao: the installation's key file of the protected values (the program gives
+    // "ChaveNFCe.key" of its data folder, ArquivoChaveNFCe() in zovnfcefabrica.h).
+    explicit TzovNFCe(const CertificateStore &store = CertificateStore(), const QString &arquivoChaveProtecao = {});
     ~TzovNFCe() override;
     TzovNFCe(const TzovNFCe &) = delete;
     TzovNFCe &operator=(const TzovNFCe &) = delete;
@@ -292,7 +294,8 @@ public:
     void SaveConfig(TCustomIniFile *aIniContent);
     TCustomIniFile &ConfigINI();
     // The passwords, PIN, CSRT and CSC stand in the file protected with this installation's key
-    // (made on first use, readable by its owner only); empty: "ChaveNFCe.key" in the data folder.
+    // (made on first use, readable by its owner only); none given, they are refused as a service the
+    // wiring did not give.
     QString ArquivoChaveProtecao;
     QString Encrypt(const QString &aValor);
     // A value in plain comes back as it stands.

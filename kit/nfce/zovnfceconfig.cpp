@@ -6,9 +6,9 @@
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
 
+#include <core/check.h>
 #include <core/files.h>
 #include <core/inifile.h>
-#include <core/sistema.h>
 #include <platform/roots.h>
 
 #include <QtCore/QCoreApplication>
@@ -58,11 +58,10 @@ QByteArray TzovNFCe::ChaveProtecao()
 {
     if (!m_chaveProtecao.isEmpty())
         return m_chaveProtecao;
-    const QString arquivo = ArquivoChaveProtecao.isEmpty()
-        ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ChaveNFCe.key")
-        : ArquivoChaveProtecao;
+    if (ArquivoChaveProtecao.isEmpty())
+        PDV_SERVICO_AUSENTE("chave de proteção do NFC-e");
     try {
-        m_chaveProtecao = TzovVerUdidu::InstallationKey(arquivo);
+        m_chaveProtecao = TzovVerUdidu::InstallationKey(ArquivoChaveProtecao);
     } catch (const PdvError &e) {
         throw EzovConfigINIException(e.message(), FDiretorioLogErro);
     }

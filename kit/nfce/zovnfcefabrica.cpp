@@ -5,9 +5,14 @@
 
 namespace nfce {
 
-std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
+QString ArquivoChaveNFCe(const TSistema &sistema)
 {
-    auto c = std::make_shared<TzovNFCe>();
+    return sistema.GetPathDataSistema() + QStringLiteral("ChaveNFCe.key");
+}
+
+std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design, const TSistema &sistema)
+{
+    auto c = std::make_shared<TzovNFCe>(CertificateStore(), ArquivoChaveNFCe(sistema));
     TDanfceSettings &d = c->DanfceSettings();
     d.SetFraseContingencia(design.danfce.fraseContingencia);
     d.SetFraseHomologacao(design.danfce.fraseHomologacao);

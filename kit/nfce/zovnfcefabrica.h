@@ -11,9 +11,13 @@ class TSistema;
 
 namespace nfce {
 
-// The DANFCE texts and flags, the server-list refresh and the logs from the design values. The
-// authority's server stays verified: the design's "ignore invalid certificates" is not taken.
-std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design);
+// The installation's key of the components' protected values: "ChaveNFCe.key" in the data folder.
+QString ArquivoChaveNFCe(const TSistema &sistema);
+
+// The DANFCE texts and flags, the server-list refresh and the logs from the design values, the key
+// file from `sistema`. The authority's server stays verified: the design's "ignore invalid
+// certificates" is not taken.
+std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design, const TSistema &sistema);
 
 // The entry datasets with the design's rule switches, linked to the component when there is one,
 // so that what configures the component (package, dictionary, error-log folder) configures them.

@@ -2,6 +2,7 @@
 
 #include <core/inifile.h>
 #include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfcefabrica.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <kit/nfe/zovnfeauditor.h>
 #include <kit/nfe/zovnfeconverter.h>
@@ -99,8 +100,9 @@ private:
     TDanfeSettings &m_s;
 };
 
-TzovNFe::TzovNFe(const CertificateStore &store, std::function<QDateTime()> aRelogio)
-    : m_via(std::make_unique<nfce::TzovNFCe>(store)),
+TzovNFe::TzovNFe(const CertificateStore &store, std::function<QDateTime()> aRelogio,
+                 const QString &arquivoChaveProtecao)
+    : m_via(std::make_unique<nfce::TzovNFCe>(store, arquivoChaveProtecao)),
       m_email(std::make_unique<EmailAdapter>(*this)),
       m_danfe(std::make_unique<DanfeAdapter>(FDanfeSettings))
 {
@@ -808,9 +810,10 @@ bool TzovNFe::AtualizarVersao(const QString &aVersao, int aOpcoes)
 
 // ---- the road -----------------------------------------------------------------------------------
 
-std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design)
+std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design, const TSistema &sistema)
 {
-    auto c = std::make_shared<TzovNFe>();
+    auto c =
+        std::make_shared<TzovNFe>(CertificateStore(), std::function<QDateTime()>(), nfce::ArquivoChaveNFCe(sistema));
     c->AtualizarArquivoServidores = c->Via().AtualizarArquivoServidores = design.atualizaServidores;
     c->ConexaoSegura = c->Via().ConexaoSegura = design.conexaoSegura;
     c->MaxSizeLoteEnvio = c->Via().MaxSizeLoteEnvio = design.tamanhoMaximoLote;

@@ -25,6 +25,7 @@
 class ReportDevice;
 class TCustomIniFile;
 class TIniFile;
+class TSistema;
 class TzovNFeDataSets;
 class TzovVerUdidu;
 class TzovVirA;
@@ -43,8 +44,10 @@ class TzovValidadorClientX;
 
 class TzovNFe : public NfeComponent, public NFeComponent, public NfeConsultaCadastro {
 public:
-    // aRelogio: the clock of the events' dates (the current time when none is given).
-    explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {});
+    // aRelogio: the clock of the events' dates (the current time when none is given);
+    // arquivoChaveProtecao: the installation's key file, its internal NFC-e part's.
+    explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {},
+                     const QString &arquivoChaveProtecao = {});
     ~TzovNFe() override;
     TzovNFe(const TzovNFe &) = delete;
     TzovNFe &operator=(const TzovNFe &) = delete;
@@ -548,7 +551,7 @@ private:
     ReportDevice *m_dispositivoRelatorio = nullptr;
 };
 
-// The program's factory.
-std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design);
+// The program's factory; the key file from `sistema`.
+std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design, const TSistema &sistema);
 
 } // namespace nfe

@@ -307,6 +307,8 @@ QString SefazAutoridade::motivo(int cStat)
     case 101: return QStringLiteral("Cancelamento de NF-e homologado");
     case 102: return QStringLiteral("Inutilizacao de numero homologado");
     case 104: return QStringLiteral("Lote processado");
+    case 108: return QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)");
+    case 109: return QStringLiteral("Servico Paralisado sem Previsao");
     case 128: return QStringLiteral("Lote de Evento Processado");
     case 135: return QStringLiteral("Evento registrado e vinculado a NF-e");
     case 136: return QStringLiteral("Evento registrado, mas nao vinculado a NF-e");
@@ -820,6 +822,52 @@ QString SefazAutoridade::consulta(const QByteArray &envelope) const
                "<cStat>217</cStat><xMotivo>%2</xMotivo><cUF>%3</cUF><dhRecbto>%4</dhRecbto><chNFe>%5</chNFe></"
                "retConsSitNFe>")
         .arg(QLatin1String(kNsNFe), motivo(217), chave.left(2), dataHora(), chave);
+}
+
+QString SefazAutoridade::paralisado(const QString &servico, const QByteArray &envelope, int cStat) const
+{
+    QMutexLocker l(&m_mutex);
+    const Documento pedido = conteudoDoPedido(envelope);
+    xmlNodePtr raiz = pedido ? xmlDocGetRootElement(pedido.get()) : nullptr;
+    const auto campo = [&](const char *nome) { return raiz ? texto(busca(raiz, nome)).trimmed() : QString(); };
+    const QString ns = QLatin1String(kNsNFe), dh = dataHora(), xMotivo = motivo(cStat);
+    const QString amb = QString::number(m_ambiente);
+    if (servico == QLatin1String("autoriza")) {
+        const QString cUF = campo("cUF").isEmpty() ? QStringLiteral("35") : campo("cUF");
+        return QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                              "<cStat>%3</cStat><xMotivo>%4</xMotivo><cUF>%5</cUF><dhRecbto>%6</dhRecbto></retEnviNFe>")
+            .arg(ns, amb).arg(cStat).arg(xMotivo, cUF, dh);
+    }
+    if (servico == QLatin1String("status")) {
+        const QString cUF = campo("cUF").isEmpty() ? QStringLiteral("35") : campo("cUF");
+        return QStringLiteral("<retConsStatServ xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                              "<cStat>%3</cStat><xMotivo>%4</xMotivo><cUF>%5</cUF><dhRecbto>%6</dhRecbto></retConsStatServ>")
+            .arg(ns, amb).arg(cStat).arg(xMotivo, cUF, dh);
+    }
+    if (servico == QLatin1String("consulta")) {
+        const QString chave = campo("chNFe");
+        return QStringLiteral("<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>%2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                              "<cStat>%3</cStat><xMotivo>%4</xMotivo><cUF>%5</cUF><dhRecbto>%6</dhRecbto><chNFe>%7</chNFe>"
+                              "</retConsSitNFe>")
+            .arg(ns, amb).arg(cStat).arg(xMotivo, chave.left(2), dh, chave);
+    }
+    if (servico == QLatin1String("evento"))
+        return QStringLiteral("<retEnvEvento xmlns=\"%1\" versao=\"1.00\"><idLote>%2</idLote><tpAmb>%3</tpAmb>"
+                              "<verAplic>SEFAZ_TESTE</verAplic><cOrgao>%4</cOrgao><cStat>%5</cStat><xMotivo>%6</xMotivo>"
+                              "</retEnvEvento>")
+            .arg(ns, campo("idLote").isEmpty() ? QStringLiteral("1") : campo("idLote"), amb,
+                 campo("cOrgao").isEmpty() ? QStringLiteral("35") : campo("cOrgao"))
+            .arg(cStat)
+            .arg(xMotivo);
+    // A voiding: the range asked, no protocol.
+    return QStringLiteral("<retInutNFe xmlns=\"%1\" versao=\"4.00\"><infInut><tpAmb>%2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
+                          "<cStat>%3</cStat><xMotivo>%4</xMotivo><cUF>%5</cUF><ano>%6</ano><CNPJ>%7</CNPJ><mod>%8</mod>"
+                          "<serie>%9</serie><nNFIni>%10</nNFIni><nNFFin>%11</nNFFin><dhRecbto>%12</dhRecbto></infInut>"
+                          "</retInutNFe>")
+        .arg(ns, amb)
+        .arg(cStat)
+        .arg(xMotivo, campo("cUF"), campo("ano"), campo("CNPJ"), campo("mod"), campo("serie"), campo("nNFIni"))
+        .arg(campo("nNFFin"), dh);
 }
 
 QString SefazAutoridade::recebeEvento(const QByteArray &envelope, bool registra)

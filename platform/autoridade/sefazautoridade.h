@@ -94,6 +94,10 @@ public:
     // the protocols of its notes. Empty for a receipt it never gave.
     QString consultaRecibo(const QByteArray &envelope);
 
+    // The reply of a service stopped (108 for a short while, 109 without a forecast) to the
+    // request given: "autoriza", "status", "consulta", "evento" or "inutiliza". Nothing is judged.
+    QString paralisado(const QString &servico, const QByteArray &envelope, int cStat) const;
+
     // The ledger.
     QList<NotaAutorizada> autorizadas() const;
     QList<Decisao> decisoes() const;

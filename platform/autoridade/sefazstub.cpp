@@ -4,12 +4,15 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLockFile>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
 
 #include <limits>
+#include <optional>
 
 struct SefazStubState {
     QMutex mutex;
@@ -35,6 +38,7 @@ struct SefazStubState {
     };
     QMap<QString, Silencio> silencios;
     int segurados = 0;  // posts being held now
+    QString ordens;     // the orders' file, read at each post
     SefazAutoridade autoridade;
 };
 
@@ -42,6 +46,44 @@ namespace {
 
 const char *const kNs = "http://www.portalfiscal.inf.br/nfe";
 const char *const kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+
+struct Ordem {
+    QString tipo;
+    int valor = 0;
+};
+
+const QStringList &servicosOrdenaveis()
+{
+    static const QStringList l{QStringLiteral("autoriza"), QStringLiteral("status"), QStringLiteral("consulta"),
+                               QStringLiteral("evento"), QStringLiteral("inutiliza")};
+    return l;
+}
+
+// The first order for the service, taken off the file; the command and other posts wait on its lock.
+std::optional<Ordem> tomaOrdem(const QString &arquivo, const QString &servico)
+{
+    QLockFile trava(arquivo + QStringLiteral(".lock"));
+    if (!trava.tryLock(5000))
+        return std::nullopt;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    f.close();
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        const QStringList c = linhas.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (c.value(0) != servico)
+            continue;
+        linhas.removeAt(i);
+        QSaveFile novo(arquivo);
+        const QByteArray bytes = linhas.isEmpty() ? QByteArray() : linhas.join(QLatin1Char('\n')).toUtf8() + '\n';
+        // An order not taken off would meet every post after it: none is taken then.
+        if (!novo.open(QIODevice::WriteOnly) || novo.write(bytes) != bytes.size() || !novo.commit())
+            return std::nullopt;
+        return Ordem{c.value(1), c.value(2).toInt()};
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -69,6 +111,32 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
     m_server.setFallback([s](const StubServer::Request &r) {
         QMutexLocker lock(&s->mutex);
         const QString a = acao(r);
+        if (const QString servico = servicoDe(a); !s->ordens.isEmpty() && !servico.isEmpty()) {
+            if (const std::optional<Ordem> o = tomaOrdem(s->ordens, servico)) {
+                if (o->tipo == QLatin1String("falha")) {
+                    StubServer::Response resp;
+                    resp.headers << qMakePair(QByteArray("Content-Type"),
+                                              QByteArray("application/soap+xml; charset=utf-8"));
+                    resp.body = envelope(s->autoridade.paralisado(servico, r.body, o->valor)).toUtf8();
+                    return resp;
+                }
+                // Lost on the way back: what was asked is done first.
+                if (o->tipo == QLatin1String("perde")) {
+                    if (servico == QLatin1String("autoriza"))
+                        s->autoridade.autoriza(r.body, true);
+                    else if (servico == QLatin1String("evento"))
+                        s->autoridade.recebeEvento(r.body, true);
+                    else if (servico == QLatin1String("inutiliza"))
+                        s->autoridade.inutiliza(r.body, true);
+                }
+                ++s->segurados;
+                lock.unlock();
+                QThread::msleep(qMax(0, o->valor));
+                lock.relock();
+                --s->segurados;
+                return StubServer::Response::text(QByteArray(), 504);
+            }
+        }
         if (s->silencios.contains(a)) {
             const SefazStubState::Silencio silencio = s->silencios.value(a);
             if (--s->silencios[a].restantes <= 0)
@@ -200,6 +268,61 @@ void SefazStub::respostaDaAutoridade(const QString &acao)
 }
 
 SefazAutoridade &SefazStub::autoridade() { return m_state->autoridade; }
+
+void SefazStub::defineOrdens(const QString &arquivo)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->ordens = arquivo;
+}
+
+bool SefazStub::ordena(const QString &arquivo, const QString &servico, const QString &ordem, int vezes, int valor,
+                       QString *erro)
+{
+    if (!servicosOrdenaveis().contains(servico)) {
+        *erro = QStringLiteral("serviço desconhecido: %1 (%2)").arg(servico, servicosOrdenaveis().join(QLatin1Char(' ')));
+        return false;
+    }
+    if (ordem != QLatin1String("falha") && ordem != QLatin1String("silencia") && ordem != QLatin1String("perde")) {
+        *erro = QStringLiteral("ordem desconhecida: ") + ordem;
+        return false;
+    }
+    if (ordem == QLatin1String("falha") && valor != 108 && valor != 109) {
+        *erro = QStringLiteral("um serviço paralisado responde 108 ou 109, não %1").arg(valor);
+        return false;
+    }
+    if (vezes < 1 || valor < 0) {
+        *erro = QStringLiteral("vezes de 1 em diante, espera de 0 em diante");
+        return false;
+    }
+    QLockFile trava(arquivo + QStringLiteral(".lock"));
+    if (!trava.tryLock(10000)) {
+        *erro = QStringLiteral("ordens ocupadas: ") + arquivo;
+        return false;
+    }
+    QFile f(arquivo);
+    if (!f.open(QIODevice::Append)) {
+        *erro = f.errorString();
+        return false;
+    }
+    for (int i = 0; i < vezes; ++i)
+        f.write(QStringLiteral("%1 %2 %3\n").arg(servico, ordem).arg(valor).toUtf8());
+    return f.flush();
+}
+
+QString SefazStub::servicoDe(const QString &a)
+{
+    if (a.contains(QLatin1String("/nfeAutorizacaoLote"), Qt::CaseInsensitive))
+        return QStringLiteral("autoriza");
+    if (a.contains(QLatin1String("NfeStatusServico"), Qt::CaseInsensitive))
+        return QStringLiteral("status");
+    if (a.contains(QLatin1String("/NfeConsulta"), Qt::CaseInsensitive))
+        return QStringLiteral("consulta");
+    if (a.endsWith(QLatin1String("/nfeRecepcaoEvento")) || a.endsWith(QLatin1String("/NFeRecepcaoEvento4")))
+        return QStringLiteral("evento");
+    if (a.contains(QLatin1String("/NfeInutilizacao")))
+        return QStringLiteral("inutiliza");
+    return {};
+}
 
 void SefazStub::semLimites()
 {

@@ -40,6 +40,16 @@ public:
     // The action judged by the authority again; its answer is the authority's own, or the
     // reply it held before for what the authority never saw.
     void respostaDaAutoridade(const QString &acao);
+    // Orders read at each post from a file its program's command writes, one line per post to
+    // meet, the first of the post's service taken: "<servico> falha <cStat>" (the service stopped,
+    // 108 or 109), "<servico> silencia <ms>" (held unanswered), "<servico> perde <ms>" (carried
+    // out, its answer lost). Services: autoriza, status, consulta, evento, inutiliza.
+    void defineOrdens(const QString &arquivo);
+    // Appends `vezes` orders to the file (under its lock). False with `erro` on an unknown order.
+    static bool ordena(const QString &arquivo, const QString &servico, const QString &ordem, int vezes, int valor,
+                       QString *erro);
+    // The service an action belongs to, empty for the others.
+    static QString servicoDe(const QString &acao);
     SefazAutoridade &autoridade();
     // A station used by hand keeps its authority for as long as it runs: no bound on the answers
     // nor on the server's life. Before start().

@@ -1,5 +1,6 @@
 // The books of the gift-card, cashback and PIX stand-ins.
 #include <platform/saldos/saldosemulator.h>
+#include <platform/relogio.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -89,6 +90,7 @@ bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
     if (!consomeOrdemServico(QDir(m_pasta).filePath(kFalhas), texto))
         return false;
     r = {false, texto, {}};
+    r.ordenada = true;
     return true;
 }
 
@@ -117,7 +119,27 @@ bool LivroServicoEmulator::lanca(const LancamentoServico &l, RespostaServico &r)
 void CartaoPresenteEmulator::Ativa(const QString &cartao, qint64 centavos)
 {
     RespostaServico r;
-    lanca({QStringLiteral("ativacao"), cartao, cartao, centavos}, r);
+    lanca({QStringLiteral("ativacao"), Relogio::hoje().toString(Qt::ISODate), cartao, centavos}, r);
+}
+
+QDate CartaoPresenteEmulator::Ativacao(const QString &cartao) const
+{
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.conta == cartao && l.operacao == QLatin1String("ativacao")) {
+            const QDate d = QDate::fromString(l.chave, Qt::ISODate);
+            // A book written before activations were dated: known, of no day.
+            return d.isValid() ? d : QDate(2000, 1, 1);
+        }
+    return {};
+}
+
+RespostaServico CartaoPresenteEmulator::Consulta()
+{
+    // A lost answer is a post's: the reads before it (the close asks each balance first) pass.
+    RespostaServico r;
+    if (recusaOrdenada(r))
+        return r;
+    return {};
 }
 
 qint64 CartaoPresenteEmulator::Saldo(const QString &cartao) const
@@ -167,6 +189,8 @@ RespostaServico CartaoPresenteEmulator::Movimenta(const QString &chave, const QM
     QFile f(QDir(pasta()).filePath(kLivro));
     if (!f.open(QIODevice::Append) || f.write(linhas.toUtf8()) < 0 || !f.flush())
         return {false, QStringLiteral("Livro do serviço não gravado"), {}};
+    if (respostaPerdida(r))
+        return r;
     return {true, {}, chave};
 }
 

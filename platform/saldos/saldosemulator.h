@@ -4,6 +4,7 @@
 // ledger of what it took that a test reconciles against the stored sales.
 #pragma once
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QString>
@@ -22,6 +23,7 @@ struct RespostaServico {
     QString erro;
     QString autenticacao; // the service's own id of what it took
     qint64 centavos = 0; // the cashback a sale earned
+    bool ordenada = false; // a refusal the test ordered: the service as one that does not answer
 };
 
 // LivroServicoEmulator: the folder of one service: its ledger (livro.txt, one line per
@@ -61,12 +63,17 @@ class CartaoPresenteEmulator : public LivroServicoEmulator {
 public:
     using LivroServicoEmulator::LivroServicoEmulator;
 
+    // The activation is dated by the program's clock (its line's key).
     void Ativa(const QString &cartao, qint64 centavos);
     // -1 when the card is unknown.
     qint64 Saldo(const QString &cartao) const;
+    // Null when the card is unknown.
+    QDate Ativacao(const QString &cartao) const;
     // The sale's movement: negative values use the cards, positive ones give back.
     RespostaServico Movimenta(const QString &chave, const QMap<QString, qint64> &cartoes,
                               const QString &operacao = QStringLiteral("debito"));
+    // A read of a balance or a history: refused when the test ordered it (lost answers are posts').
+    RespostaServico Consulta();
 };
 
 // The cashback platform: a sale posted once under its code, with the cashback the customer

@@ -12,6 +12,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QUrl>
 #include <QtCore/QUrlQuery>
+#include <QtCore/QXmlStreamReader>
 
 #include <cmath>
 #include <limits>
@@ -88,29 +89,173 @@ QString agoraSaldos()
     return Relogio::agoraUtc().toString(Qt::ISODateWithMs);
 }
 
+// --- the cloud's SOAP envelopes ---
+
+// A request: its operation (the body's first element), the operation's namespace, the texts below
+// its parameter by path ("filial/contrato") and the gift-card items of a movement.
+struct PedidoSoap {
+    QString operacao, espaco;
+    QHash<QString, QString> valores;
+    QList<QPair<QString, QString>> itens; // codigo, valor
+    bool ok = false;
+};
+
+PedidoSoap leSoap(const QByteArray &xml)
+{
+    PedidoSoap p;
+    QXmlStreamReader x(xml);
+    QStringList caminho;
+    int corpo = -1; // depth of soap:Body
+    QString codigo, valor;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            caminho << x.name().toString();
+            if (corpo < 0 && x.name() == QLatin1String("Body"))
+                corpo = int(caminho.size());
+            else if (corpo >= 0 && int(caminho.size()) == corpo + 1 && p.operacao.isEmpty()) {
+                p.operacao = x.name().toString();
+                p.espaco = x.namespaceUri().toString();
+            }
+            if (x.name() == QLatin1String("AzureCartaoPresenteItem"))
+                codigo.clear(), valor.clear();
+        } else if (x.isCharacters() && corpo >= 0 && int(caminho.size()) > corpo + 2) {
+            const QString chave = caminho.mid(corpo + 2).join(QLatin1Char('/'));
+            if (chave.contains(QLatin1String("AzureCartaoPresenteItem/codigo")))
+                codigo += x.text();
+            else if (chave.contains(QLatin1String("AzureCartaoPresenteItem/valor")))
+                valor += x.text();
+            else
+                p.valores[chave] += x.text().toString();
+        } else if (x.isEndElement()) {
+            if (x.name() == QLatin1String("AzureCartaoPresenteItem"))
+                p.itens << qMakePair(codigo.trimmed(), valor.trimmed());
+            caminho.removeLast();
+        }
+    }
+    p.ok = !x.hasError() && !p.operacao.isEmpty();
+    return p;
+}
+
+QString elementoSoap(const char *nome, const QString &valor)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(nome), valor.toHtmlEscaped());
+}
+
+StubServer::Response respostaSoap(const PedidoSoap &p, const QString &resultado)
+{
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                       "<%1Response xmlns=\"%2\"><%1Result>%3</%1Result></%1Response></soap:Body></soap:Envelope>")
+            .arg(p.operacao, p.espaco.toHtmlEscaped(), resultado);
+    return StubServer::Response::xml(xml.toUtf8());
+}
+
+// A fault: the service failed (status 500 and its text).
+StubServer::Response falhaSoap(const QString &texto)
+{
+    const QString xml =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                       "<soap:Fault><faultcode>soap:Server</faultcode><faultstring>%1</faultstring></soap:Fault>"
+                       "</soap:Body></soap:Envelope>")
+            .arg(texto.toHtmlEscaped());
+    return StubServer::Response::xml(xml.toUtf8(), 500);
+}
+
+// Taken, the answer lost on the way back: a gateway's time-out without an envelope.
+StubServer::Response perdidaSoap()
+{
+    return StubServer::Response::text("Gateway Timeout", 504);
+}
+
+QString controleSoap(int codigo, const QString &mensagem)
+{
+    return elementoSoap("codigo", QString::number(codigo)) + elementoSoap("menssagem", mensagem);
+}
+
+QString filialSoapSaldos(const QString &codigo, const QString &contrato)
+{
+    return QStringLiteral("<filial>") + elementoSoap("codigo", codigo.isEmpty() ? QStringLiteral("0") : codigo)
+           + elementoSoap("contrato", contrato) + elementoSoap("apelido", QString())
+           + elementoSoap("inscricao", QString()) + QStringLiteral("</filial>");
+}
+
+// One card record as the cloud writes it: a balance answer or one movement of a history.
+QString cartaoSoapSaldos(const QString &cartao, int movimento, const QString &filial, const QString &contrato,
+                         const QDate &data, int periodo, int caixa, const QString &historico, qint64 centavos,
+                         const QString &tipo, int codigo, const QString &mensagem)
+{
+    QString r = elementoSoap("codigoCartao", cartao) + elementoSoap("codigoMovimento", QString::number(movimento))
+                + filialSoapSaldos(filial, contrato);
+    if (data.isValid())
+        r += elementoSoap("data", QDateTime(data, QTime(0, 0), Qt::UTC).toString(Qt::ISODate));
+    return r + elementoSoap("periodo", QString::number(periodo)) + elementoSoap("movimentoCaixa", QString::number(caixa))
+           + elementoSoap("historico", historico)
+           + elementoSoap("valorCartao", QString::number(reaisSaldos(centavos), 'f', 2))
+           + elementoSoap("situacao", codigo == 0 ? QStringLiteral("A") : QString()) + elementoSoap("tipo", tipo)
+           + QStringLiteral("<controle>") + controleSoap(codigo, mensagem) + QStringLiteral("</controle>");
+}
+
+// The books' operation of each movement type the till posts, and back.
+const QList<QPair<QString, QString>> kTiposPresente = {{QStringLiteral("1"), QStringLiteral("recarga")},
+                                                       {QStringLiteral("2"), QStringLiteral("estorno-recarga")},
+                                                       {QStringLiteral("3"), QStringLiteral("debito")},
+                                                       {QStringLiteral("4"), QStringLiteral("credito")}};
+
+QString operacaoDoTipo(const QString &tipo)
+{
+    for (const auto &[t, o] : kTiposPresente)
+        if (t == tipo)
+            return o;
+    return {};
+}
+
+QString tipoDaOperacao(const QString &operacao)
+{
+    if (operacao == QLatin1String("ativacao"))
+        return QStringLiteral("1");
+    for (const auto &[t, o] : kTiposPresente)
+        if (o == operacao)
+            return t;
+    return {};
+}
+
 } // namespace
 
-ServidorSaldos::ServidorSaldos(const QString &pasta, Acesso acesso, quint16 porta)
+ServidorSaldos::ServidorSaldos(const QString &pasta, Acesso acesso, quint16 porta, quint16 portaNuvem)
     : m_pasta(pasta),
       m_acesso(std::move(acesso)),
       m_cashback(QDir(pasta).filePath(QStringLiteral("cashback"))),
       m_pix(QDir(pasta).filePath(QStringLiteral("pix"))),
-      m_servidor(StubServer::Mode::Https)
+      m_presente(QDir(pasta).filePath(QStringLiteral("presente"))),
+      m_servidor(StubServer::Mode::Https),
+      m_nuvem(StubServer::Mode::Http)
 {
     m_servidor.setPort(porta);
     m_servidor.setMaxRequests(std::numeric_limits<int>::max());
     m_servidor.setMaxLifetime(std::numeric_limits<int>::max());
     m_servidor.setFallback([this](const StubServer::Request &r) { return atende(r); });
+    m_nuvem.setPort(portaNuvem);
+    m_nuvem.setMaxRequests(std::numeric_limits<int>::max());
+    m_nuvem.setMaxLifetime(std::numeric_limits<int>::max());
+    m_nuvem.setFallback([this](const StubServer::Request &r) { return nuvem(r); });
 }
 
 bool ServidorSaldos::inicia(QString *erro)
 {
     QDir().mkpath(QDir(m_pasta).filePath(QStringLiteral("pix/cobrancas")));
-    if (m_servidor.start())
+    if (m_servidor.start() && m_nuvem.start())
         return true;
     if (erro)
-        *erro = m_servidor.errorString();
+        *erro = m_servidor.errorString() + QLatin1Char(' ') + m_nuvem.errorString();
     return false;
+}
+
+QString ServidorSaldos::urlNuvem() const
+{
+    return QString::fromUtf8(m_nuvem.url("/nuvem"));
 }
 
 QString ServidorSaldos::urlCashback() const
@@ -317,4 +462,130 @@ StubServer::Response ServidorSaldos::cobranca(const QString &id, int status)
     o.insert(QStringLiteral("payments"), QJsonArray());
     o.insert(QStringLiteral("tags"), QJsonArray());
     return StubServer::Response::json(QJsonDocument(o).toJson(QJsonDocument::Compact), status);
+}
+
+// --- the cloud's gift cards ---
+
+StubServer::Response ServidorSaldos::nuvem(const StubServer::Request &r)
+{
+    if (r.method != "POST" || r.path != "/nuvem")
+        return StubServer::Response::text("Not Found", 404);
+    const PedidoSoap p = leSoap(r.body);
+    if (!p.ok)
+        return falhaSoap(QStringLiteral("Envelope SOAP inválido"));
+    const bool movimento = p.operacao == QLatin1String("SetAzureMovimentoCartaoPresente");
+    const bool saldo = p.operacao == QLatin1String("GetAzureSaldoCartaoPresente");
+    const bool historico = p.operacao == QLatin1String("GetAzureMovimentoCartaoPresente");
+    if (!movimento && !saldo && !historico)
+        return falhaSoap(QStringLiteral("Operação %1 não disponível").arg(p.operacao));
+    const QString base = movimento ? QStringLiteral("cartaoPresente/") : QString();
+    const QString token = p.valores.value(base + QStringLiteral("token"));
+    const QString contrato = p.valores.value(base + QStringLiteral("filial/contrato")).trimmed();
+    const QString filial = p.valores.value(base + QStringLiteral("filial/codigo")).trimmed();
+    const QString cartao = p.valores.value(QStringLiteral("codigoCartao")).trimmed();
+    // The installation's token and contract, compared whole: another shop's cards are not told.
+    const bool acesso = !m_acesso.tokenNuvem.isEmpty() && token == m_acesso.tokenNuvem
+                        && contrato == m_acesso.contratoNuvem;
+
+    if (!movimento) {
+        const RespostaServico c = m_presente.Consulta();
+        if (!c.ok)
+            return c.ordenada ? falhaSoap(c.erro) : perdidaSoap();
+        if (saldo) {
+            const qint64 centavos = acesso ? m_presente.Saldo(cartao) : -1;
+            if (!acesso)
+                return respostaSoap(p, cartaoSoapSaldos(cartao, 0, filial, contrato, {}, 0, 0, {}, 0, {}, 1,
+                                                        QStringLiteral("Token ou contrato inválido!")));
+            if (centavos < 0)
+                return respostaSoap(p, cartaoSoapSaldos(cartao, 0, filial, contrato, {}, 0, 0, {}, 0, {}, 1,
+                                                        QStringLiteral("Cartão presente %1 não encontrado!").arg(cartao)));
+            return respostaSoap(p, cartaoSoapSaldos(cartao, 0, filial, contrato, m_presente.Ativacao(cartao), 0, 0, {},
+                                                    centavos, {}, 0, {}));
+        }
+        // The card's movements, oldest first, one per card line of the books.
+        QString lista;
+        if (acesso) {
+            const QList<LancamentoServico> livro = m_presente.Lancamentos();
+            for (int i = 0; i < livro.size(); ++i) {
+                const LancamentoServico &l = livro.at(i);
+                if (l.conta != cartao)
+                    continue;
+                const QStringList k = l.chave.split(QLatin1Char('/'));
+                const bool ativacao = l.operacao == QLatin1String("ativacao");
+                lista += QStringLiteral("<AzureCartaoPresente>")
+                         + cartaoSoapSaldos(cartao, i + 1, ativacao ? QString() : k.value(0), contrato,
+                                            ativacao ? QDate::fromString(l.chave, Qt::ISODate)
+                                                     : QDate::fromString(k.value(1), Qt::ISODate),
+                                            k.value(2).toInt(), k.value(3).toInt(), l.operacao.toUpper(), l.centavos,
+                                            tipoDaOperacao(l.operacao), 0, {})
+                         + QStringLiteral("</AzureCartaoPresente>");
+            }
+        }
+        return respostaSoap(p, lista);
+    }
+
+    auto recusa = [&](const QString &texto) { return respostaSoap(p, controleSoap(1, texto)); };
+    if (!acesso)
+        return recusa(QStringLiteral("Token ou contrato inválido!"));
+    const QString tipo = p.valores.value(QStringLiteral("cartaoPresente/tipo")).trimmed();
+    const QString operacao = operacaoDoTipo(tipo);
+    const QDate data = QDateTime::fromString(p.valores.value(QStringLiteral("cartaoPresente/data")).trimmed(),
+                                             Qt::ISODate)
+                           .date();
+    const int periodo = p.valores.value(QStringLiteral("cartaoPresente/periodo")).toInt();
+    const int caixa = p.valores.value(QStringLiteral("cartaoPresente/movimentoCaixa")).toInt();
+    if (operacao.isEmpty())
+        return recusa(QStringLiteral("Tipo de movimento \"%1\" inválido!").arg(tipo));
+    if (!data.isValid() || caixa <= 0)
+        return recusa(QStringLiteral("Movimento sem data ou sem lançamento de caixa!"));
+    QMap<QString, qint64> cartoes;
+    for (const auto &[codigo, valor] : p.itens) {
+        bool ok = false;
+        const double v = valor.toDouble(&ok);
+        if (codigo.isEmpty() || !ok)
+            return recusa(QStringLiteral("Cartão ou valor inválido no movimento!"));
+        cartoes[codigo] += qint64(std::llround(v * 100));
+    }
+    if (cartoes.isEmpty())
+        return recusa(QStringLiteral("Movimento sem cartões!"));
+    // A use takes from the cards, a credit gives to them; a zero or a sign the type does not allow
+    // is refused whole.
+    const bool debita = tipo == QLatin1String("2") || tipo == QLatin1String("3");
+    for (auto it = cartoes.cbegin(); it != cartoes.cend(); ++it)
+        if (it.value() == 0 || (it.value() < 0) != debita)
+            return recusa(QStringLiteral("Valor do cartão %1 inválido para o movimento %2!").arg(it.key(), tipo));
+    QString chave = QStringLiteral("%1/%2/%3/%4/%5").arg(filial, data.toString(Qt::ISODate)).arg(periodo).arg(caixa).arg(tipo);
+    if (tipo == QLatin1String("4")) {
+        // A sale's cancel gives back what its use took, keyed by that use: the same cancel sent
+        // again is taken once, and nothing is given back that was never taken.
+        QString uso;
+        QMap<QString, qint64> tomado;
+        for (const LancamentoServico &l : m_presente.Lancamentos()) {
+            const QStringList k = l.chave.split(QLatin1Char('/'));
+            if (l.operacao == QLatin1String("debito") && k.size() == 5 && k.at(0) == filial
+                && k.at(3) == QString::number(caixa)) {
+                if (uso != l.chave)
+                    tomado.clear();
+                uso = l.chave;
+                tomado[l.conta] += -l.centavos;
+            }
+        }
+        if (uso.isEmpty())
+            return recusa(QStringLiteral("Venda do lançamento %1 não encontrada nos cartões presente!").arg(caixa));
+        if (tomado != cartoes)
+            return recusa(QStringLiteral("Estorno do lançamento %1 com valores diferentes da venda!").arg(caixa));
+        chave = uso.section(QLatin1Char('/'), 0, 3) + QStringLiteral("/4");
+    } else if (tipo == QLatin1String("1")) {
+        for (auto it = cartoes.cbegin(); it != cartoes.cend(); ++it)
+            if (m_presente.Saldo(it.key()) < 0)
+                return recusa(QStringLiteral("Cartão %1 não encontrado").arg(it.key()));
+    }
+    const RespostaServico s = m_presente.Movimenta(chave, cartoes, operacao);
+    if (s.ordenada)
+        return falhaSoap(s.erro);
+    if (!s.ok && s.erro == LivroServicoEmulator::kSemResposta)
+        return perdidaSoap();
+    if (!s.ok)
+        return recusa(s.erro);
+    return respostaSoap(p, controleSoap(0, QStringLiteral("Movimento gravado")));
 }

@@ -18,6 +18,12 @@
 //   vezidazozo-autoridade certificado ARQUIVO.pfx [--cnpj CNPJ] [--nome RAZAO] [--dias N] [--vencido]
 //       A throw-away A1 certificate for the shop's CNPJ (default the example shop's), its password read
 //       from PDV_SENHA_CERTIFICADO or the first line of the input: for the issuer record's "Importa".
+//   vezidazozo-autoridade falha|silencia|perde SERVICO [VEZES] [--cstat 108|109] [--espera MS]
+//       The running authority meets the next VEZES (1) posts of the service (autoriza, status,
+//       consulta, evento, inutiliza) as told: "falha" answers the service stopped (108 by default,
+//       109), "silencia" holds each post unanswered for MS (35000, longer than the kits wait) and
+//       drops it, "perde" carries it out (the note authorised, the event registered, the range
+//       voided) and then loses its answer the same way. Read at each post from "autoridade/ordens.txt".
 //
 // The roots are the program's (PDV_DATA_ROOT, PDV_USER_ROOT), its folders named after it.
 #include <platform/autoridade/certificadosteste.h>
@@ -137,6 +143,32 @@ void tabelaIbpt(const QString &pasta, const QString &uf)
     gravaAutoridade(ibpt.filePath(QStringLiteral("TabelaIBPTax") + uf + versao + QStringLiteral(".csv")), linhas.toLatin1());
 }
 
+int ordena(const QStringList &args, const QString &data)
+{
+    QCommandLineParser p;
+    p.addPositionalArgument(QStringLiteral("ordem"), QStringLiteral("falha, silencia or perde"));
+    p.addPositionalArgument(QStringLiteral("servico"), QStringLiteral("autoriza, status, consulta, evento, inutiliza"));
+    p.addPositionalArgument(QStringLiteral("vezes"), QStringLiteral("how many posts, 1 by default"));
+    const QCommandLineOption cstat(QStringLiteral("cstat"), QString(), QStringLiteral("N"), QStringLiteral("108"));
+    const QCommandLineOption espera(QStringLiteral("espera"), QString(), QStringLiteral("MS"), QStringLiteral("35000"));
+    p.addOptions({cstat, espera});
+    p.process(args);
+    const QStringList pos = p.positionalArguments();
+    bool ok = pos.size() == 2;
+    const int vezes = pos.size() == 3 ? pos.at(2).toInt(&ok) : 1;
+    if (!ok || pos.size() < 2 || pos.size() > 3)
+        return falhaAutoridade(QStringLiteral("uso: falha|silencia|perde SERVICO [VEZES] [--cstat 108|109] [--espera MS]"));
+    const QString pasta = data + QStringLiteral("autoridade/");
+    QDir().mkpath(pasta);
+    const QString &ordem = pos.at(0);
+    const int valor = ordem == QLatin1String("falha") ? p.value(cstat).toInt() : p.value(espera).toInt();
+    QString erro;
+    if (!SefazStub::ordena(pasta + QStringLiteral("ordens.txt"), pos.at(1), ordem, vezes, valor, &erro))
+        return falhaAutoridade(erro);
+    dizAutoridade(QStringLiteral("%1 %2 %3 vez(es)").arg(ordem, pos.at(1)).arg(vezes));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -150,8 +182,13 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("PDV_NFCE_DICIONARIO"))
         qputenv("PDV_NFCE_DICIONARIO", PDV_NFCE_DICIONARIO);
     const QStringList args = QCoreApplication::arguments();
+    const TSistema &sistema = *TSistema::GetInstance();
     if (args.size() > 1 && args.at(1) == QLatin1String("certificado"))
         return certificado(args);
+    if (args.size() > 1
+        && (args.at(1) == QLatin1String("falha") || args.at(1) == QLatin1String("silencia")
+            || args.at(1) == QLatin1String("perde")))
+        return ordena(args, sistema.GetPathData());
 
     QCommandLineParser opcoes;
     const QCommandLineOption ufOpcao(QStringLiteral("uf"), QStringLiteral("the shop's state"), QStringLiteral("UF"),
@@ -166,7 +203,6 @@ int main(int argc, char *argv[])
     opcoes.process(app);
     const QString uf = opcoes.value(ufOpcao).trimmed().toUpper();
 
-    const TSistema &sistema = *TSistema::GetInstance();
     const QString data = sistema.GetPathData();
     const QString sys = sistema.GetPathDataSistema();
     const QString propria = QDir(data).absoluteFilePath(QStringLiteral("autoridade")) + QLatin1Char('/');
@@ -183,6 +219,8 @@ int main(int argc, char *argv[])
     // What it authorised, cancelled and voided before a restart still stands.
     const QString livro = propria + QStringLiteral("livro.txt");
     sefaz.autoridade().defineLivro(livro);
+    // Failures ordered for the next posts, by this program's command.
+    sefaz.defineOrdens(propria + QStringLiteral("ordens.txt"));
     for (const QString &csc : opcoes.values(cscOpcao)) {
         const int id = csc.section(QLatin1Char(':'), 0, 0).toInt();
         const QString codigo = csc.section(QLatin1Char(':'), 1);

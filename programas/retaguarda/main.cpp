@@ -86,8 +86,9 @@ int main(int argc, char *argv[])
             QString texto;
             if (!leArquivoRetaguarda(args.at(1), &texto, err))
                 return 1;
-            const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini");
-            const Result<int> r = RetaguardaEmulator::GravaCFeSAT(texto, arquivo);
+            const TSistema &sistema = *TSistema::GetInstance();
+            const QString arquivo = sistema.GetPathDataSistema() + QStringLiteral("CFESAT.ini");
+            const Result<int> r = RetaguardaEmulator::GravaCFeSAT(sistema, texto, arquivo);
             if (!r) {
                 err << r.message() << Qt::endl;
                 return 1;

@@ -449,7 +449,7 @@ Result<int> RetaguardaEmulator::Carrega(const QString &tabelaPedida, const QStri
     return gravadas;
 }
 
-Result<int> RetaguardaEmulator::GravaCFeSAT(const QString &texto, const QString &arquivo)
+Result<int> RetaguardaEmulator::GravaCFeSAT(const TSistema &sistema, const QString &texto, const QString &arquivo)
 {
     QStringList conhecidas;
     for (const char *const *c = TCFeSATIni::Chaves; *c; ++c)
@@ -480,7 +480,7 @@ Result<int> RetaguardaEmulator::GravaCFeSAT(const QString &texto, const QString 
         || f.write((saida.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1()) < 0 || !f.flush())
         return Failure(QStringLiteral("Arquivo não gravado: ") + novo);
     f.close();
-    if (!TCFeSATIni(novo).ProtegeSegredos()) {
+    if (!TCFeSATIni(sistema, novo).ProtegeSegredos()) {
         QFile::remove(novo);
         return Failure(QStringLiteral("Arquivo não gravado: ") + novo);
     }

@@ -11,6 +11,7 @@
 
 class FbDatabase;
 class FbTransaction;
+class TSistema;
 
 // RetaguardaEmulator: run by the back-office tool (vezidazozo-retaguarda) on the station's
 // database, never by the till. It opens a till (the CAIXA row and its opening movement of kind 1),
@@ -42,8 +43,8 @@ public:
     // The station file CFESAT.ini (the SAT or MF-e of the station) from "CHAVE=VALOR" lines
     // (blank lines and '#' skipped): a key that is not one of the file's refuses the whole text;
     // the file is replaced whole, its secrets encoded before it takes the file's name. Answers
-    // how many keys were written. Needs no database.
-    static Result<int> GravaCFeSAT(const QString &texto, const QString &arquivo);
+    // how many keys were written. Needs no database; `sistema` encodes the secrets.
+    static Result<int> GravaCFeSAT(const TSistema &sistema, const QString &texto, const QString &arquivo);
     // An approximate-tax table of the IBPT ("TabelaIBPTax" + state + version + ".csv") put in
     // the station's IBPT folder once it reads with at least one row; answers the file written.
     static Result<QString> InstalaIBPT(const QString &tabela, const QString &pasta);

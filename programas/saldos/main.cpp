@@ -1,13 +1,17 @@
-// The cashback platform and the PIX provider as one stand-in program on the loopback (README.md beside it):
-//   vezidazozo-saldos [--pasta P] inicia [--porta N] [--aguarda] [--percentual N]
+// The cashback platform, the PIX provider and the cloud's gift cards as one stand-in program on the
+// loopback (README.md beside it):
+//   vezidazozo-saldos [--pasta P] inicia [--porta N] [--porta-nuvem N] [--aguarda] [--percentual N]
 //                     [--cliente ID] [--chave KEY] [--usuario U] [--senha S] [--conta UID]...
+//                     [--token T] [--contrato C]
 //   vezidazozo-saldos [--pasta P] paga ID                 the customer pays PIX charge ID
 //   vezidazozo-saldos [--pasta P] credita DOCUMENTO VALOR  cashback the customer earned elsewhere
-//   vezidazozo-saldos [--pasta P] falha cashback|pix VEZES [TEXTO]
-//   vezidazozo-saldos [--pasta P] perde VEZES            cashback posts taken, their answers lost
+//   vezidazozo-saldos [--pasta P] ativa CARTAO VALOR       a gift card sold and activated
+//   vezidazozo-saldos [--pasta P] falha cashback|pix|presente VEZES [TEXTO]
+//   vezidazozo-saldos [--pasta P] perde [cashback|presente] VEZES   posts taken, their answers lost
 //   vezidazozo-saldos [--pasta P] livro
 // "inicia" serves until SIGTERM; its PID is in saldos.pid of the folder. It writes the station's
-// PIX_BASE_ADDRESS, PIX_CA_FILE and CASHBACK_CA_FILE (Credenciais.ini) and touches no database.
+// PIX_BASE_ADDRESS, PIX_CA_FILE, CASHBACK_CA_FILE, WEBSERVICE_URL, CLOUD_TOKEN and CONTRATO
+// (Credenciais.ini) and touches no database.
 // Ends 0 when done, 1 when refused (the reason on stderr), 2 on bad usage.
 #include <platform/saldos/servidorsaldos.h>
 
@@ -41,12 +45,13 @@ void aoSinalSaldos(int)
 
 int usoSaldos(QTextStream &err)
 {
-    err << "uso: vezidazozo-saldos [--pasta P] inicia [--porta N] [--aguarda] [--percentual N] [--cliente ID] "
-           "[--chave KEY] [--usuario U] [--senha S] [--conta UID]...\n"
+    err << "uso: vezidazozo-saldos [--pasta P] inicia [--porta N] [--porta-nuvem N] [--aguarda] [--percentual N] "
+           "[--cliente ID] [--chave KEY] [--usuario U] [--senha S] [--conta UID]... [--token T] [--contrato C]\n"
            "     vezidazozo-saldos [--pasta P] paga ID\n"
            "     vezidazozo-saldos [--pasta P] credita DOCUMENTO VALOR\n"
-           "     vezidazozo-saldos [--pasta P] falha cashback|pix VEZES [TEXTO]\n"
-           "     vezidazozo-saldos [--pasta P] perde VEZES\n"
+           "     vezidazozo-saldos [--pasta P] ativa CARTAO VALOR\n"
+           "     vezidazozo-saldos [--pasta P] falha cashback|pix|presente VEZES [TEXTO]\n"
+           "     vezidazozo-saldos [--pasta P] perde [cashback|presente] VEZES\n"
            "     vezidazozo-saldos [--pasta P] livro"
         << Qt::endl;
     return 2;
@@ -75,9 +80,22 @@ qint64 centavosDoTexto(QString t)
     return ok && v >= 0 ? qint64(std::llround(v * 100)) : -1;
 }
 
+// One of the station's installation settings, as the program reads it (`sys`: its system folder).
+QString daEstacao(const QString &sys, const char *chave)
+{
+    const QByteArray env = QByteArrayLiteral("PDV_") + chave;
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData()).trimmed();
+    const QString ini = sys + QStringLiteral("Credenciais.ini");
+    return QFile::exists(ini)
+               ? TIniFile(ini).ReadString(QStringLiteral("Credenciais"), QLatin1String(chave), QString()).trimmed()
+               : QString();
+}
+
 // The credentials the stations are given, kept in the folder for the owner only, so a restart
 // keeps them; what the command line names replaces them.
-ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &args, int &i, bool &ok, quint16 &porta)
+ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QString &sys, const QStringList &args, int &i,
+                                    bool &ok, quint16 &porta, quint16 &portaNuvem)
 {
     ServidorSaldos::Acesso a;
     TIniFile ini(arquivo);
@@ -88,6 +106,9 @@ ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &a
     a.usuarioPix = ini.ReadString(s, QStringLiteral("PIX_USUARIO"), QString());
     a.senhaPix = ini.ReadString(s, QStringLiteral("PIX_SENHA"), QString());
     const QString contas = ini.ReadString(s, QStringLiteral("PIX_CONTAS"), QString());
+    // The installation's cloud token and contract: the station's own when it has them.
+    a.tokenNuvem = ini.ReadString(s, QStringLiteral("NUVEM_TOKEN"), daEstacao(sys, "CLOUD_TOKEN"));
+    a.contratoNuvem = ini.ReadString(s, QStringLiteral("NUVEM_CONTRATO"), daEstacao(sys, "CONTRATO"));
     QStringList contasDadas;
     ok = true;
     for (; i < args.size(); ++i) {
@@ -97,6 +118,12 @@ ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &a
             a.pagaNaLeitura = false;
         else if (o == QLatin1String("--porta") && valor)
             porta = quint16(args.at(++i).toUInt());
+        else if (o == QLatin1String("--porta-nuvem") && valor)
+            portaNuvem = quint16(args.at(++i).toUInt());
+        else if (o == QLatin1String("--token") && valor)
+            a.tokenNuvem = args.at(++i);
+        else if (o == QLatin1String("--contrato") && valor)
+            a.contratoNuvem = args.at(++i);
         else if (o == QLatin1String("--percentual") && valor)
             a.percentualCashback = qBound(0, args.at(++i).toInt(), 100);
         else if (o == QLatin1String("--cliente") && valor)
@@ -116,7 +143,7 @@ ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &a
     }
     a.contasPix = contasDadas.isEmpty() ? contas.split(QLatin1Char(','), Qt::SkipEmptyParts) : contasDadas;
     // Never a built-in secret: what nobody gave is drawn once.
-    for (QString *v : {&a.clienteCashback, &a.chaveCashback, &a.usuarioPix, &a.senhaPix})
+    for (QString *v : {&a.clienteCashback, &a.chaveCashback, &a.usuarioPix, &a.senhaPix, &a.tokenNuvem})
         if (v->isEmpty())
             *v = segredoSaldos();
     if (a.contasPix.isEmpty())
@@ -126,6 +153,10 @@ ServidorSaldos::Acesso acessoSaldos(const QString &arquivo, const QStringList &a
     ini.WriteString(s, QStringLiteral("PIX_USUARIO"), a.usuarioPix);
     ini.WriteString(s, QStringLiteral("PIX_SENHA"), a.senhaPix);
     ini.WriteString(s, QStringLiteral("PIX_CONTAS"), a.contasPix.join(QLatin1Char(',')));
+    if (a.contratoNuvem.trimmed().isEmpty())
+        a.contratoNuvem = QString::number(100000 + QRandomGenerator::system()->bounded(900000));
+    ini.WriteString(s, QStringLiteral("NUVEM_TOKEN"), a.tokenNuvem);
+    ini.WriteString(s, QStringLiteral("NUVEM_CONTRATO"), a.contratoNuvem);
     return a;
 }
 
@@ -133,10 +164,11 @@ int inicia(const QString &pasta, const QStringList &args, QTextStream &out, QTex
 {
     int i = 0;
     bool ok = false;
-    quint16 porta = 0;
+    quint16 porta = 0, portaNuvem = 0;
     QDir().mkpath(pasta);
     const QString acesso = QDir(pasta).filePath(QStringLiteral("acesso.ini"));
-    const ServidorSaldos::Acesso a = acessoSaldos(acesso, args, i, ok, porta);
+    const QString sys = TSistema::GetInstance()->GetPathDataSistema();
+    const ServidorSaldos::Acesso a = acessoSaldos(acesso, sys, args, i, ok, porta, portaNuvem);
     if (!ok)
         return usoSaldos(err);
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_sinalSaldos) != 0) {
@@ -145,7 +177,7 @@ int inicia(const QString &pasta, const QStringList &args, QTextStream &out, QTex
     }
     std::signal(SIGTERM, aoSinalSaldos);
     std::signal(SIGINT, aoSinalSaldos);
-    ServidorSaldos servidor(pasta, a, porta);
+    ServidorSaldos servidor(pasta, a, porta, portaNuvem);
     QString erro;
     if (!servidor.inicia(&erro)) {
         err << "o servidor não iniciou: " << erro << Qt::endl;
@@ -158,13 +190,15 @@ int inicia(const QString &pasta, const QStringList &args, QTextStream &out, QTex
         err << "certificado não gravado: " << ca << Qt::endl;
         return 1;
     }
-    const QString sys = TSistema::GetInstance()->GetPathDataSistema();
     QDir().mkpath(sys);
     TIniFile credenciais(sys + QStringLiteral("Credenciais.ini"));
     credenciais.SetSomenteDono(true);
     credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("PIX_BASE_ADDRESS"), servidor.urlPix());
     credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("PIX_CA_FILE"), ca);
     credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("CASHBACK_CA_FILE"), ca);
+    credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("WEBSERVICE_URL"), servidor.urlNuvem());
+    credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("CLOUD_TOKEN"), a.tokenNuvem);
+    credenciais.WriteString(QStringLiteral("Credenciais"), QStringLiteral("CONTRATO"), a.contratoNuvem);
     const QString pid = QDir(pasta).filePath(QStringLiteral("saldos.pid"));
     QSaveFile f(pid);
     if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n') < 0
@@ -176,9 +210,12 @@ int inicia(const QString &pasta, const QStringList &args, QTextStream &out, QTex
         << "pix: " << servidor.urlPix() << " (PIX_BASE_ADDRESS em " << sys << "Credenciais.ini)\n"
         << "certificado: " << ca << "\n"
         << "credenciais: " << acesso << "\n"
+        << "nuvem: " << servidor.urlNuvem() << " (WEBSERVICE_URL, CLOUD_TOKEN e CONTRATO em " << sys
+        << "Credenciais.ini)\n"
         << "pagamento PIX: " << (a.pagaNaLeitura ? "na primeira consulta" : "pelo comando paga") << "\n"
         << "livros: " << QDir(pasta).filePath(QStringLiteral("cashback")) << ", "
-        << QDir(pasta).filePath(QStringLiteral("pix")) << "\n"
+        << QDir(pasta).filePath(QStringLiteral("pix")) << ", " << QDir(pasta).filePath(QStringLiteral("presente"))
+        << "\n"
         << "pid " << QCoreApplication::applicationPid() << "\n"
         << "porta " << servidor.porta() << Qt::endl;
     QSocketNotifier fim(g_sinalSaldos[0], QSocketNotifier::Read);
@@ -210,6 +247,7 @@ int main(int argc, char *argv[])
     const QString comando = args.takeFirst();
     const QString livroCashback = QDir(pasta).filePath(QStringLiteral("cashback"));
     const QString livroPix = QDir(pasta).filePath(QStringLiteral("pix"));
+    const QString livroPresente = QDir(pasta).filePath(QStringLiteral("presente"));
 
     if (comando == QLatin1String("inicia"))
         return inicia(pasta, args, out, err);
@@ -237,24 +275,48 @@ int main(int argc, char *argv[])
         out << "Saldo de " << documento << ": R$ " << reaisSaldosMain(livro.Saldo(documento)) << Qt::endl;
         return 0;
     }
-    if (comando == QLatin1String("falha") && (args.size() == 2 || args.size() == 3)) {
-        const bool cashback = args.first() == QLatin1String("cashback");
-        if (!cashback && args.first() != QLatin1String("pix"))
-            return usoSaldos(err);
-        const int vezes = args.at(1).toInt();
-        const QString texto = args.value(2, QStringLiteral("Serviço indisponível"));
-        if (cashback)
-            CashbackEmulator(livroCashback).RecusaProximas(vezes, texto);
-        else
-            PixEmulator(livroPix).RecusaProximas(vezes, texto);
+    if (comando == QLatin1String("ativa") && args.size() == 2) {
+        const qint64 centavos = centavosDoTexto(args.at(1));
+        const QString cartao = args.first().trimmed();
+        bool numero = false;
+        cartao.toLongLong(&numero);
+        if (centavos <= 0 || !numero) {
+            err << "cartão numérico e valor acima de zero" << Qt::endl;
+            return 1;
+        }
+        CartaoPresenteEmulator livro(livroPresente);
+        // One activation per card: a second one would be money out of nothing.
+        if (livro.Saldo(cartao) >= 0) {
+            err << "Cartão " << cartao << " já ativado" << Qt::endl;
+            return 1;
+        }
+        livro.Ativa(cartao, centavos);
+        out << "Saldo do cartão " << cartao << ": R$ " << reaisSaldosMain(livro.Saldo(cartao)) << Qt::endl;
         return 0;
     }
-    if (comando == QLatin1String("perde") && args.size() == 1) {
-        CashbackEmulator(livroCashback).PerdeProximasRespostas(args.first().toInt());
+    if (comando == QLatin1String("falha") && (args.size() == 2 || args.size() == 3)) {
+        const QString servico = args.first();
+        const QString livro = servico == QLatin1String("cashback") ? livroCashback
+                              : servico == QLatin1String("pix")    ? livroPix
+                              : servico == QLatin1String("presente") ? livroPresente
+                                                                     : QString();
+        if (livro.isEmpty())
+            return usoSaldos(err);
+        LivroServicoEmulator(livro).RecusaProximas(args.at(1).toInt(),
+                                                  args.value(2, QStringLiteral("Serviço indisponível")));
+        return 0;
+    }
+    if (comando == QLatin1String("perde") && (args.size() == 1 || args.size() == 2)) {
+        const QString servico = args.size() == 2 ? args.first() : QStringLiteral("cashback");
+        if (servico != QLatin1String("cashback") && servico != QLatin1String("presente"))
+            return usoSaldos(err);
+        LivroServicoEmulator(servico == QLatin1String("cashback") ? livroCashback : livroPresente)
+            .PerdeProximasRespostas(args.last().toInt());
         return 0;
     }
     if (comando == QLatin1String("livro") && args.isEmpty()) {
-        for (const auto &[nome, pastaLivro] : {std::pair{"cashback", livroCashback}, std::pair{"pix", livroPix}})
+        for (const auto &[nome, pastaLivro] : {std::pair{"cashback", livroCashback}, std::pair{"pix", livroPix},
+                                                std::pair{"presente", livroPresente}})
             for (const LancamentoServico &l : LivroServicoEmulator(pastaLivro).Lancamentos())
                 out << nome << ' ' << l.operacao << ' ' << l.chave << ' ' << l.conta << ' '
                     << reaisSaldosMain(l.centavos) << '\n';

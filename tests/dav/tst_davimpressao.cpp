@@ -386,7 +386,7 @@ void TstDavImpressao::documentoTipo80PelaTela()
         {QByteArray("pagina colunas=40\nbanda plDav\ntexto : DAV {DAV_SEQ} {CLI_RAZ}\ndetalhe plDavItensTam\n"
                     "texto : {TIPO} {PRO_NOM} {PRO_TAM} {SubTotal}\nfim\nfim\n")});
     TestSupport::ReportRecorder dispositivo;
-    RegistraTelaImpressao(dispositivo);
+    RegistraTelaImpressao(*m_dm, dispositivo);
     MessageRecorder rec;
     auto tela = abre();
     QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), 1));

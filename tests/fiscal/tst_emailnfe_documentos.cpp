@@ -104,7 +104,7 @@ class TstEmailNfeDocumentos : public QObject {
     }
     void estacaoSAT(int ambiente, bool mfe)
     {
-        TIniFile ini(TCFeSATIni::Arquivo());
+        TIniFile ini(TCFeSATIni::Arquivo(*TSistema::GetInstance()));
         QVERIFY(ini.WriteInteger(QStringLiteral("CFESAT"), QStringLiteral("CbAmbienteCfe_ItemIndex"), ambiente));
         QVERIFY(ini.WriteString(QStringLiteral("CFESAT"), QStringLiteral("ChkMFE_Checked"), mfe ? QStringLiteral("1") : QStringLiteral("0")));
     }
@@ -124,8 +124,8 @@ class TstEmailNfeDocumentos : public QObject {
         case NFeCanc: r = TEmailNfe::EnviaEmailCanc(*m_db, m_prop, *m_nfe, 20, s, false); break;
         case CCe: r = TEmailNfe::EnviaEmailCCE(*m_db, m_prop, *m_nfe, 20, s, false); break;
         case NFCeCanc: r = TEmailNfe::EnviaEmailNFCeCanc(*m_db, m_prop, *m_nfce, 21, s, false); break;
-        case CFe: r = TEmailNfe::EnviaEmailCFe(*m_db, m_prop, 22, s, false); break;
-        case CFeCanc: r = TEmailNfe::EnviaEmailCFeCanc(*m_db, m_prop, 22, s, false); break;
+        case CFe: r = TEmailNfe::EnviaEmailCFe(*m_db, m_prop, *TSistema::GetInstance(), 22, s, false); break;
+        case CFeCanc: r = TEmailNfe::EnviaEmailCFeCanc(*m_db, m_prop, *TSistema::GetInstance(), 22, s, false); break;
         }
         if (status)
             *status = linhas;

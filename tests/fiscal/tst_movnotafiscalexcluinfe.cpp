@@ -1068,7 +1068,7 @@ private slots:
         QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
         std::unique_ptr<TFrmDM> dm = moduloDoPrograma(smtp);
         TestSupport::ReportRecorder impressora;
-        RegistraTelaImpressao(impressora);
+        RegistraTelaImpressao(*dm, impressora);
 
         CCeServicos s = CCeServicos::doModulo(*dm);
         s.configura = cce().configura;

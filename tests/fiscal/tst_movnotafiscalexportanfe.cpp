@@ -229,7 +229,7 @@ private slots:
             o.autorizadas = o.canceladas = o.denegadas = o.cce = o.inutilizadas = false;
         if (caso == 3)
             o.inicial = o.final_ = 500;
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         const auto res = r.Exporta(o);
         QVERIFY(!res);
         QCOMPARE(res.message(), mensagem);
@@ -241,7 +241,7 @@ private slots:
     {
         propriedades(2);
         MessageRecorder rec;
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         const auto res = r.Exporta(opcoes());
         QVERIFY2(res, qPrintable(res.message()));
         QCOMPARE(res.value().notas, 3);
@@ -270,7 +270,7 @@ private slots:
         auto restaura = qScopeGuard([this] {
             sql(QStringLiteral("update NOTAFISCALNFE set NFE_XML = '<nfeProc><n>1</n></nfeProc>' where NFE_NFS = 101"));
         });
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         QStringList perguntas;
         r.Cancela = [&perguntas](const QString &t) {
             perguntas << t;
@@ -296,7 +296,7 @@ private slots:
         propriedades(1);
         servidor(m_sink->port());
         MessageRecorder rec;
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         OpcoesExportacao o = opcoes();
         o.pastaNfe = p(QStringLiteral("producao"));
         const auto res = r.Exporta(o);
@@ -324,7 +324,7 @@ private slots:
         propriedades(1);
         // Nothing listens on port 1 of the loopback.
         servidor(1);
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         OpcoesExportacao o = opcoes();
         o.pastaNfe = p(QStringLiteral("recusado"));
         const auto res = r.Exporta(o);
@@ -347,7 +347,7 @@ private slots:
                            "?)"),
             {expChave(3)});
         sql(QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (201, '<naoCFe/>')"));
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         OpcoesExportacao o = opcoes();
         o.documento = QStringLiteral("9");
         o.pdf = true;
@@ -385,7 +385,7 @@ private slots:
         MessageRecorder rec;
         nfe::TzovNFe nfe;
         nfce::TzovNFCe nfce;
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         r.SetComponentes(&nfe, &nfce);
         OpcoesExportacao o = opcoes();
         o.documento = QStringLiteral("20");
@@ -437,7 +437,7 @@ private slots:
         nfce::TzovNFCe nfce;
         TestSupport::ReportRecorder dispositivo;
         nfe.SetDispositivoRelatorio(&dispositivo);
-        MovNotaFiscalExportaNfeRules r(*m_db, m_prop);
+        MovNotaFiscalExportaNfeRules r(*m_db, m_prop, *TSistema::GetInstance());
         r.SetComponentes(&nfe, &nfce);
         OpcoesExportacao o = opcoes();
         o.documento = QStringLiteral("20");

@@ -12,6 +12,7 @@
 #include <schema/steplibrary.h>
 
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QTest>
@@ -25,7 +26,7 @@ namespace {
 class TFrmCadGrupoColuna : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGrupoColuna() : TFrmCadastro(nullptr, false)
+    explicit TFrmCadGrupoColuna(TFrmDM *dm) : TFrmCadastro(nullptr, dm, false)
     {
         setObjectName(QStringLiteral("FrmCadGrupo"));
         SQLCadastro = QStringLiteral("select GRU_COD, GRU_NOM, GRU_COR from GRUPO");
@@ -97,7 +98,7 @@ private slots:
     // "Colunas do grid" opens the chooser; its movers run through the dialog's buttons.
     void seletorPeloMenuDoGrid()
     {
-        TFrmCadGrupoColuna tela;
+        TFrmCadGrupoColuna tela(m_dm.get());
         MessageRecorder recorder;
         recorder.queueForm([](QDialog *d) {
             auto *f = qobject_cast<TFrmAddColuna *>(d);
@@ -123,9 +124,29 @@ private slots:
         QCOMPARE(campos, (QStringList{QStringLiteral("GRU_COR"), QStringLiteral("GRU_COD")}));
     }
 
+    // Two tills' modules in one process: the screen reads its records, its layout and its rights
+    // from the module it was given, not from the newest one (here never connected).
+    void telaLeOModuloQueRecebeu()
+    {
+        TFrmDM outro;
+        {
+            TFrmCadGrupoColuna tela(m_dm.get());
+            QCOMPARE(tela.Modulo(), m_dm.get());
+            QVERIFY(tela.CDSCadastro->Active());
+            QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("GRU_NOM"))->AsString(), QStringLiteral("CAMISAS"));
+            QVERIFY(tela.PopColuna->isEnabled());
+            tela.show();
+            tela.close();
+        }
+        QCOMPARE(TestSupport::valorSql(m_db->db(), QStringLiteral("select count(*) from TELA where TEL_FOR = "
+                                                                  "'TFrmCadGrupoColuna'"))
+                     .toInt(),
+                 1);
+    }
+
     void seletorCanceladoNaoMudaGrid()
     {
-        TFrmCadGrupoColuna tela;
+        TFrmCadGrupoColuna tela(m_dm.get());
         MessageRecorder recorder;
         recorder.queueForm(int(QDialog::Rejected));
         const int antes = tela.DBGPesquisa->ColumnCount();
@@ -135,7 +156,7 @@ private slots:
 
     void pickerChavePrimeiro()
     {
-        TFrmCamposBanco picker(nullptr, QStringLiteral("GRUPO"), QStringLiteral("GRU_NOM;GRU_COD"));
+        TFrmCamposBanco picker(nullptr, m_dm.get(), QStringLiteral("GRUPO"), QStringLiteral("GRU_NOM;GRU_COD"));
         QCOMPARE(nomes(picker.Rules().visiveis), (QStringList{QStringLiteral("GRU_COD"), QStringLiteral("GRU_NOM")}));
         QVERIFY(picker.Rules().visiveis.first().chave);
         QStringList outros = nomes(picker.Rules().disponiveis);
@@ -149,7 +170,7 @@ private slots:
 
     void pickerDeTabelas()
     {
-        TFrmPesTabelaBanco pes(nullptr, QStringLiteral("GRUPO"));
+        TFrmPesTabelaBanco pes(nullptr, m_dm.get(), QStringLiteral("GRUPO"));
         QStringList tabelas;
         for (pes.CDSCadastro->First(); !pes.CDSCadastro->Eof(); pes.CDSCadastro->Next())
             tabelas << pes.CDSCadastro->FieldByName(QStringLiteral("TABELA"))->AsString().trimmed();
@@ -173,7 +194,7 @@ private slots:
         QFETCH(bool, aplica);
         gravaConfiguracao(tabelaLigacao);
         MessageRecorder recorder;
-        TFrmCadGrupoColuna tela;
+        TFrmCadGrupoColuna tela(m_dm.get());
         QCOMPARE(tela.DspCadastro->SQL().contains(QLatin1String("TAB_PRINCIPAL")), aplica);
         QCOMPARE(recorder.texts(MessageKind::Warning).size(), aplica ? 0 : 1);
         if (!aplica)

@@ -26,7 +26,7 @@ namespace {
 class TFrmCadGrupo : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGrupo() : TFrmCadastro(nullptr, false)
+    explicit TFrmCadGrupo(TFrmDM *dm) : TFrmCadastro(nullptr, dm, false)
     {
         setObjectName(QStringLiteral("FrmCadGrupo"));
         SQLCadastro = QStringLiteral("select GRU_COD, GRU_NOM, GRU_COR from GRUPO");
@@ -54,7 +54,7 @@ class TstAddFieldsGrid : public QObject {
         QHash<QString, QString> dic{{QStringLiteral("GRU_NOM"), QStringLiteral("Nome")}};
         static TDBGrid grid;
         grid.setObjectName(QStringLiteral("DBGPesquisa"));
-        return std::make_unique<TFrmAddFieldsGrid>(nullptr, dic, &grid, QStringLiteral("TFrmCadGrupo"),
+        return std::make_unique<TFrmAddFieldsGrid>(nullptr, m_dm.get(), dic, &grid, QStringLiteral("TFrmCadGrupo"),
                                                    QStringLiteral("GRUPO"));
     }
 
@@ -203,8 +203,8 @@ private slots:
     // The chooser's extra-field button opens the editor and takes its edited rows back.
     void seletorRecebeCamposEditados()
     {
-        TFrmCadGrupo tela;
-        TFrmAddColuna seletor(&tela, tela.DBGPesquisa, QStringLiteral("GRUPO"));
+        TFrmCadGrupo tela(m_dm.get());
+        TFrmAddColuna seletor(&tela, m_dm.get(), tela.DBGPesquisa, QStringLiteral("GRUPO"));
         MessageRecorder recorder;
         recorder.queueForm([](QDialog *d) {
             auto *f = qobject_cast<TFrmAddFieldsGrid *>(d);

@@ -29,9 +29,9 @@
 class TFrmCadCor : public TFrmCadastro {
     Q_OBJECT
 public:
-    explicit TFrmCadCor(QWidget *owner = nullptr, bool modal = false, const QString &where = QString(),
+    explicit TFrmCadCor(TFrmDM *dm, QWidget *owner = nullptr, bool modal = false, const QString &where = QString(),
                         CadastroRules::Permissao permissao = {})
-        : TFrmCadastro(owner, modal, QString(), QString(), where, QString(), std::move(permissao))
+        : TFrmCadastro(owner, dm, modal, QString(), QString(), where, QString(), std::move(permissao))
     {
         setObjectName(QStringLiteral("FrmCadCor"));
         setWindowTitle(QStringLiteral("Cadastro de Cores"));
@@ -87,7 +87,7 @@ class TstCadastro : public QObject {
 
     std::unique_ptr<TFrmCadCor> abre(CadastroRules::Permissao permissao = {})
     {
-        auto tela = std::make_unique<TFrmCadCor>(nullptr, false, QString(), std::move(permissao));
+        auto tela = std::make_unique<TFrmCadCor>(m_dm.get(), nullptr, false, QString(), std::move(permissao));
         tela->show();
         return tela;
     }
@@ -273,7 +273,7 @@ private slots:
     {
         // Tag -2: supervisors only, through the data module's rights check.
         MessageRecorder recorder;
-        auto tela = std::make_unique<TFrmCadCor>();
+        auto tela = std::make_unique<TFrmCadCor>(m_dm.get());
         tela->BtnInclui->setProperty("Tag", -2);
         tela->DSCadastroStateChange();
         QVERIFY(!tela->BtnInclui->isEnabled());
@@ -382,7 +382,7 @@ private slots:
     void origemEConsulta()
     {
         MessageRecorder recorder;
-        TFrmCadCor tela(nullptr, false, QStringLiteral("where COR_COD = 3"));
+        TFrmCadCor tela(m_dm.get(), nullptr, false, QStringLiteral("where COR_COD = 3"));
         tela.show();
         QCOMPARE(tela.PagPrincipal->currentWidget(), tela.TabCadastro);
         QVERIFY(!tela.PagPrincipal->isTabVisible(tela.PagPrincipal->indexOf(tela.TabPesquisa)));
@@ -391,7 +391,7 @@ private slots:
         QVERIFY(!tela.isVisible());
 
         // Lookup mode: a double click on a record ends the screen with OK.
-        TFrmCadCor consulta(nullptr, true);
+        TFrmCadCor consulta(m_dm.get(), nullptr, true);
         consulta.show();
         QVERIFY(consulta.Retorna);
         emit consulta.DBGPesquisa->dataDoubleClicked();

@@ -22,7 +22,7 @@ namespace {
 class TFrmConfig : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmConfig() : TFrmCadastro(nullptr, false)
+    TFrmConfig() : TFrmCadastro(nullptr, nullptr, false)
     {
         setObjectName(QStringLiteral("FrmConfig"));
         fDesconsideraConfiguraGrid = true;
@@ -101,7 +101,7 @@ private slots:
     void listaEFiltraOpcoes()
     {
         TFrmConfig tela;
-        TFrmFiltroComponente busca(&tela);
+        TFrmFiltroComponente busca(&tela, nullptr);
         const QStringList textos = coluna(busca.CDSCadastro, "LABELTEXT");
         QVERIFY(textos.contains(QStringLiteral("Nome da empresa")));
         QVERIFY(textos.contains(QStringLiteral("Permite desconto no item")));

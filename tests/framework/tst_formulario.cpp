@@ -20,7 +20,7 @@
 class TFrmTesteParametro : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmTesteParametro(QWidget *owner, TParametro *parametro) : TFrmRelatorio(owner, parametro)
+    TFrmTesteParametro(QWidget *owner, TParametro *parametro) : TFrmRelatorio(owner, nullptr, parametro)
     {
         recebido = parametro ? parametro->Parametro : QStringLiteral("<nenhum>");
         modal = parametro && parametro->Modal;

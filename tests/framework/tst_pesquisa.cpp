@@ -89,7 +89,7 @@ private slots:
 
     void escolhaDoTipo()
     {
-        TEditPesquisaZelto edit;
+        TEditPesquisaZelto edit(nullptr, nullptr);
         TComboBoxPesquisaZelto combo;
         combo.SetEditPesquisaZelto(&edit);
         combo.SetItem(QStringLiteral("Colaborador_1"), true);
@@ -109,7 +109,7 @@ private slots:
         agenda.setCurrentIndex(1);
         QCOMPARE(edit.Pesquisa()->Tipo(), ptTransportador);
 
-        TDBEditPesquisaZelto dbEdit;
+        TDBEditPesquisaZelto dbEdit(nullptr, nullptr);
         TRxDbComboBoxPesquisaZelto rx;
         rx.SetDBEditPesquisaZelto(&dbEdit);
         rx.SetItem(QStringLiteral("Cliente_2"), true);
@@ -146,10 +146,10 @@ private slots:
                  "INSERT INTO COLABORADOR VALUES (12, 'MARIA DA SILVA', 'MARIA', '52998224725', 'F')",
                  "INSERT INTO CLIENTE VALUES (12, 1)"})
             db.db().executeImmediate(QString::fromLatin1(sql));
-        // The controls look up through the data module's connection, as in the program.
+        // The controls look up through the data module's connection they were given.
         TFrmDM dm;
         dm.Conectar(db.path());
-        TEditPesquisaZelto edit;
+        TEditPesquisaZelto edit(nullptr, &dm);
         QLabel descricao;
         edit.Pesquisa()->LblDescricao = &descricao;
         edit.Pesquisa()->SetTipo(ptCliente);

@@ -97,7 +97,7 @@ class TstPesVenda : public QObject {
 
     std::unique_ptr<TFrmPesVenda> abre()
     {
-        auto tela = std::make_unique<TFrmPesVenda>(nullptr, m_servicos, QStringLiteral(" where MOV_COD = 1"));
+        auto tela = std::make_unique<TFrmPesVenda>(nullptr, *m_dm, m_servicos, QStringLiteral(" where MOV_COD = 1"));
         tela->show();
         return tela;
     }
@@ -267,7 +267,7 @@ private slots:
 
     void registradaNoAbridorDeTelas()
     {
-        RegistraTelaPesVenda(m_servicos);
+        RegistraTelaPesVenda(*m_dm, m_servicos);
         QVERIFY(TFormulario::FabricaRegistrada(QStringLiteral("TFrmPesVenda")));
     }
 };

@@ -11,7 +11,7 @@ class TstSelecao : public QObject {
 private slots:
     void botaoNovoTemOCatalogoCompleto()
     {
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         QCOMPARE(botao.text(), QStringLiteral("F6-Seleção"));
         QVERIFY(!botao.font().bold());
         QVERIFY(botao.AbrirTela());
@@ -131,7 +131,7 @@ private slots:
 
     void limpezaTiraSoAPrimeiraOcorrenciaENegrito()
     {
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         TFiltroPDV *f = botao.Filtros();
         f->Grupo()->SetCampoSelecao(QStringLiteral("PRO_GRU"));
         f->Marca()->SetCampoSelecao(QStringLiteral("PRO_MAR"));
@@ -169,7 +169,7 @@ private slots:
 
     void limparSemAbrirODialogo()
     {
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         int abertos = 0, limpezas = 0;
         botao.SetDialogo([&](TButtonSelecaoPDV *) {
             ++abertos;

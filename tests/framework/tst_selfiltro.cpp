@@ -32,10 +32,10 @@ private slots:
     void teclasNaGradeEConfirmar()
     {
         MessageRecorder recorder;
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         TFiltroParametro *cor = botao.Filtros()->Cor();
         cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
-        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db(), nullptr);
         dialogo.show();
         TDBGrid *grid = dialogo.Grid(cor);
         QVERIFY(grid);
@@ -61,10 +61,10 @@ private slots:
     void marcaNaGrade()
     {
         MessageRecorder recorder;
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         TFiltroParametro *cor = botao.Filtros()->Cor();
         cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
-        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db(), nullptr);
         dialogo.resize(700, 500);
         dialogo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
@@ -115,13 +115,13 @@ private slots:
     void cancelarDevolveOQueHavia()
     {
         MessageRecorder recorder;
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         TFiltroParametro *cor = botao.Filtros()->Cor();
         cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
         cor->Retornos.Codigo = QStringLiteral("5");
         cor->Retornos.QtdSelecionada = 1;
         cor->Retornos.Selecao = QStringLiteral(" and (PRO_COR in (5) )");
-        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db(), nullptr);
         dialogo.show();
         QTest::keyClick(dialogo.Grid(cor), Qt::Key_F7);
         QCOMPARE(dialogo.Rules().Marcados(cor), 4);
@@ -134,11 +134,11 @@ private slots:
     void confirmarSemMarcaObrigatoria()
     {
         MessageRecorder recorder;
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         TFiltroParametro *cor = botao.Filtros()->Cor();
         cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
         cor->ValidaAoConfimar = true;
-        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db(), nullptr);
         dialogo.show();
         QTest::keyClick(dialogo.Grid(cor), Qt::Key_F8);
         QVERIFY(dialogo.isVisible());
@@ -159,10 +159,10 @@ private slots:
         QFETCH(int, marcados);
         MessageRecorder recorder;
         recorder.queueReply(sim ? MessageReply::Yes : MessageReply::No);
-        TButtonSelecaoPDV botao;
+        TButtonSelecaoPDV botao(nullptr);
         TFiltroParametro *cor = botao.Filtros()->Cor();
         cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
-        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db(), nullptr);
         dialogo.show();
         QTest::keyClick(dialogo.Grid(cor), Qt::Key_F7);
         QTest::keyClick(dialogo.Grid(cor), Qt::Key_F4);

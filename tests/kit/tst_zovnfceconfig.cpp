@@ -295,6 +295,19 @@ private slots:
                               d.DanfceSettings().IdTokenNFCe()}),
                  segredos);
 
+        // The key file given at construction is the one the program's factory gives.
+        TzovNFCe dada(CertificateStore(), chave);
+        dada.SetDiretorioLogErro(p(QStringLiteral("logerro")));
+        dada.LoadConfig(saida);
+        QCOMPARE(dada.PinCode, segredos[1]);
+        // None given: the secrets are refused, never written in plain nor under a key of nobody's.
+        TzovNFCe semChave;
+        semChave.SetDiretorioLogErro(p(QStringLiteral("logerro")));
+        semChave.PinCode = segredos[1];
+        const QString semChaveIni = p(QStringLiteral("semchave.ini"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, semChave.SaveConfig(semChaveIni));
+        QVERIFY(!le(semChaveIni).contains(segredos[1].toUtf8()));
+
         // Another installation's key cannot open them.
         TzovNFCe outra;
         prepara(outra, p(QStringLiteral("chaves/outra.key")));

@@ -236,6 +236,86 @@ private slots:
                  QStringLiteral("580"));
     }
 
+    // Failures ordered in the authority's orders file meet the next post of their service only:
+    // stopped (108, nothing judged), silent (nothing judged, no answer) or losing the answer of what
+    // it did; the post after it is judged as ever.
+    void ordensPorServico_data()
+    {
+        QTest::addColumn<QString>("servico");
+        QTest::addColumn<QString>("ordem");
+        QTest::addColumn<int>("numero");
+        QTest::newRow("envio parado") << "autoriza" << "falha" << 401;
+        QTest::newRow("envio calado") << "autoriza" << "silencia" << 402;
+        QTest::newRow("envio autorizado, resposta perdida") << "autoriza" << "perde" << 403;
+        QTest::newRow("status parado") << "status" << "falha" << 404;
+        QTest::newRow("consulta parada") << "consulta" << "falha" << 405;
+        QTest::newRow("consulta calada") << "consulta" << "silencia" << 406;
+        QTest::newRow("cancelamento parado") << "evento" << "falha" << 407;
+        QTest::newRow("cancelamento registrado, resposta perdida") << "evento" << "perde" << 408;
+    }
+    void ordensPorServico()
+    {
+        QFETCH(QString, servico);
+        QFETCH(QString, ordem);
+        QFETCH(int, numero);
+        m_sefaz->autoridade().defineRelogio(kAutDia);
+        const QString ordens = m_dir.filePath(QStringLiteral("ordens.txt"));
+        QFile::remove(ordens);
+        m_sefaz->defineOrdens(ordens);
+        const QString chave = nfenotateste::chave(numero);
+        TzovNFe c;
+        configura(c);
+        c.TimeOut = 700;
+        QString protocolo;
+        if (servico == QLatin1String("evento")) {
+            const QString r = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(numero)), false);
+            QCOMPARE(situacao(r), QStringLiteral("100"));
+            protocolo = GetValorTagFilho(QStringLiteral("infProt"), QStringLiteral("nProt"), r);
+        }
+        const auto registrado = [&] {
+            return !m_sefaz->autoridade().eventos().filter(QStringLiteral("110111:") + chave).isEmpty();
+        };
+        QString erro;
+        QVERIFY2(SefazStub::ordena(ordens, servico, ordem, 1, ordem == QLatin1String("falha") ? 108 : 1500, &erro),
+                 qPrintable(erro));
+        const auto chama = [&](QString *r) {
+            try {
+                if (servico == QLatin1String("autoriza"))
+                    *r = c.EnviarNFSincrono(QStringLiteral("1"), c.AssinarNota(nfenotateste::nota(numero)), false);
+                else if (servico == QLatin1String("status"))
+                    *r = c.StatusDoServico();
+                else if (servico == QLatin1String("consulta"))
+                    *r = c.ConsultarNF(chave);
+                else
+                    *r = c.CancelarNFeEvento(chave, protocolo, QStringLiteral("VENDA DESFEITA PELO CLIENTE"),
+                                             QStringLiteral("2024-05-02T12:30:00"), 1, QStringLiteral("-03:00"),
+                                             QStringLiteral("1"));
+                return true;
+            } catch (const std::exception &) {
+                // No answer is what the silent and the lost orders make: checked below.
+                return false;
+            }
+        };
+        QString r;
+        const bool respondeu = chama(&r);
+        QVERIFY(m_sefaz->aguardaSilencios(5000));
+        QCOMPARE(respondeu, ordem == QLatin1String("falha"));
+        if (respondeu)
+            QVERIFY2(r.contains(QLatin1String("<cStat>108</cStat>")) && !r.contains(QLatin1String("<protNFe")), qPrintable(r));
+        // Only a lost answer leaves what was asked done.
+        if (servico == QLatin1String("autoriza"))
+            QCOMPARE(autorizada(chave), ordem == QLatin1String("perde"));
+        if (servico == QLatin1String("evento"))
+            QCOMPARE(registrado(), ordem == QLatin1String("perde"));
+        // The order is spent: the next post is the authority's own.
+        QString depois;
+        QVERIFY(chama(&depois));
+        QVERIFY2(!depois.contains(QLatin1String("<cStat>108</cStat>")), qPrintable(depois));
+        if (servico == QLatin1String("autoriza"))
+            QCOMPARE(situacao(depois), QString::fromLatin1(ordem == QLatin1String("perde") ? "204" : "100"));
+        m_sefaz->defineOrdens(QString());
+    }
+
     // An authority started again over its ledger file: what it authorised, cancelled and voided
     // stands, so the number of a note it holds, cancelled or voided never takes another note nor
     // a voiding, and its protocols go on from where they were.

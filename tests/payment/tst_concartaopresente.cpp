@@ -164,7 +164,6 @@ class TstConCartaoPresente : public QObject {
     }
 
 private slots:
-    void initTestCase() { RegistraTelaImpressao(m_device); }
     void cleanupTestCase() { RegistraTelaImpressao(ServicosImpressao{}); }
 
     void init()
@@ -172,6 +171,7 @@ private slots:
         m_f.criaWebService = nullptr;
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaImpressao(*m_f.dm, m_device);
     }
     void cleanup()
     {

@@ -191,7 +191,7 @@ private slots:
         p.CreateDataSet();
         p.AppendRecord({1});
         semeia();
-        RegistraTelaImpressao(m_device);
+        RegistraTelaImpressao(*m_dm, m_device);
     }
 
     void cleanupTestCase()

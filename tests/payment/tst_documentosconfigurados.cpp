@@ -194,6 +194,7 @@ private slots:
                       [](const StubServer::Request &) { return StubServer::Response::text("isto nao e modelo\n"); });
         QVERIFY(m_loja->start());
         ServicosImpressao servicos;
+        servicos.dm = m_dm.get();
         servicos.dispositivo = &m_device;
         const QString base = QString::fromLatin1(m_loja->url("/"));
         servicos.buscaModeloPadrao = [base](const QString &caminho) {
@@ -619,11 +620,13 @@ private slots:
         SmtpSink sink(m_dir->filePath(QStringLiteral("smtp")), QStringLiteral("loja"), QStringLiteral("segredo"));
         QVERIFY2(sink.start(), qPrintable(sink.errorString()));
         ServicosImpressao servicos;
+        servicos.dm = m_dm.get();
         servicos.dispositivo = &m_device;
         servicos.arquivoCAEmail = sink.certificatePath();
         RegistraTelaImpressao(servicos);
         const auto volta = qScopeGuard([this] {
             ServicosImpressao s;
+            s.dm = m_dm.get();
             s.dispositivo = &m_device;
             RegistraTelaImpressao(s);
         });

@@ -87,6 +87,7 @@ class TstDocumentosVenda : public QObject {
     void servicos(ReportDevice &dispositivo)
     {
         ServicosImpressao s;
+        s.dm = m_dm.get();
         s.dispositivo = &dispositivo;
         s.precoReferencia = [this](const PedidoPrecoReferencia &p) {
             return PrecoReferenciaDocumento(*m_preco, p.pauta, p.produto, p.grade, p.varejoAtacado);
@@ -231,6 +232,7 @@ private slots:
     void fotoDosItens()
     {
         ServicosImpressao s;
+        s.dm = m_dm.get();
         s.dispositivo = &m_device;
         s.precoReferencia = [this](const PedidoPrecoReferencia &p) {
             return PrecoReferenciaDocumento(*m_preco, p.pauta, p.produto, p.grade, p.varejoAtacado);

@@ -121,7 +121,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
         m_dm = std::make_unique<TFrmDM>();
         m_dm->Conectar(path);
-        RegistraTelaImpressao(m_device);
+        RegistraTelaImpressao(*m_dm, m_device);
     }
 
     void cleanupTestCase()

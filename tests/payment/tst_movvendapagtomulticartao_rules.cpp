@@ -640,7 +640,7 @@ private slots:
                                 "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (7, 'MASTERCARD')",
                                 "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')"})
             m_f.exec(QString::fromLatin1(sql));
-        QVERIFY(TMovVendaPagtoMultiCartaoRules::MFeBotoesPos());
+        QVERIFY(TMovVendaPagtoMultiCartaoRules::MFeBotoesPos(*TSistema::GetInstance()));
         linhas({"1 1 1 1 60.00 N - -", "4 1 1 1 40.00 N - -"});
         MFeGravado mfe;
         auto r = regras(QStringLiteral("100"));
@@ -874,12 +874,12 @@ private slots:
     void posSemResposta()
     {
         QFETCH(bool, pagou);
-        QFile f(TCFeSATIni::Arquivo());
+        QFile f(TCFeSATIni::Arquivo(*TSistema::GetInstance()));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[CFESAT]\r\nChkMFE_Checked=1\r\nCbAmbienteCfe_ItemIndex=1\r\nEdtDocFiscalCfe_Text=59\r\n"
                 "EdtChaveAcessoValidador_Text=C0FFEE00-1234-4ABC-8DEF-0123456789AB\r\n");
         f.close();
-        const auto limpa = qScopeGuard([] { QFile::remove(TCFeSATIni::Arquivo()); });
+        const auto limpa = qScopeGuard([] { QFile::remove(TCFeSATIni::Arquivo(*TSistema::GetInstance())); });
         m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_OSF, DOF_INE) values "
                                 "(59, '11222333000181', '59', 'M', '123456789')"));
         m_f.exec(QStringLiteral("insert into CONTRATOCARTAOPOS (POS_CTC, POS_SER) values (1, 'POS-A')"));
@@ -912,7 +912,7 @@ private slots:
         linhas({"1 1 1 1 109.80 N - -"});
         {
             auto r = regras(QStringLiteral("109.80"));
-            TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), cupom);
+            TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), m_f.dm->Sistema(), cupom);
             TPosMFe pos(pendentes, mfe, cupom);
             r.SetMFe(&pos);
             TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
@@ -942,7 +942,7 @@ private slots:
         m_msgs->clear();
         if (pagou) {
             // The next start: the payment stays pending and is named with its amount.
-            TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), QStringLiteral("1"));
+            TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), m_f.dm->Sistema(), QStringLiteral("1"));
             TPosMFe pos(pendentes, mfe);
             TefEstacao tef(nullptr, nullptr, &pos);
             const TRecuperacaoCartoes::Resultado acerto = TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
@@ -958,7 +958,7 @@ private slots:
         m_cartoes->EmptyDataSet();
         linhas({"1 1 1 1 109.80 N - -"});
         auto r = regras(QStringLiteral("109.80"));
-        TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), cupom);
+        TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), m_f.dm->Sistema(), cupom);
         TPosMFe pos(pendentes, mfe, cupom);
         r.SetMFe(&pos);
         QVERIFY(r.ConectaPos().ok());
@@ -984,12 +984,12 @@ private slots:
     void anuncioSemResposta()
     {
         QFETCH(bool, outraVez);
-        QFile f(TCFeSATIni::Arquivo());
+        QFile f(TCFeSATIni::Arquivo(*TSistema::GetInstance()));
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("[CFESAT]\r\nChkMFE_Checked=1\r\nCbAmbienteCfe_ItemIndex=1\r\nEdtDocFiscalCfe_Text=59\r\n"
                 "EdtChaveAcessoValidador_Text=C0FFEE00-1234-4ABC-8DEF-0123456789AB\r\n");
         f.close();
-        const auto limpa = qScopeGuard([] { QFile::remove(TCFeSATIni::Arquivo()); });
+        const auto limpa = qScopeGuard([] { QFile::remove(TCFeSATIni::Arquivo(*TSistema::GetInstance())); });
         m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_OSF, DOF_INE) values "
                                 "(59, '11222333000181', '59', 'M', '123456789')"));
         m_f.exec(QStringLiteral("insert into CONTRATOCARTAOPOS (POS_CTC, POS_SER) values (1, 'POS-A')"));
@@ -1014,7 +1014,7 @@ private slots:
 
         linhas({"1 1 1 1 109.80 N - -"});
         auto r = regras(QStringLiteral("109.80"));
-        TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), cupom);
+        TMFePagamentoPosEstacao mfe(m_f.dm->Conexao(), m_f.dm->Sistema(), cupom);
         TPosMFe pos(pendentes, mfe, cupom);
         r.SetMFe(&pos);
         TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
@@ -1045,7 +1045,7 @@ private slots:
         QCOMPARE(m_msgs->texts(), QStringList{aviso + QLatin1Char('.')});
         m_msgs->clear();
         // The next start: named once with its amount, then no longer kept.
-        TMFePagamentoPosEstacao outro(m_f.dm->Conexao(), QStringLiteral("1"));
+        TMFePagamentoPosEstacao outro(m_f.dm->Conexao(), m_f.dm->Sistema(), QStringLiteral("1"));
         TPosMFe inicio(pendentes, outro);
         TefEstacao tef(nullptr, nullptr, &inicio);
         const TRecuperacaoCartoes::Resultado acerto = TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();

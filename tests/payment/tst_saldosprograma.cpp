@@ -2,7 +2,13 @@
 // clients through the station's settings: as strict as the services it stands for. A sale posted
 // twice is taken once and answered with its first authentication, a redemption above the balance
 // or a programme's wrong key is refused, a cancel happens once; a PIX charge is paid once, and an
-// unknown charge, another account or a wrong contract password are refused.
+// unknown charge, another account or a wrong contract password are refused. The cloud's gift cards
+// through the program's own SOAP client: unknown cards, a use above the balance, a movement's key
+// sent again with other values, a cancel of a use that never was and another shop's token are
+// refused; the same movement sent again is taken once; a failure or a lost answer is a failed call.
+#include <cloud/webservicenuvem.h>
+#include <cloud/zeltonuvemapi.h>
+#include <payment/cartaopresente.h>
 #include <payment/cashback.h>
 #include <payment/controllerpix.h>
 
@@ -57,6 +63,37 @@ class TstSaldosPrograma : public QObject {
         p.InscricaoCliente = QStringLiteral("12345678909");
         p.Movimento = 90;
         return p;
+    }
+
+    static TMovimentoCartaoPresente movimentoPresente(const QString &tipo, int caixa, const QString &cartao,
+                                                      const QString &valor)
+    {
+        TMovimentoCartaoPresente m;
+        m.FContrato = contratoInstalacao();
+        m.FFilial = 1;
+        m.FDataCaixa = QDate(2026, 3, 2);
+        m.FPeriodoCaixa = 1;
+        m.FLancamentoCaixa = caixa;
+        m.FHistorico = QStringLiteral("VALOR UTILIZADO NA VENDA Nº %1").arg(caixa);
+        m.FTipoMovimento = tipo;
+        m.FListaCartaoPresente << TCartaoPresente{cartao, Currency::fromString(valor)};
+        return m;
+    }
+    static TMovimentoCartaoPresente cartaoPresente(const QString &cartao)
+    {
+        TMovimentoCartaoPresente m;
+        m.FContrato = contratoInstalacao();
+        m.FCodigoCartao = cartao;
+        return m;
+    }
+    // The balance the program's client reads; empty when refused.
+    static QString saldoPresente(TCartaoPresenteNuvem &nuvem, const QString &cartao, QString *recusa = nullptr)
+    {
+        QString r;
+        const TMovimentoCartaoPresente s = nuvem.BuscaSaldoCartaoPresente(cartaoPresente(cartao), true, &r);
+        if (recusa)
+            *recusa = r;
+        return r.isEmpty() ? QString::number(s.FSaldo.toDouble(), 'f', 2) : QString();
     }
 
 private slots:
@@ -217,6 +254,110 @@ private slots:
         QCOMPARE(lancamentos(m_saldos.livroPix(), "cobranca"), 0);
         QCOMPARE(TestSupport::valorSql(m_f.dm->Conexao(), QStringLiteral("select count(*) from MOVIMENTOPIX")).toInt(),
                  0);
+    }
+
+    void movimentoPresente_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("caixa"); // the till entry; entry 1 used 10,00 of card 111 (50,00) before
+        QTest::addColumn<QString>("cartao");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("erro"); // part of the refusal; empty: taken
+        QTest::addColumn<QString>("saldo"); // of card 111 afterwards
+        const QString t = SaldosPrograma::kToken;
+        QTest::newRow("uso dentro do saldo") << "3" << 2 << "111" << "-30.00" << t << "" << "10.00";
+        QTest::newRow("uso do saldo inteiro") << "3" << 2 << "111" << "-40.00" << t << "" << "0.00";
+        QTest::newRow("o mesmo uso outra vez") << "3" << 1 << "111" << "-10.00" << t << "" << "40.00";
+        QTest::newRow("o mesmo lançamento com outro valor")
+            << "3" << 1 << "111" << "-20.00" << t << "já lançado com outros valores" << "40.00";
+        QTest::newRow("acima do saldo") << "3" << 2 << "111" << "-40.01" << t << "sem saldo suficiente" << "40.00";
+        QTest::newRow("cartão desconhecido") << "3" << 2 << "999" << "-1.00" << t << "não encontrado" << "40.00";
+        QTest::newRow("uso que credita") << "3" << 2 << "111" << "5.00" << t << "inválido" << "40.00";
+        QTest::newRow("token de outra loja") << "3" << 2 << "111" << "-1.00" << "outro" << "Token" << "40.00";
+        QTest::newRow("venda cancelada: o uso devolvido") << "4" << 1 << "111" << "10.00" << t << "" << "50.00";
+        QTest::newRow("cancelamento de uma venda que não houve")
+            << "4" << 2 << "111" << "10.00" << t << "não encontrada" << "40.00";
+        QTest::newRow("cancelamento com outro valor")
+            << "4" << 1 << "111" << "20.00" << t << "valores diferentes" << "40.00";
+    }
+    // Each movement is sent twice, as a till sends it again after a lost answer or a restart.
+    void movimentoPresente()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(int, caixa);
+        QFETCH(QString, cartao);
+        QFETCH(QString, valor);
+        QFETCH(QString, token);
+        QFETCH(QString, erro);
+        QFETCH(QString, saldo);
+        QCOMPARE(m_saldos.comando({QStringLiteral("ativa"), QStringLiteral("111"), QStringLiteral("50,00")}), 0);
+        TWebServiceNuvem servico(WebServiceNuvemConfig::daInstalacao());
+        TCartaoPresenteNuvem nuvem(&servico);
+        const ServiceAnswer uso = nuvem.Grava(movimentoPresente(QStringLiteral("3"), 1, QStringLiteral("111"), "-10"));
+        QVERIFY2(uso.Sucesso, qPrintable(uso.Erro));
+        qputenv("PDV_CLOUD_TOKEN", token.toUtf8());
+        const ServiceAnswer primeira = nuvem.Grava(movimentoPresente(tipo, caixa, cartao, valor));
+        const ServiceAnswer segunda = nuvem.Grava(movimentoPresente(tipo, caixa, cartao, valor));
+        qunsetenv("PDV_CLOUD_TOKEN");
+        QCOMPARE(primeira.Sucesso, erro.isEmpty());
+        QCOMPARE(segunda.Sucesso, erro.isEmpty());
+        QVERIFY2(primeira.Erro.contains(erro), qPrintable(primeira.Erro));
+        QCOMPARE(saldoPresente(nuvem, QStringLiteral("111")), saldo);
+        // The books hold the activation and each movement taken once.
+        QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito") + lancamentos(m_saldos.livroPresente(), "credito"),
+                 erro.isEmpty() && !(tipo == QLatin1String("3") && caixa == 1) ? 2 : 1);
+    }
+
+    // The balance answer carries the activation date the payment dialog asks for; an unknown card
+    // is the service's refusal; the history lists the card's movements.
+    void saldoEHistoricoPresente()
+    {
+        QCOMPARE(m_saldos.comando({QStringLiteral("ativa"), QStringLiteral("222"), QStringLiteral("25,50")}), 0);
+        QCOMPARE(m_saldos.comando({QStringLiteral("ativa"), QStringLiteral("222"), QStringLiteral("25,50")}), 1);
+        TWebServiceNuvem servico(WebServiceNuvemConfig::daInstalacao());
+        TCartaoPresenteNuvem nuvem(&servico);
+        const TMovimentoCartaoPresente s = nuvem.BuscaSaldoCartaoPresente(cartaoPresente(QStringLiteral("222")), true);
+        QVERIFY(s.FDataCaixa.isValid());
+        QCOMPARE(s.FSaldo, Currency::fromString(QStringLiteral("25.50")));
+        QString recusa;
+        QCOMPARE(saldoPresente(nuvem, QStringLiteral("333"), &recusa), QString());
+        QCOMPARE(recusa, QStringLiteral("Cartão presente 333 não encontrado!"));
+        QVERIFY(nuvem.Grava(movimentoPresente(QStringLiteral("3"), 7, QStringLiteral("222"), "-5.50")).Sucesso);
+        const QList<TMovimentoCartaoPresente> h = nuvem.BuscaMovimentosCartaoPresente(cartaoPresente(QStringLiteral("222")));
+        QCOMPARE(h.size(), 2);
+        QCOMPARE(h.at(0).FTipoMovimento, QStringLiteral("1"));
+        QCOMPARE(h.at(1).FTipoMovimento, QStringLiteral("3"));
+        QCOMPARE(h.at(1).FLancamentoCaixa, 7);
+        QCOMPARE(h.at(1).FSaldo, Currency::fromString(QStringLiteral("-5.50")));
+    }
+
+    // An ordered failure is a call that failed, nothing taken; a lost answer is a failed call whose
+    // movement was taken, and sending it again is answered as taken without a second debit.
+    void falhaEPerdaPresente()
+    {
+        QCOMPARE(m_saldos.comando({QStringLiteral("ativa"), QStringLiteral("111"), QStringLiteral("50,00")}), 0);
+        TWebServiceNuvem servico(WebServiceNuvemConfig::daInstalacao());
+        TCartaoPresenteNuvem nuvem(&servico);
+        const TMovimentoCartaoPresente uso = movimentoPresente(QStringLiteral("3"), 5, QStringLiteral("111"), "-20");
+        auto falhou = [&](const std::function<void()> &f) {
+            try {
+                f();
+            } catch (const std::exception &e) {
+                return errorText(e);
+            }
+            return QString();
+        };
+        QCOMPARE(m_saldos.comando({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("2")}), 0);
+        QCOMPARE(falhou([&] { saldoPresente(nuvem, QStringLiteral("111")); }), kFalhaAcessoCartao);
+        QCOMPARE(falhou([&] { nuvem.Grava(uso); }), kFalhaGravaCartao);
+        QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito"), 0);
+        QCOMPARE(m_saldos.comando({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("1")}), 0);
+        QCOMPARE(falhou([&] { nuvem.Grava(uso); }), kFalhaGravaCartao);
+        QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito"), 1);
+        QVERIFY(nuvem.Grava(uso).Sucesso);
+        QCOMPARE(saldoPresente(nuvem, QStringLiteral("111")), QStringLiteral("30.00"));
+        QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito"), 1);
     }
 
     void cobrancaDesconhecida()

@@ -65,7 +65,7 @@ private slots:
             m_f.titulo(t);
         }
         m_f.exec(QStringLiteral("update RECEBER set REC_VLT = 300, REC_VMU = REC_COD where REC_MCX = 10"));
-        RegistraTelaImpressao(m_device);
+        RegistraTelaImpressao(*m_f.dm, m_device);
     }
     void cleanupTestCase()
     {

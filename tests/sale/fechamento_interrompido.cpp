@@ -175,7 +175,7 @@ int main(int argc, char **argv)
         ValidadorPosEmulator validador(QDir(pasta).filePath(QStringLiteral("pos")));
         ValidadorPosLivro mfe(validador);
         const bool integrador = cartao == QLatin1String("integrador");
-        TMFePagamentoPosEstacao estacaoMfe(f.dm->Conexao(), QString::number(venda.pNumCOO));
+        TMFePagamentoPosEstacao estacaoMfe(f.dm->Conexao(), f.dm->Sistema(), QString::number(venda.pNumCOO));
         EsperaAnotada espera;
         espera.arquivo = QDir(pasta).filePath(QStringLiteral("espera.txt"));
         estacaoMfe.SetEspera(&espera);

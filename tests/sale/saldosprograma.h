@@ -1,4 +1,4 @@
-// The cashback platform and the PIX provider of a test run: the stand-in program
+// The cashback platform, the PIX provider and the cloud's gift cards of a test run: the stand-in program
 // (vezidazozo-saldos) on the loopback, its books in a folder of the test's, stopped by its PID.
 // It writes the station's PIX address and the certificate the program's clients trust into the
 // till's credentials file, so the program under test and its helper processes reach it through
@@ -24,6 +24,8 @@ public:
     static inline const QString kUsuario = QStringLiteral("loja");
     static inline const QString kSenha = QStringLiteral("senha-do-contrato");
     static inline const QString kConta = QStringLiteral("CONTA-LOJA");
+    static inline const QString kToken = QStringLiteral("token-da-nuvem");
+    static inline const QString kContrato = QStringLiteral("4321");
 
     ~SaldosPrograma() { para(); }
 
@@ -38,7 +40,8 @@ public:
                           QStringList{QStringLiteral("--pasta"), pasta, QStringLiteral("inicia"),
                                       QStringLiteral("--cliente"), kCliente, QStringLiteral("--chave"), kChave,
                                       QStringLiteral("--usuario"), kUsuario, QStringLiteral("--senha"), kSenha,
-                                      QStringLiteral("--conta"), kConta}
+                                      QStringLiteral("--conta"), kConta, QStringLiteral("--token"), kToken,
+                                      QStringLiteral("--contrato"), kContrato}
                               + opcoes);
         QString saida;
         if (m_processo->waitForStarted())
@@ -63,7 +66,8 @@ public:
     void livrosNovos() const
     {
         for (const char *livro :
-             {"cashback/livro.txt", "cashback/falhas.txt", "cashback/perdidas.txt", "pix/livro.txt", "pix/falhas.txt"})
+             {"cashback/livro.txt", "cashback/falhas.txt", "cashback/perdidas.txt", "pix/livro.txt", "pix/falhas.txt",
+              "presente/livro.txt", "presente/falhas.txt", "presente/perdidas.txt"})
             QFile::remove(QDir(m_pasta).filePath(QLatin1String(livro)));
         QDir cobrancas(QDir(m_pasta).filePath(QStringLiteral("pix/cobrancas")));
         for (const QString &c : cobrancas.entryList(QDir::Files))
@@ -99,6 +103,7 @@ public:
     QString urlCashback() const { return m_urlCashback; }
     QString livroCashback() const { return QDir(m_pasta).filePath(QStringLiteral("cashback")); }
     QString livroPix() const { return QDir(m_pasta).filePath(QStringLiteral("pix")); }
+    QString livroPresente() const { return QDir(m_pasta).filePath(QStringLiteral("presente")); }
 
 private:
     std::unique_ptr<QProcess> m_processo;

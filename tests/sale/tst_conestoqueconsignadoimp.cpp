@@ -56,6 +56,7 @@ class TstConEstoqueConsignadoImp : public QObject {
     ServicosImpressao impressao()
     {
         ServicosImpressao s;
+        s.dm = m_f.dm.get();
         s.dispositivo = &m_relatorios;
         return s;
     }
@@ -87,7 +88,7 @@ private slots:
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/usuario-XXXXXX"));
         qputenv("PDV_USER_ROOT", m_usuario->path().toLocal8Bit());
         m_relatorios = TestSupport::ReportRecorder();
-        RegistraTelaImpressao(m_relatorios);
+        RegistraTelaImpressao(*m_f.dm, m_relatorios);
         RegistraTelaConEstoqueConsignado(impressao());
         m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G03, GRD_G14) values (1, 'LETRAS', "
                                 "'P', 'G', 'XGG')"));

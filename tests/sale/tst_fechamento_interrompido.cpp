@@ -131,7 +131,7 @@ private slots:
             m_integrador->waitForFinished(5000);
             m_integrador.reset();
         }
-        QFile::remove(TCFeSATIni::Arquivo());
+        QFile::remove(TCFeSATIni::Arquivo(*TSistema::GetInstance()));
         m_f.desmonta();
     }
 
@@ -207,7 +207,7 @@ private slots:
             QCOMPARE(m_saldos.comando({QStringLiteral("perde"), QStringLiteral("1")}), 0);
         if (integrador) {
             // The station's MF-e as the back office sets it, with the CF-e's issuer record.
-            QFile ini(TCFeSATIni::Arquivo());
+            QFile ini(TCFeSATIni::Arquivo(*TSistema::GetInstance()));
             QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ini.write("[CFESAT]\r\nChkMFE_Checked=1\r\nCbAmbienteCfe_ItemIndex=1\r\nEdtDocFiscalCfe_Text=59\r\n"
                       "EdtChaveAcessoValidador_Text=C0FFEE00-1234-4ABC-8DEF-0123456789AB\r\n");
@@ -295,7 +295,7 @@ private slots:
         ValidadorPosEmulator validador(integrador ? IntegradorValidadorEmulator::PastasPadrao().livro
                                                   : m_f.dir->filePath(QStringLiteral("pos")));
         ValidadorPosLivro mfe(validador);
-        TMFePagamentoPosEstacao estacaoMfe(m_f.dm->Conexao(), QStringLiteral("1"));
+        TMFePagamentoPosEstacao estacaoMfe(m_f.dm->Conexao(), m_f.dm->Sistema(), QStringLiteral("1"));
         TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")),
                     integrador ? static_cast<TMFePagamentoPos &>(estacaoMfe) : mfe);
         TefEstacao tef(&classico, &api, &pos);

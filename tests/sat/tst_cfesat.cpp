@@ -87,8 +87,8 @@ class TstCFeSAT : public QObject {
 
     std::unique_ptr<TCFeSAT> wrapper(int sessao = 0, const QString &osf = QStringLiteral("M"))
     {
-        auto w = std::make_unique<TCFeSAT>(QStringLiteral("11222333000181"), QStringLiteral("123456789"), osf, QImage(), sessao,
-                                           cfesatInstalacao);
+        auto w = std::make_unique<TCFeSAT>(*TSistema::GetInstance(), QStringLiteral("11222333000181"),
+                                           QStringLiteral("123456789"), osf, QImage(), sessao, cfesatInstalacao);
         w->PdvIntegrador().ComandoIntegrador().MilissegundosPorSegundo = 100;
         return w;
     }
@@ -144,7 +144,7 @@ private slots:
         m_raiz = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/cfesat-XXXXXX"));
         qputenv("PDV_DATA_ROOT", m_raiz->filePath(QStringLiteral("dados/")).toUtf8());
         qputenv("PDV_USER_ROOT", m_raiz->filePath(QStringLiteral("usuario/")).toUtf8());
-        m_ini = TCFeSATIni::Arquivo();
+        m_ini = TCFeSATIni::Arquivo(*TSistema::GetInstance());
     }
 
     void semArquivoDaEstacao()
@@ -258,7 +258,8 @@ private slots:
             QVERIFY(!f.readAll().contains("CHAVE-VALIDADOR"));
         }
         QCOMPARE(QFile::permissions(m_ini) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        QCOMPARE(TCFeSATIni(m_ini).segredo("EdtChaveAcessoValidador_Text"), QStringLiteral("CHAVE-VALIDADOR"));
+        QCOMPARE(TCFeSATIni(*TSistema::GetInstance(), m_ini).segredo("EdtChaveAcessoValidador_Text"),
+                 QStringLiteral("CHAVE-VALIDADOR"));
         QVERIFY(w->ConsultarSAT());
         QCOMPARE(w->pChaveZelto(), QString(344, QLatin1Char('S')));
         QVERIFY(!w->EnviaCfe(w->carregaXML(vendaCamiseta())).startsWith(QStringLiteral("Erro")));
@@ -335,8 +336,8 @@ private slots:
                  {QStringLiteral("CBLocalImpressaoCfe_Text"), QStringLiteral("Bobina")},
                  {QStringLiteral("seViasCfe_Value"), QStringLiteral("2")}});
         TestSupport::ReportRecorder dispositivo;
-        TCFeSAT w(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0,
-                  cfesatInstalacao, m_ini, &dispositivo);
+        TCFeSAT w(*TSistema::GetInstance(), QStringLiteral("11222333000181"), QStringLiteral("123456789"),
+                  QStringLiteral("M"), QImage(), 0, cfesatInstalacao, m_ini, &dispositivo);
         const Result<QString> r = w.ImprimeCfe(arquivo, false);
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QVERIFY(r.value().isEmpty());
@@ -355,8 +356,8 @@ private slots:
         QVERIFY(!texto.filter(QStringLiteral("Zelto")).isEmpty());
 
         // A wrapper the program gave no device refuses paper instead of printing nothing.
-        TCFeSAT semDispositivo(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0,
-                               cfesatInstalacao, m_ini);
+        TCFeSAT semDispositivo(*TSistema::GetInstance(), QStringLiteral("11222333000181"), QStringLiteral("123456789"),
+                               QStringLiteral("M"), QImage(), 0, cfesatInstalacao, m_ini);
         QVERIFY_THROWS_EXCEPTION(EPdvSATErro, semDispositivo.ImprimeCfe(arquivo, false));
     }
 

@@ -109,8 +109,8 @@ private slots:
         QVERIFY(m_programa->waitForReadyRead(10000));
         QVERIFY(m_programa->readAll().contains("PID"));
 
-        TCFeSAT w(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0, {},
-                  ini());
+        TCFeSAT w(*TSistema::GetInstance(), QStringLiteral("11222333000181"), QStringLiteral("123456789"),
+                  QStringLiteral("M"), QImage(), 0, {}, ini());
         TCfePagtoPOS pos;
         pos.SerialPOS = serial;
         pos.ValorPOS = Currency::fromString(QStringLiteral("150.00"));

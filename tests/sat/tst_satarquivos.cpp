@@ -3,6 +3,7 @@
 #include <platform/mail/pdvmailsmtp.h>
 #include <sat/pdvsat.h>
 
+#include <core/check.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 
@@ -153,7 +154,8 @@ private slots:
 
     void configuracoes()
     {
-        TPdvSAT sat;
+        const QString dados = TSistema::GetInstance()->GetPathData();
+        TPdvSAT sat(nullptr, dados);
         TPdvSATConfigArquivos &c = sat.ConfigArquivos;
         QCOMPARE(c.Name(), QStringLiteral("PdvSATConfigArquivos"));
         QCOMPARE(c.PrefixoArqCFe, QStringLiteral("AD"));
@@ -171,9 +173,11 @@ private slots:
         c.SetSepararPorMes(false);
         QVERIFY(!c.SepararPorDia());
 
-        // Empty folders read as the data folder's and keep that.
-        const QString dados = TSistema::GetInstance()->GetPathData();
+        // Empty folders read as the data folder's and keep that; a SAT given no data folder
+        // refuses them instead of writing beside wherever the program started.
         QVERIFY(dados.startsWith(m_raiz.path()));
+        TPdvSAT semPasta;
+        QVERIFY_THROWS_EXCEPTION(ServicoAusente, semPasta.ConfigArquivos.PastaCFeVenda());
         QCOMPARE(c.PastaCFeVenda(), dados + QStringLiteral("Vendas"));
         QCOMPARE(c.PastaCFeCancelamento(), dados + QStringLiteral("Cancelamentos"));
         QCOMPARE(c.PastaEnvio(), dados + QStringLiteral("Enviado"));

@@ -6,6 +6,7 @@
 
 #include <core/currency.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 
 #include "../support/tempdatabase.h"
 #include "../support/templatedatabase.h"
@@ -34,6 +35,8 @@ public:
         st.execute();
     }
     QString programFolder() const override { return m_folder; }
+    QString dataFolder() const override { return TSistema::GetInstance()->GetPathDataSistema(); }
+    QString userFolder() const override { return TSistema::GetInstance()->GetPathUserSistema(); }
     QString blocoXCode() const override { return QStringLiteral("0000000000000"); }
     void afterCommit(std::function<void()> fn) override { m_after.push_back(std::move(fn)); }
     void runCommitted()

@@ -6,6 +6,7 @@
 
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 
 #include "../support/messagerecorder.h"
 #include "../support/stubserver.h"
@@ -197,7 +198,7 @@ void TstDownloadCDN::viaServidorDeArquivos()
     s.fileServerPort = files->port();
     MessageRecorder rec;
     FakeProcesses processes;
-    TProgramUpdate update(s, &processes);
+    TProgramUpdate update(*TSistema::GetInstance(), s, &processes);
     int dialogs = 0;
     update.setDownloadDialog([&](const QString &, const QString &, const QString &) {
         ++dialogs;
@@ -285,7 +286,7 @@ void TstDownloadCDN::viaHttps()
         return form->exec();
     });
     FakeProcesses processes;
-    TProgramUpdate update(s, &processes);
+    TProgramUpdate update(*TSistema::GetInstance(), s, &processes);
     const bool ok = update.AtualizaExecutavel(QStringLiteral("2501340"),
                                               QStringLiteral("O sistema será atualizado para versão 25.013.40"),
                                               QStringLiteral("127.0.0.1"), true, QStringLiteral("2501335"));
@@ -336,7 +337,7 @@ void TstDownloadCDN::respostasQueNaoBaixam()
     rec.queueForm([](QDialog *form) { return form->exec(); });
     FakeProcesses processes;
     ProgramUpdateSettings s = settings(baseUrl);
-    TProgramUpdate update(s, &processes);
+    TProgramUpdate update(*TSistema::GetInstance(), s, &processes);
     QStringList historicos;
     update.setHistoryQuestion([&](const QString &versao) {
         historicos << versao;
@@ -383,10 +384,10 @@ void TstDownloadCDN::atualizaMD5()
         f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     }
 
-    TProgramUpdate update(settings());
+    TProgramUpdate update(*TSistema::GetInstance(), settings());
     const QString exeMd5 = QString::fromLatin1(md5Hex("programa da loja"));
     QCOMPARE(update.MD5Exe(), exeMd5);
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.SetUrlConexao(path);
     update.AtualizaMD5(engine);
     engine.FreeConexao();
@@ -440,8 +441,8 @@ void TstDownloadCDN::atualizaMD5AoFimDaAtualizacao()
         db.executeImmediate(QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF > '2501330'"));
     }
     TestSupport::VersaoRecorder rec;
-    TProgramUpdate update(settings());
-    TVersaoPAF engine(QString(), update);
+    TProgramUpdate update(*TSistema::GetInstance(), settings());
+    TVersaoPAF engine(*TSistema::GetInstance(), QString(), update);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(path), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));

@@ -6,18 +6,20 @@
 #include <core/currency.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/scrambler.h>
 #include <core/sistema.h>
 
 #include "../support/tempdatabase.h"
 #include "../support/templatedatabase.h"
 #include "../support/testsupport.h"
 
-#include <QtCore/QCryptographicHash>
-#include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
-#include <QtTest/QTest>
 #include <tests/support/sqlteste.h>
 #include <tests/support/testmain.h>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 
 namespace {
 
@@ -111,7 +113,7 @@ public:
     {
         m_db.detach();
         TestSupport::VersaoRecorder rec;
-        TVersaoPAF engine;
+        TVersaoPAF engine(*TSistema::GetInstance());
         engine.setInteraction(&rec);
         engine.setProgramFolder(programFolder);
         const int result = engine.Atualiza(m_path);
@@ -300,7 +302,8 @@ void TstStepsDados::checkExpressFlag()
 }
 
 // 1001101 drops the note editor's layouts whatever the case, 1101001 the model screen's
-// by its exact name; 1001103 keeps note items whose product is gone.
+// by its exact name; 1001103 keeps note items whose product is gone and, once committed,
+// writes the report number and the version into the user's auxiliary file.
 void TstStepsDados::layoutResetsAndKeptNoteItems()
 {
     OldDatabase db(QStringLiteral("1001002"));
@@ -321,8 +324,25 @@ void TstStepsDados::layoutResetsAndKeptNoteItems()
         QVERIFY(script.open(QIODevice::WriteOnly));
         script.write("update TELA set TEL_GRD = 'SCRIPT'\r\n where TEL_FOR = 'FRMCADCLIENTE';\r\n");
     }
+    const QString auxiliar = TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
+    {
+        QFile f(auxiliar);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int i = 1; i <= 15; ++i)
+            f.write(QByteArray("linha ") + QByteArray::number(i) + "\r\n");
+    }
+    const auto semAuxiliar = qScopeGuard([&auxiliar] { QFile::remove(auxiliar); });
 
     db.upgrade(db.folder());
+    {
+        QFile f(auxiliar);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(linhas.size(), 16);
+        QCOMPARE(linhas.at(1), QStringLiteral("linha 2"));
+        QVERIFY(!DesembaralhaTexto(linhas.at(0), chaveEmbaralhamento()).isEmpty());
+        QCOMPARE(DesembaralhaTexto(linhas.at(14), chaveEmbaralhamento()), QString::fromLatin1(kVersaoPrograma));
+    }
     QCOMPARE(db.value(QStringLiteral("select TEL_GRD from TELA where TEL_FOR = 'FRMCADCLIENTE'")).toString(),
              QStringLiteral("SCRIPT"));
 
@@ -427,7 +447,8 @@ void TstStepsDados::workStepsFrom2018()
     QVERIFY(!QFile::exists(db.folder() + QStringLiteral("AvisoConfig.ini")));
     QCOMPARE(db.rows(QStringLiteral("select PRO_COD, PRO_TRI from PRODUTO where PRO_COD in (71, 72) order by 1")),
              (QList<QVariantList>{{71, QStringLiteral("T")}, {72, QStringLiteral("F")}}));
-    QCOMPARE(db.value(QStringLiteral("select first 1 PRS_CCBX from PROPSISTEMA")).toString(), TVersaoPAF().codigoBlocoX());
+    QCOMPARE(db.value(QStringLiteral("select first 1 PRS_CCBX from PROPSISTEMA")).toString(),
+             TVersaoPAF(*TSistema::GetInstance()).codigoBlocoX());
     QCOMPARE(db.value(QStringLiteral("select PRP_CHA from PROPRIEDADE where PRP_COD = 'PRS_NFCE'")).toString(),
              QStringLiteral("S"));
 }

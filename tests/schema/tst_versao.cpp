@@ -6,6 +6,7 @@
 #include <schema/versaosistema.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 
 #include "../support/tempdatabase.h"
 #include "../support/templatedatabase.h"
@@ -150,7 +151,7 @@ void TstVersao::catalogueOrderAndCount()
     QCOMPARE(counted, 1310);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), steps.last());
+    QCOMPARE(TVersaoPAF(*TSistema::GetInstance()).GetVersaoAtual(), steps.last());
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -309,7 +310,7 @@ void TstVersao::upToDateAsksNothing()
     VersionedDatabase db;
     const int before = int(readVersao(db.path()).size());
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 1);
     QVERIFY(rec.confirms.isEmpty());
@@ -331,11 +332,11 @@ void TstVersao::upToDateRenewsTheAddressOfThisMachine()
     QFETCH(QString, maquina);
     QFETCH(bool, renova);
     VersionedDatabase db;
-    const QString atual = TVersaoPAF().GetVersaoAtual();
+    const QString atual = TVersaoPAF(*TSistema::GetInstance()).GetVersaoAtual();
     const QString antigo = QStringLiteral("10.255.255.1|") + maquina;
     exec(db.path(), QStringLiteral("update VERSAO set VRS_IPA = '%1' where VRS_PAF = '%2'").arg(antigo, atual));
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 1);
     QString ipa;
@@ -379,7 +380,7 @@ void TstVersao::olderDatabaseAsks()
     VersaoRecorder rec;
     rec.answer = answer;
     FakeAtualizacaoPrograma atualizacao;
-    TVersaoPAF engine(QString(), atualizacao);
+    TVersaoPAF engine(*TSistema::GetInstance(), QString(), atualizacao);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), result);
     QCOMPARE(rec.confirms, QStringList{question});
@@ -418,7 +419,7 @@ void TstVersao::newerDatabaseGoesToTheUpdateHook()
                                    "values ('1000496', '2509990', 1, 1)"));
     VersaoRecorder rec;
     FakeAtualizacaoPrograma atualizacao;
-    TVersaoPAF engine(QString(), atualizacao);
+    TVersaoPAF engine(*TSistema::GetInstance(), QString(), atualizacao);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 4);
     QCOMPARE(atualizacao.ofertas, QStringList{"2509990|O sistema será atualizado para versão 25.099.90"});
@@ -429,7 +430,7 @@ void TstVersao::failingStepKeepsEarlierSteps()
 {
     VersionedDatabase db(QStringLiteral("2501302"));
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     engine.setBeforeStepHook([](const QString &n) {
         if (n == QLatin1String("2501320"))
@@ -462,7 +463,7 @@ void TstVersao::groupLeftPartMadeEndsWhole()
     TestSupport::TempDatabase empty;
     empty.db().detach();
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     engine.setBeforeStepHook([](const QString &n) {
         if (n == QLatin1String("1200801"))
@@ -499,7 +500,7 @@ void TstVersao::stepsAfterAGreaterOneRunOnTheirRecord()
     VersionedDatabase db(QStringLiteral("1900401"));
     exec(db.path(), QStringLiteral("delete from VERSAO where VRS_PAF between '1900325' and '1900350'"));
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
@@ -521,7 +522,7 @@ void TstVersao::progressTexts()
 
     VersionedDatabase db(QStringLiteral("2401345"));
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 3);
     QVERIFY(!rec.progressTexts.isEmpty());
@@ -544,7 +545,7 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     TestSupport::TempDatabase empty;
     empty.db().detach();
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(empty.path()), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
@@ -591,7 +592,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     }
     empty.db().detach();
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     engine.SetUrlConexao(empty.path());
     QCOMPARE(engine.GetVersaoNoBanco(), last);
@@ -599,7 +600,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     const int result = engine.Atualiza(empty.path());
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(result, 3);
-    TVersaoPAF reread;
+    TVersaoPAF reread(*TSistema::GetInstance());
     reread.SetUrlConexao(empty.path());
     QCOMPARE(reread.GetVersaoNoBanco(), catalogue().last());
     reread.FreeConexao();
@@ -617,7 +618,7 @@ void TstVersao::scriptFileFailsTheStep()
                 "delete from TELA;\r\n");
     }
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     engine.SetUrlConexao(db.path());
     engine.BeginStepTransaction();
@@ -762,7 +763,7 @@ void TstVersao::stepMetadataWaitsForTheStepCommit()
         tr.commit();
         return found;
     };
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.SetUrlConexao(empty.path());
     engine.BeginStepTransaction();
     engine.ExecuteSQL(QStringLiteral("CREATE TABLE PASSO_A (A INTEGER NOT NULL)"));

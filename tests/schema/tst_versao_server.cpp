@@ -4,6 +4,7 @@
 #include <schema/versaosistema.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 
 #include "../support/privatefbserver.h"
 #include "../support/templatedatabase.h"
@@ -56,7 +57,7 @@ void TstVersaoServer::emptyDatabaseOnServer()
     senhas.normal = senhas.autenticada = senhas.fallback = server->password();
 
     TestSupport::VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setSenhas(senhas);
     engine.setInteraction(&rec);
     // Step 1800605 failing after it dropped TR_MCX_INS (its settings update is refused):

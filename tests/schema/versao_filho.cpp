@@ -1,6 +1,7 @@
 // One upgrade run in a process of its own, for the kill test: brings the database named by the
 // first argument to the current version through the start-up check, answering its question
 // with Yes. Exit 0 when the database ends up to date; 1 with the engine's messages on stderr.
+#include <core/sistema.h>
 #include <schema/versaosistema.h>
 
 #include <tests/support/templatedatabase.h>
@@ -14,7 +15,7 @@ int main(int argc, char **argv)
     if (app.arguments().size() < 2)
         return 2;
     TestSupport::VersaoRecorder rec;
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.setInteraction(&rec);
     // PDV_VERSAO_TRACE=1 prints the engine's trace, to follow a run that failed.
     if (qEnvironmentVariableIsSet("PDV_VERSAO_TRACE")) {

@@ -48,6 +48,10 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::Pix, "pix"},
     {Tipo::PixDividido, "pix-dividido"},
     {Tipo::Cashback, "cashback"},
+    {Tipo::Autoridade, "autoridade"},
+    {Tipo::EnviaPendentes, "envia-pendentes"},
+    {Tipo::Presente, "presente"},
+    {Tipo::PresenteDividido, "presente-dividido"},
 };
 
 bool temProduto(Tipo t)
@@ -77,7 +81,7 @@ bool ehPagamento(Tipo t)
     return t == Tipo::Dinheiro || t == Tipo::Troco || t == Tipo::Cartao || t == Tipo::Dividido || t == Tipo::Crediario
            || t == Tipo::Cheque || t == Tipo::Troca || t == Tipo::Credito || t == Tipo::TefApi
            || t == Tipo::TefApiDividido || t == Tipo::Pos || t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::Pix
-           || t == Tipo::PixDividido || t == Tipo::Cashback;
+           || t == Tipo::PixDividido || t == Tipo::Cashback || ehPresente(t);
 }
 
 // The printer station's other card roads: the TEF API and the shop's own terminal typed.
@@ -128,7 +132,8 @@ std::optional<Acao> Acao::le(const QString &texto)
     if (const qsizetype i = resto.indexOf(QLatin1Char('~')); i >= 0 && !a.falhaImpressora) {
         a.falhaPar = resto.mid(i + 1).trimmed().toLatin1();
         resto = resto.left(i).trimmed();
-        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar))
+        if (!falhasDePar().contains(a.falhaPar) && !falhasDeSaldo().contains(a.falhaPar)
+            && !falhasDaAutoridade().contains(a.falhaPar) && !falhasDoPresente().contains(a.falhaPar))
             return std::nullopt;
     }
     const QStringList palavras = resto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -142,7 +147,10 @@ std::optional<Acao> Acao::le(const QString &texto)
         }
     if (!achou)
         return std::nullopt;
-    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar) && !falhaDeSaldo(a.tipo, a.falhaPar))
+    if (!a.falhaPar.isEmpty() && !falhasDe(a.tipo).contains(a.falhaPar) && !falhaDeSaldo(a.tipo, a.falhaPar)
+        && (a.tipo != Tipo::Autoridade || !falhasDaAutoridade().contains(a.falhaPar)))
+        return std::nullopt;
+    if (a.tipo == Tipo::Autoridade && a.falhaPar.isEmpty())
         return std::nullopt;
     if (temProduto(a.tipo)) {
         bool ok = false;
@@ -213,6 +221,8 @@ const QList<QByteArray> &falhasDeSaldo()
 
 bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 {
+    if (falha.startsWith("presente-"))
+        return ehPresente(t) && falhasDoPresente().contains(falha);
     if (falha == "pix-falha")
         return t == Tipo::Pix || t == Tipo::PixDividido;
     // A charge never paid is taken in cash instead: the split's card beside it is not walked.
@@ -223,6 +233,14 @@ bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 
 bool Modelo::podeAgir(const Acao &a) const
 {
+    // The authority is the note station's, told to fail and its notes sent from the main frame.
+    if (a.tipo == Tipo::Autoridade || a.tipo == Tipo::EnviaPendentes)
+        return modo == Modo::Nfce && !vendaAberta
+               && (a.tipo != Tipo::Autoridade || a.falhaPar.isEmpty() || falhasDaAutoridade().contains(a.falhaPar));
+    // The gift card is on the printer's payment form (the printer and MF-e stations).
+    if (ehPresente(a.tipo))
+        return modo != Modo::Nfce && !diaEncerrado && vendaAberta && itens > 0
+               && (a.falhaPar.isEmpty() || falhasDoPresente().contains(a.falhaPar));
     // The MF-e station walks the POS roads; the online balances are the other two stations'.
     if (modo == Modo::Mfe && (a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback))
         return false;
@@ -280,7 +298,11 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::EscPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
-    case Tipo::Cashback: return vendaAberta && itens > 0;
+    case Tipo::Cashback:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: return vendaAberta && itens > 0;
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: return false; // above
     }
     return false;
 }
@@ -329,6 +351,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido:
         titulosDoCupom = a.tipo == Tipo::Crediario ? 3 : 0;
         titulos += titulosDoCupom;
         itens = 0;
@@ -369,7 +393,9 @@ void Modelo::aplica(const Acao &a)
         break;
     case Tipo::EscCondicao:
     case Tipo::EscPagamento:
-    case Tipo::Extrato: break;
+    case Tipo::Extrato:
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: break;
     case Tipo::ReducaoZ:
         diaEncerrado = true;
         cupomCancelavel = false;
@@ -458,6 +484,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::Pix, 4},
         {Tipo::PixDividido, 3},
         {Tipo::Cashback, 3},
+        {Tipo::Presente, 3},
+        {Tipo::PresenteDividido, 3},
         // The other card roads, each on the station that has it (without weights the budget never
         // walked them: only the named rows did).
         {Tipo::TefApi, 4},
@@ -466,6 +494,8 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
         {Tipo::PosMfe, 7},
         {Tipo::PosMfeDividido, 5},
         {Tipo::EscPosMfe, 2},
+        {Tipo::Autoridade, 4},
+        {Tipo::EnviaPendentes, 2},
     };
     GeradorExplorador g(semente);
     Modelo m;
@@ -518,6 +548,12 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                     falhas << f;
             a.falhaPar = falhas.at(g.ate(int(falhas.size())));
         }
+        if (a.tipo == Tipo::Autoridade)
+            a.falhaPar = falhasDaAutoridade().at(g.ate(int(falhasDaAutoridade().size())));
+        if (a.tipo == Tipo::EnviaPendentes && umaMorteEm > 0 && g.ate(umaMorteEm) == 0)
+            a.mata = pontosDoEnvioNfce().at(g.ate(int(pontosDoEnvioNfce().size())));
+        if (ehPresente(a.tipo) && umaFalhaDeSaldoEm > 0 && g.ate(umaFalhaDeSaldoEm) == 0)
+            a.falhaPar = falhasDoPresente().at(g.ate(int(falhasDoPresente().size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
         if (umaMorteEm > 0 && (ehPagamento(a.tipo) || peloItem) && g.ate(umaMorteEm) == 0) {
@@ -528,9 +564,13 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
                                            : modo == Modo::Nfce ? pontosDoFechamentoNfce()
                                                                 : pontosDoFechamento();
                 pontos << pontosDaDavEDoCredito(m, a.tipo);
+                if (modo == Modo::Nfce)
+                    pontos << pontosDoEnvioNfce();
                 // The POS dialog's money moves before the close's.
                 if (a.tipo == Tipo::PosMfe || a.tipo == Tipo::PosMfeDividido)
                     pontos = pontosDoPosMfe() + pontos;
+                if (ehPresente(a.tipo))
+                    pontos << pontosDoPresente() << pontosDoPresente();
                 a.mata = pontos.at(g.ate(int(pontos.size())));
                 // A lost answer's kill mostly falls while its box waits for the cashier.
                 if (a.falhaPar == "mfe-envio-perde" && g.ate(2) == 0)
@@ -568,6 +608,23 @@ QList<QByteArray> pontosDaDavEDoCredito(const Modelo &m, Tipo t)
     return l;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The authority failing.
+
+const QList<QByteArray> &falhasDaAutoridade()
+{
+    static const QList<QByteArray> l{"sefaz-falha-autoriza", "sefaz-silencia-autoriza", "sefaz-perde-autoriza",
+                                     "sefaz-falha-consulta", "sefaz-silencia-consulta", "sefaz-falha-status",
+                                     "sefaz-falha-evento",   "sefaz-perde-evento",      "sefaz-falha-inutiliza"};
+    return l;
+}
+
+const QList<QByteArray> &pontosDoEnvioNfce()
+{
+    static const QList<QByteArray> l{"nota por enviar", "nota enviada"};
+    return l;
+}
+
 QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
 {
     Modelo m;
@@ -578,6 +635,26 @@ QList<Acao> validos(const QList<Acao> &acoes, Modo modo)
             l << a;
             m.aplica(a);
         }
+    return l;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The gift card.
+
+bool ehPresente(Tipo t)
+{
+    return t == Tipo::Presente || t == Tipo::PresenteDividido;
+}
+
+const QList<QByteArray> &pontosDoPresente()
+{
+    static const QList<QByteArray> l{"presente reservado", "presente lancado"};
+    return l;
+}
+
+const QList<QByteArray> &falhasDoPresente()
+{
+    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa"};
     return l;
 }
 

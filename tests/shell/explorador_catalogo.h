@@ -61,6 +61,12 @@ enum class Tipo {
     Pix, // A VISTA CARTAO, the instalment turned to Pix, F8: the charge, the customer pays it, F12
     PixDividido, // A VISTA CARTAO split: 10,00 by Pix, the rest on the card
     Cashback, // F8, A VISTA, the shop's customer: 1,00 of her cashback redeemed, the rest in cash
+    // The tax authority failing on the note station.
+    Autoridade, // the authority told to fail at the next request of one service ("autoridade ~sefaz-silencia-autoriza")
+    EnviaPendentes, // "Geração e Impressão da NFC-e" from the main frame: the notes left unsent, F9
+    // The gift card, its balance at the maker's cloud (printer and MF-e stations).
+    Presente, // F8, A VISTA, "Cartão presente": a card pays the whole sale
+    PresenteDividido, // the same, 10,00 on the card and the rest in cash
 };
 
 struct Acao {
@@ -115,6 +121,13 @@ QList<QByteArray> falhasDe(Tipo t);
 const QList<QByteArray> &falhasDeSaldo();
 bool falhaDeSaldo(Tipo t, const QByteArray &falha);
 
+// The authority's failures at the next request of a service: stopped (108), silent, or carrying
+// the request out and losing its answer ("sefaz-<falha|silencia|perde>-<servico>").
+const QList<QByteArray> &falhasDaAutoridade();
+// The NFC-e console's crash points while a note is out: its key held before the post, the
+// authority's answer come and not yet stored.
+const QList<QByteArray> &pontosDoEnvioNfce();
+
 // The crash points of the item road and of the sale's close the kills fall on.
 const QList<QByteArray> &pontosDoItem();
 const QList<QByteArray> &pontosDoFechamento();
@@ -124,6 +137,12 @@ const QList<QByteArray> &pontosDoFechamento();
 const QList<QByteArray> &pontosDoPosMfe();
 // The electronic-note close's crash points; on that mode's item road a kill falls at the scan's end.
 const QList<QByteArray> &pontosDoFechamentoNfce();
+// The gift card's crash points in the close: its hold committed, its use posted to the cloud.
+const QList<QByteArray> &pontosDoPresente();
+// The gift card's failures: the cloud failing the balance read ("presente-falha"), taking the post
+// and losing its answer ("presente-perde"), a card with too little balance ("presente-recusa").
+const QList<QByteArray> &falhasDoPresente();
+bool ehPresente(Tipo t);
 
 // The books' actions the note station walks: the cash statement, "Caixas", the settlements at
 // "Contas a receber", the DAV and the return for credit, on that station's own screens.

@@ -4,6 +4,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <schema/versaosistema.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
@@ -54,7 +55,7 @@ private slots:
         f = TFrmDMFactories();
         f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
         f.versao = [this](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v);
+            auto e = std::make_shared<TVersaoPAF>(*TSistema::GetInstance(), v);
             e->setInteraction(&m_versao);
             return e;
         };

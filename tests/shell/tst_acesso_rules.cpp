@@ -7,6 +7,7 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <schema/versaosistema.h>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/messagerecorder.h>
@@ -149,7 +150,7 @@ private slots:
         f = TFrmDMFactories();
         f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
         f.versao = [this](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v, m_atualizacao);
+            auto e = std::make_shared<TVersaoPAF>(*TSistema::GetInstance(), v, m_atualizacao);
             e->setInteraction(&m_versao);
             return e;
         };

@@ -6,6 +6,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versaosistema.h>
 #include <tests/support/fakeatualizacaoprograma.h>
@@ -90,7 +91,7 @@ private slots:
         f = TFrmDMFactories();
         f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
         f.versao = [this](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v, m_atualizacao);
+            auto e = std::make_shared<TVersaoPAF>(*TSistema::GetInstance(), v, m_atualizacao);
             VersaoSenhas s;
             s.normal = s.autenticada = s.fallback = m_server->password();
             e->setSenhas(s);

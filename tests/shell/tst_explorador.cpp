@@ -21,7 +21,10 @@
 // own screens) beside the authority's program on the loopback: its ledger holds exactly the stored
 // authorised notes, each stored document passes its schema and signature, each note's payment
 // group is its sale's tenders, a stored sale has its note or waits in the list of sales without
-// one, and no note number repeats or is skipped unless voided. Kills also fall inside the DAV's
+// one, and no note number repeats or is skipped unless voided. The authority stops, stays silent
+// or loses its answer at the next request of a service when told ("autoridade ~sefaz-perde-evento"),
+// the notes left go from the main frame's console ("envia-pendentes"), and right after a send that
+// met no failure no note is still out. Kills also fall inside the DAV's
 // finish and the store credit's records. On the printer station a card also goes through the TEF
 // API (its host told to refuse) or is typed as taken on the shop's own terminal; on an MF-e station
 // (the printer station with the state's MF-e, its integrator's stand-in beside the sequence) the
@@ -40,7 +43,11 @@
 // "pix ~pix-falha", "cashback ~cashback-perde"): each paid charge is a stored sale's PIX tender or
 // was named with its amount, each sale the cashback platform holds is stored with its redemption,
 // each stored redemption is there or owed and named, and the balance offered is the platform's
-// less what stored sales hold.
+// less what stored sales hold. A gift card pays on the printer and MF-e stations (the same stand-in
+// serves the maker's cloud: it fails the balance's read or loses the post's answer when told,
+// "presente ~presente-perde", and a card short of balance is refused): each card's balance there
+// is its activation less the stored sales' gift card tenders, or the difference was named, and no
+// cancelled sale keeps a hold on a card.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -54,6 +61,7 @@
 #include "caixateste.h"
 #include "explorador_catalogo.h"
 
+#include <payment/cartaopresente.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendanotafiscal.h>
@@ -100,6 +108,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 
@@ -228,6 +237,7 @@ void confereCreditos();
 void confereOutrasRedes(const QString &vendasGravadas);
 void devolveNoPosExp();
 void confereSaldos(const QString &vendasGravadas);
+void conferePresente(const QString &vendasGravadas);
 
 // The day's net sales in the Z printed during the sequence (the printer's day starts again from
 // zero after it), zero before it.
@@ -237,6 +247,7 @@ Currency vendaDoZ();
 // and signature, each note's payment group is its sale's tenders, kind by kind, with the change
 // the cash gave back, and no note number repeats or is skipped unless the authority voided it.
 QSet<QString> g_documentosVerificados; // documents already verified in this run, by their text
+bool g_notasEnviadas = false; // the console just sent the notes left, the authority answering
 
 void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas);
 
@@ -258,6 +269,16 @@ void confereNotas()
                     inutilizadas << std::pair{c.value(4).toInt(), c.value(5).toInt()};
             }
     }
+    // A number whose note the authority cancelled (a key sent without an answer, replaced by its
+    // contingency note) is accounted for as a voided one.
+    for (const QString &k : std::as_const(canceladas))
+        if (k.mid(20, 2) == QLatin1String("65"))
+            inutilizadas << std::pair{k.mid(25, 9).toInt(), k.mid(25, 9).toInt()};
+    // A number a key sent without an answer still holds waits for its note or its voiding.
+    for (const QVariant &n : linha(QStringLiteral("select list(NCP_NRO, ' ') from NFCECHAVEPENDENTE where NCP_SIT is "
+                                                  "null and NCP_NRO is not null")))
+        for (const QString &k : n.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            inutilizadas << std::pair{k.toInt(), k.toInt()};
     confereNumeracaoNotas(inutilizadas);
     QSet<QString> guardadas;
     struct Nota {
@@ -291,9 +312,48 @@ void confereNotas()
         quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
     }
     const QSet<QString> valendo = autorizadas - canceladas;
-    if (valendo != guardadas) {
-        QStringList soNaAutoridade = QStringList(QSet<QString>(valendo).subtract(guardadas).values());
-        QStringList soNaBase = QStringList(QSet<QString>(guardadas).subtract(valendo).values());
+    // A note still out: a key sent without an answer the till holds to settle at its next send
+    // (what the authority holds of it is found there), and a note stored in offline contingency
+    // not yet sent. Right after the console sent the notes left, none may stay so.
+    QSet<QString> pendentes, contingencia;
+    for (const QVariant &c :
+         linha(QStringLiteral("select list(trim(NCP_CHA), ' ') from NFCECHAVEPENDENTE where NCP_SIT "
+                              "is null")))
+        for (const QString &k : c.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            pendentes << k;
+    for (const QVariant &c :
+         linha(QStringLiteral("select list(trim(NFS_CHA), ' ') from NOTAFISCAL where NFS_MOD = '65' "
+                              "and NFS_STS = '3' and NFS_TGN = '2' and coalesce(trim(NFS_PTC), '') = ''")))
+        for (const QString &k : c.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            contingencia << k;
+    if (g_notasEnviadas && (!pendentes.isEmpty() || !contingencia.isEmpty()))
+        quebra(QStringLiteral("notas enviadas"), QStringLiteral("chaves sem resposta %1; em contingência sem envio %2")
+                                                     .arg(QStringList(pendentes.values()).join(QLatin1Char(' ')),
+                                                          QStringList(contingencia.values()).join(QLatin1Char(' '))));
+    g_notasEnviadas = false;
+    // One sale, one note: no two keys the authority holds for a stored note's sale.
+    {
+        QMap<int, QStringList> porVenda;
+        try {
+            FbTransaction tr(FrmDM->Conexao());
+            FbStatement st(tr, QStringLiteral("select trim(NFS_CHA), NFS_MOV from NOTAFISCAL where NFS_MOD = '65' and "
+                                              "NFS_MOV is not null"));
+            st.execute();
+            while (st.next())
+                if (valendo.contains(st.value(0).toString()))
+                    porVenda[st.value(1).toInt()] << st.value(0).toString();
+            st.close();
+        } catch (const std::exception &e) {
+            quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+        }
+        for (auto it = porVenda.cbegin(); it != porVenda.cend(); ++it)
+            if (it.value().size() > 1)
+                quebra(QStringLiteral("uma nota por venda"),
+                       QStringLiteral("venda %1: %2").arg(it.key()).arg(it.value().join(QLatin1Char(' '))));
+    }
+    if ((valendo - pendentes) != (guardadas - contingencia)) {
+        QStringList soNaAutoridade = QStringList((valendo - pendentes - guardadas).values());
+        QStringList soNaBase = QStringList((guardadas - contingencia - valendo).values());
         quebra(QStringLiteral("autoridade = notas autorizadas"),
                QStringLiteral("só na autoridade: %1; só na base: %2")
                    .arg(soNaAutoridade.join(QLatin1Char(' ')), soNaBase.join(QLatin1Char(' '))));
@@ -530,6 +590,7 @@ void confereInvariantes()
     confereCreditos();
     confereOutrasRedes(vendasGravadas);
     confereSaldos(vendasGravadas);
+    conferePresente(vendasGravadas);
 }
 
 // A money text of the screens ("1.234,56") as money; empty text is zero.
@@ -635,6 +696,9 @@ PassosDaAcao passosDosLivros(const Acao &a);
 PassosDaAcao passosDaTroca(const Acao &a);
 PassosDaAcao passosDasRedes(const Acao &a);
 PassosDaAcao passosDosSaldos(const Acao &a);
+PassosDaAcao passosDaAutoridade(const Acao &a);
+bool consoleParadoExp();
+PassosDaAcao passosDoPresente(const Acao &a);
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -644,18 +708,50 @@ bool vendaLivreNfce()
     return vendaProntaParaBipar() && itensNaVenda() == 0;
 }
 
-// F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed.
+// The DANFCE's preview closed. The console under it may go on with an earlier note's key and
+// then wait for the cashier: as a window manager does, it is made the active window again (the
+// offscreen platform leaves none active once a modal window over another closes).
+void fechaDanfceExp()
+{
+    qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+    QTimer::singleShot(0, [] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (m && !QApplication::activeWindow())
+            m->activateWindow();
+    });
+}
+
+// F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed;
+// a note the authority did not take leaves the console with what went wrong, read and closed.
 QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
 {
+    auto enviou = std::make_shared<bool>(false);
     return {{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscalNotaFiscal"), fechaCupom(mata)},
             {n + QStringLiteral(": F9 envia a nota"),
              [] {
                  auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
                  return modal("FrmMovNotaFiscalNFCe")() && b && b->isEnabled();
              },
-             [] { tecla(Qt::Key_F9); }},
-            {n + QStringLiteral(": fecha o DANFCE"), modal("FrmPreviewRelatorio"),
-             [] { qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click(); }}};
+             [enviou] {
+                 tecla(Qt::Key_F9);
+                 *enviou = true;
+             }},
+            {n + QStringLiteral(": fecha o DANFCE"),
+             [enviou] { return modal("FrmPreviewRelatorio")() || (*enviou && consoleParadoExp()); },
+             [] {
+                 if (modal("FrmPreviewRelatorio")())
+                     fechaDanfceExp();
+                 else
+                     fecha(QApplication::activeModalWidget());
+             }},
+            // The sale's note printed, the console may go on to an earlier note's key and stay
+            // with what the authority did not answer: read and closed.
+            {n + QStringLiteral(": fecha as ocorrências"),
+             [] { return consoleParadoExp() || !(modal("FrmMovNotaFiscalNFCe")() || modal("FrmPreviewRelatorio")()); },
+             [] {
+                 if (consoleParadoExp())
+                     fecha(QApplication::activeModalWidget());
+             }}};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -932,10 +1028,14 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
-    case Tipo::EscPosMfe: break;
+    case Tipo::EscPosMfe:
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: break;
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: return passosDaAutoridade(a);
     }
     falha(QStringLiteral("a ação %1 não é deste modo").arg(n));
     return {};
@@ -968,6 +1068,8 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
+    case Tipo::Presente:
+    case Tipo::PresenteDividido: return passosDoPresente(a);
     case Tipo::Abre:
         return {{{n, quadroLivre, [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }}},
                 [] { return focoNoCodigoExp(); }};
@@ -1136,6 +1238,8 @@ PassosDaAcao passosDe(const Acao &a)
                 }};
     }
     case Tipo::Cheque: return passosDoCheque(a);
+    case Tipo::Autoridade:
+    case Tipo::EnviaPendentes: break;
     }
     return {};
 }
@@ -2796,6 +2900,220 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     return {l << fechaExp(n, a.mata), livre};
 }
 
+// ---------------------------------------------------------------------------------------------
+// The authority failing: its program told to fail at the next request of one service (stopped,
+// silent, or carrying it out and losing the answer); the notes left unsent (in contingency, or
+// sent without an answer) sent again from the main frame's console.
+
+// A silent authority holds a post longer than the station waits (its nfceConfig.ini).
+const char *const kEsperaAutoridadeExp = "3000";
+
+bool consoleParadoExp()
+{
+    if (!modal("FrmMovNotaFiscalNFCe")())
+        return false;
+    // A run over holds F9 back while its occurrences are shown.
+    auto *b = qobject_cast<QPushButton *>(filho("BtnGrava"));
+    auto *paginas = qobject_cast<QTabWidget *>(filho("PagNota"));
+    return (b && b->isEnabled()) || (paginas && paginas->count() > 1 && paginas->isTabVisible(1));
+}
+
+void ordenaAutoridadeExp(const QByteArray &falhaPar)
+{
+    const QList<QByteArray> p = falhaPar.split('-'); // sefaz, the order, the service
+    QStringList args{QString::fromLatin1(p.value(1)), QString::fromLatin1(p.value(2)), QStringLiteral("1")};
+    if (p.value(1) != "falha")
+        args << QStringLiteral("--espera") << QLatin1String(kEsperaAutoridadeExp);
+    QProcess c;
+    c.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    c.start(TestSupport::buildPath("PDV_AUTORIDADE"), args);
+    if (!c.waitForFinished(20000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0)
+        falha(QStringLiteral("vezidazozo-autoridade %1 falhou").arg(args.join(QLatin1Char(' '))));
+}
+
+bool semOrdensDaAutoridadeExp()
+{
+    QFile ordens(TSistema::GetInstance()->GetPathData() + QStringLiteral("autoridade/ordens.txt"));
+    return !ordens.open(QIODevice::ReadOnly) || ordens.readAll().trimmed().isEmpty();
+}
+
+PassosDaAcao passosDaAutoridade(const Acao &a)
+{
+    const QString n = a.texto();
+    if (a.tipo == Tipo::Autoridade) {
+        const QByteArray f = a.falhaPar;
+        return {{{n, quadroLivre, [f] { ordenaAutoridadeExp(f); }}}, quadroLivre};
+    }
+    auto enviou = std::make_shared<bool>(false);
+    const QByteArray mata = a.mata;
+    // A failure ordered before the send may leave a key for the next one.
+    auto semOrdens = std::make_shared<bool>(false);
+    QList<Passo> l{{n, quadroLivre,
+                    [semOrdens] {
+                        *semOrdens = semOrdensDaAutoridadeExp();
+                        principal()->acao(QStringLiteral("MenMovNotaFiscalNFCe"))->trigger();
+                    }},
+                   {n + QStringLiteral(": F9 envia"), modal("FrmMovNotaFiscalNFCe"), [enviou, mata] {
+                        if (!mata.isEmpty())
+                            qputenv("PDV_MATA_EM", mata);
+                        // An empty list leaves nothing to send: the console is closed.
+                        if (consoleParadoExp())
+                            tecla(Qt::Key_F9);
+                        else
+                            fecha(QApplication::activeModalWidget());
+                        *enviou = true;
+                    }}};
+    // Each note the console prints is closed; the console, left with what went wrong, is read and
+    // closed; a console that closed by itself leaves the main frame.
+    for (int i = 0; i < 40; ++i)
+        l << Passo{
+            n + QStringLiteral(": fecha o que ficou"),
+            [enviou] { return modal("FrmPreviewRelatorio")() || (*enviou && (consoleParadoExp() || quadroLivre())); },
+            [] {
+                if (modal("FrmPreviewRelatorio")())
+                    fechaDanfceExp();
+                else if (consoleParadoExp())
+                    fecha(QApplication::activeModalWidget());
+            }};
+    return {l, [semOrdens] {
+                if (!quadroLivre())
+                    return false;
+                // With no failure ordered before or left after, every note out was settled by this send.
+                g_notasEnviadas = *semOrdens && semOrdensDaAutoridadeExp();
+                return true;
+            }};
+}
+
+// The gift card: its balance at the maker's cloud, served by the same stand-in (its books in
+// saldos/presente). Each card's balance there is its activation less the gift card tenders of the
+// stored sales, or the cashier was told the difference; a hold on a card's balance belongs to a
+// stored sale (whose use may still be owed to the cloud), never to one that died unstored.
+
+const QString kCartaoInteiroExp = QStringLiteral("7001"); // pays whole sales
+const QString kCartaoDivididoExp = QStringLiteral("7002"); // 10,00 of a split
+const QString kCartaoSemSaldoExp = QStringLiteral("7003"); // 0,01 left: refused for 10,00
+
+void conferePresente(const QString &vendasGravadas)
+{
+    const QString pasta = pastaSaldosExp() + QStringLiteral("presente");
+    QMap<QString, Currency> ativado;
+    for (const LancamentoServico &l : LivroServicoEmulator(pasta).Lancamentos())
+        if (l.operacao == QLatin1String("ativacao"))
+            ativado[l.conta] += centavosExp(l.centavos);
+    const CartaoPresenteEmulator nuvem(pasta);
+    for (auto it = ativado.cbegin(); it != ativado.cend(); ++it) {
+        const Currency gasto =
+            valorSql(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_FPA = -5 and MOP_CRP = '%1' "
+                                    "and MOP_MOV in %2")
+                         .arg(it.key(), vendasGravadas));
+        const Currency esperado = it.value() - gasto;
+        const Currency naNuvem = centavosExp(nuvem.Saldo(it.key()));
+        if (naNuvem != esperado && !avisadoDe((esperado - naNuvem).abs()))
+            quebra(QStringLiteral("saldo do cartão presente = ativação - vendas gravadas"),
+                   QStringLiteral("cartão %1: ativado %2, vendas gravadas %3, a nuvem tem %4")
+                       .arg(it.key(), it.value().toPlainString(), gasto.toPlainString(), naNuvem.toPlainString()));
+    }
+    // A hold still counting (no outside operation of its sale done or dropped) is a stored sale's,
+    // or an unfinished one's that the till may still take up again; never a cancelled sale's.
+    const QVariantList r = linha(QStringLiteral(
+        "select count(*), max(r.SRS_MOV) from SALDORESERVA r where r.SRS_SRV = 'PRESENTE' and r.SRS_MOV not in "
+        "(select MOV_COD from MOVIMENTO where MOV_MOT = 1) and not exists (select 1 from OPERACAOEXTERNA o where "
+        "o.OPX_SRV = r.SRS_SRV and o.OPX_MOV = r.SRS_MOV and o.OPX_STS in ('C', 'X'))"));
+    if (r.value(0).toInt() > 0)
+        quebra(QStringLiteral("reserva do cartão presente de venda cancelada"),
+               QStringLiteral("%1 reserva(s), a da venda %2, que não está gravada nem aberta")
+                   .arg(r.value(0).toInt())
+                   .arg(r.value(1).toInt()));
+}
+
+PassosDaAcao passosDoPresente(const Acao &a)
+{
+    const QString n = a.texto();
+    const QByteArray falhaP = a.falhaPar;
+    const bool dividido = a.tipo == Tipo::PresenteDividido;
+    const QString cartao = falhaP == "presente-recusa" ? kCartaoSemSaldoExp
+                           : dividido                  ? kCartaoDivididoExp
+                                                       : kCartaoInteiroExp;
+    // The card pays: the amount due read off the payment form (or the split's 10,00).
+    auto valor = std::make_shared<QString>(QStringLiteral("10,00"));
+    auto caixas = std::make_shared<int>(0);
+    const bool pagaNoCartao = falhaP != "presente-falha" && falhaP != "presente-recusa";
+    QList<Passo> l{
+        {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
+         [valor, dividido] {
+             vendedor();
+             auto *total = qobject_cast<QLineEdit *>(campoDoModal("DBCVenda"));
+             if (!dividido && total)
+                 *valor = total->text();
+             qobject_cast<QPushButton *>(campoDoModal("BtnCartaoPresente"))->click();
+         }},
+        {n + QStringLiteral(": F2 e o cartão ") + cartao, modal("FrmMovVendaCartaoPresente"), [cartao, falhaP, caixas] {
+             *caixas = caixasCom(kFalhaAcessoCartao);
+             if (falhaP == "presente-falha")
+                 saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("1")});
+             tecla(Qt::Key_F2);
+             escreve(campoDoModal("DBECartao"), cartao);
+             tecla(Qt::Key_Tab);
+         }}};
+    const auto naLista = [] {
+        auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnInclui"));
+        return modal("FrmMovVendaCartaoPresente")() && b && b->isEnabled();
+    };
+    if (falhaP == "presente-falha") {
+        // The cloud failed the balance: told, the line dropped; the sale is paid in cash.
+        l << Passo{n + QStringLiteral(": saldo não lido, Esc"),
+                   [naLista, caixas] { return naLista() && caixasCom(kFalhaAcessoCartao) > *caixas; },
+                   [] { tecla(Qt::Key_Escape); }};
+    } else {
+        l << Passo{n + QStringLiteral(": o valor, F8"),
+                   [] {
+                       return modal("FrmMovVendaCartaoPresente")()
+                              && QApplication::focusWidget() == campoDoModal("DBEValor");
+                   },
+                   [valor, caixas, falhaP] {
+                       *caixas = caixasCom(QStringLiteral("Valor informado maior que o saldo disponível"));
+                       if (falhaP == "presente-recusa")
+                           *valor = QStringLiteral("10,00");
+                       tecla(Qt::Key_A, Qt::ControlModifier);
+                       digita(*valor);
+                       tecla(Qt::Key_F8);
+                   }};
+        if (falhaP == "presente-recusa")
+            // More than the card holds: told, the line given up at Esc.
+            l << Passo{n + QStringLiteral(": saldo insuficiente, Esc"),
+                       [caixas] {
+                           return modal("FrmMovVendaCartaoPresente")()
+                                  && caixasCom(QStringLiteral("Valor informado maior que o saldo disponível"))
+                                         > *caixas;
+                       },
+                       [] {
+                           g_respondeSim << QStringLiteral("Deseja cancelar?");
+                           // The value's field takes the first Esc back to what it held.
+                           tecla(Qt::Key_Escape);
+                           if (modal("FrmMovVendaCartaoPresente")())
+                               tecla(Qt::Key_Escape);
+                       }};
+        else
+            l << Passo{n + QStringLiteral(": Esc"), naLista, [] { tecla(Qt::Key_Escape); }};
+    }
+    l << Passo{n + QStringLiteral(": F8"),
+               [] { return modal("FrmMovVendaPagto")() && !QApplication::activePopupWidget(); },
+               [falhaP, pagaNoCartao] {
+                   g_respondeSim.removeAll(QStringLiteral("Deseja cancelar?"));
+                   const bool noCartao = !parcelas().filter(QStringLiteral("presente"), Qt::CaseInsensitive).isEmpty();
+                   if (noCartao != pagaNoCartao)
+                       quebra(QStringLiteral("parcela do cartão presente"),
+                              QStringLiteral("parcelas %1").arg(parcelas().join(QLatin1Char('|'))));
+                   if (falhaP == "presente-perde")
+                       saldosExp({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("1")});
+                   confereTelaPagamento();
+                   tecla(Qt::Key_F8);
+               }};
+    return {l << fechaExp(n, a.mata), vendaLivre};
+}
+
 // The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
 // reads it and presses Ok.
 void leCashbackGanhoExp()
@@ -2817,6 +3135,9 @@ void leCashbackGanhoExp()
 QList<Passo> roteiroExp()
 {
     leCashbackGanhoExp();
+    // An authority that does not answer: the cashier takes offline contingency for the note.
+    if (nfceExp())
+        g_respondeSim << QStringLiteral("Tempo esgotado na comunicação com o servidor");
     QList<Passo> l{{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")}};
     // The start itself, before the first action: after a kill it must have told what it left.
     // The start's own checks run once the frame is up: they are done when its timer has fired
@@ -2928,6 +3249,7 @@ void comecaExp()
                               {"EdtCrediarioECF", "04"},
                               {"EdtDevolucaoECF", "07"},
                               {"EdtCreditoECF", "08"},
+                              {"EdtPresenteECF", "09"},
                               {"EdtTEFConsChequeECF", "02"},
                               {"EdtTEFCartaoECF", "03"},
                               {"EdtPagamento", "04"},
@@ -3036,6 +3358,39 @@ private:
 bool roda(const QString &programa, const QStringList &argumentos, const QProcessEnvironment &env,
           QString *saida = nullptr, int esperaMs = 120000);
 
+// The gift card on the printer's payment form, and the shop's cards sold and activated before the
+// first day: two to pay with, one nearly spent.
+bool preparaPresente(const QString &raiz, const QProcessEnvironment &env, QString *erro)
+{
+    const QString arquivo = raiz + QStringLiteral("/loja-saldos/propriedades-presente.txt");
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write("# Gift cards at the payment.\nPRS_UCPR=S\n") <= 0) {
+        *erro = QStringLiteral("arquivos da retaguarda não gravados");
+        return false;
+    }
+    f.close();
+    if (!roda(TestSupport::buildPath("PDV_RETAGUARDA"), {QStringLiteral("propriedades"), arquivo}, env)) {
+        *erro = QStringLiteral("a retaguarda recusou o cartão presente");
+        return false;
+    }
+    // The printer takes the gift card under a form of its own (without one it would count as cash).
+    try {
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, raiz + QStringLiteral("/data/ecf-emulator/"));
+        ecf.Ativar();
+        ecf.ProgramaFormaPagamento(QStringLiteral("CARTAO PRESENTE"), false, QStringLiteral("09"));
+    } catch (const std::exception &e) {
+        *erro = QStringLiteral("a forma do cartão presente não foi programada: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+    for (const auto &[cartao, valor] : {std::pair{kCartaoInteiroExp, "900,00"}, std::pair{kCartaoDivididoExp, "900,00"},
+                                        std::pair{kCartaoSemSaldoExp, "0,01"}})
+        if (!roda(TestSupport::buildPath("SALDOS"), {QStringLiteral("ativa"), cartao, QLatin1String(valor)}, env)) {
+            *erro = QStringLiteral("o cartão presente %1 não foi ativado").arg(cartao);
+            return false;
+        }
+    return true;
+}
+
 // The back office's cashback programme (its address the stand-in's), the PIX contract with its
 // account, PIX allowed at the payment (with its note code on a note station), and the shop's
 // customer's cashback earned before the first day.
@@ -3084,7 +3439,7 @@ bool preparaSaldos(const QString &raiz, const QProcessEnvironment &env, bool nfc
         *erro = QStringLiteral("o cashback da cliente não foi creditado");
         return false;
     }
-    return true;
+    return nfce || preparaPresente(raiz, env, erro);
 }
 
 // The station's copy: its connection list names the template's database by its whole path and
@@ -3261,6 +3616,9 @@ private:
 // The station as the back office sets up an electronic-note shop: the installation, the first
 // start, the example shop's note settings and registrations, the open till, the shop's A1
 // certificate made by the authority's program and imported on the NFC-e issuer's record.
+// The station waits two seconds for the authority, not the kit's thirty: a silence costs little.
+const QByteArray kEsperaDaEstacaoExp = "\r\n[NFCE]\r\nTimeOut=2000\r\n";
+
 bool preparaEstacaoNfce(const QString &raiz, QString *erro)
 {
     for (const char *r : {"data", "user", "docs", "program", "loja"})
@@ -3274,7 +3632,7 @@ bool preparaEstacaoNfce(const QString &raiz, QString *erro)
         QFile exemplo(qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QStringLiteral("/nfceConfig.ini"));
         QFile ini(raiz + QStringLiteral("/program/nfceConfig.ini"));
         if (!exemplo.open(QIODevice::ReadOnly) || !ini.open(QIODevice::WriteOnly)
-            || ini.write(exemplo.readAll()) <= 0) {
+            || ini.write(exemplo.readAll() + kEsperaDaEstacaoExp) <= 0) {
             *erro = QStringLiteral("nfceConfig.ini não gravado");
             return false;
         }
@@ -3694,11 +4052,14 @@ private slots:
                              && x.tipo != Tipo::Cancela,
                          qPrintable(x.texto()));
                 // A kill on the note station's item road falls at its end; on a close at its points,
-                // those of a DAV's finish only where the sale came from one.
+                // those of a DAV's finish only where the sale came from one, or in its note's send
+                // (the only points of a send of the notes left).
                 const bool peloItem = x.tipo == Tipo::Bipa || x.tipo == Tipo::DavVenda;
+                const bool noEnvio = Explorador::pontosDoEnvioNfce().contains(x.mata);
                 QVERIFY2(x.mata.isEmpty() || (peloItem && x.mata == "fim do item")
-                             || (!peloItem
-                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata)
+                             || (x.tipo == Tipo::EnviaPendentes && noEnvio)
+                             || (!peloItem && x.tipo != Tipo::EnviaPendentes
+                                 && (Explorador::pontosDoFechamentoNfce().contains(x.mata) || noEnvio
                                      || Explorador::pontosDaDavEDoCredito(m, x.tipo).contains(x.mata))),
                          qPrintable(x.texto()));
                 m.aplica(x);
@@ -3732,7 +4093,8 @@ private slots:
                 QVERIFY2(!Explorador::levaCartao(x.tipo) && x.tipo != Tipo::TefApi && x.tipo != Tipo::TefApiDividido
                              && x.tipo != Tipo::Pos,
                          qPrintable(x.texto()));
-                QVERIFY2(x.falhaPar.isEmpty() || Explorador::falhasDe(x.tipo).contains(x.falhaPar),
+                QVERIFY2(x.falhaPar.isEmpty() || Explorador::falhasDe(x.tipo).contains(x.falhaPar)
+                             || Explorador::falhaDeSaldo(x.tipo, x.falhaPar),
                          qPrintable(x.texto()));
             }
         }
@@ -3908,6 +4270,48 @@ private slots:
         g_modo = Explorador::Modo::Ecf;
     }
 
+    // The authority failing at each kind of request on the note station, the notes left unsent
+    // sent again from the main frame's console, and kills while a note is out.
+    void sequenciasAutoridade_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("autoridade parada no envio, nota enviada depois")
+            << QStringLiteral("autoridade ~sefaz-falha-autoriza; abre; bipa 1; dinheiro; sai; envia-pendentes");
+        QTest::newRow("autoridade calada no envio: contingência, enviada depois")
+            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; envia-pendentes");
+        QTest::newRow("autoridade autoriza e perde a resposta")
+            << QStringLiteral("autoridade ~sefaz-perde-autoriza; abre; bipa 2; cartao; sai; envia-pendentes; abre; "
+                              "bipa 1; dinheiro");
+        QTest::newRow("consulta e status parados, consulta calada")
+            << QStringLiteral("autoridade ~sefaz-falha-consulta; autoridade ~sefaz-falha-status; abre; bipa 1; "
+                              "dinheiro; sai; autoridade ~sefaz-silencia-consulta; abre; bipa 3; troco");
+        QTest::newRow("morte com a nota por enviar e com a resposta na mão")
+            << QStringLiteral("abre; bipa 1; dinheiro !nota por enviar; abre; bipa 2; dinheiro !nota enviada; "
+                              "envia-pendentes; abre; bipa 3; dinheiro");
+        // The next sale's note authorised and printed, the console asked about the key the silent
+        // send left and met the silent consult: it stayed open with that occurrence.
+        QTest::newRow("nota autorizada depois da calada, a chave pendente sem resposta")
+            << QStringLiteral("autoridade ~sefaz-silencia-consulta; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; "
+                              "dinheiro; bipa 3; dinheiro");
+        // The key whose answer was lost is cancelled by substitution once its substitute stands,
+        // that event's answer lost too: registered again (a duplicate) at the next send. The number
+        // a silent send left is voided once the authority says it never came; the voiding refused,
+        // it is voided at the next note. Nothing stays out after.
+        QTest::newRow("cancelamento por substituição sem resposta, inutilização recusada, feitos depois")
+            << QStringLiteral("autoridade ~sefaz-perde-autoriza; abre; bipa 2; cartao; sai; autoridade ~sefaz-perde-evento; "
+                              "envia-pendentes; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; "
+                              "autoridade ~sefaz-falha-inutiliza; envia-pendentes; abre; bipa 3; dinheiro; sai; "
+                              "envia-pendentes");
+    }
+    void sequenciasAutoridade()
+    {
+        if (!estacaoNfce())
+            return;
+        g_modo = Explorador::Modo::Nfce;
+        sequencias();
+        g_modo = Explorador::Modo::Ecf;
+    }
+
     // Kills inside the DAV's finish and the store credit's records, then the next start.
     void sequenciasMortes_data()
     {
@@ -4028,12 +4432,34 @@ private slots:
     }
     void outrasRedes() { sequencias(); }
 
+    // The gift card on the printer station: alone and split with cash, the cloud failing the
+    // balance, a card short of balance, the post's answer lost, the coupon cancelled, kills with
+    // its hold committed and its use posted, then the next start.
+    void presente_data()
+    {
+        QTest::addColumn<QString>("passos");
+        QTest::newRow("cartão presente sozinho e com dinheiro")
+            << QStringLiteral("abre; bipa 1; presente; bipa 2; presente-dividido; bipa 3; dinheiro");
+        QTest::newRow("cartão presente: saldo não lido, saldo curto, resposta do lançamento perdida")
+            << QStringLiteral("abre; bipa 1; presente ~presente-falha; bipa 2; presente ~presente-recusa; bipa 3; "
+                              "presente-dividido ~presente-perde; bipa 1; presente");
+        QTest::newRow("cupom do cartão presente cancelado")
+            << QStringLiteral("abre; bipa 2; presente-dividido; sai; cancela; abre; bipa 1; presente");
+        QTest::newRow("morte com o cartão presente reservado e lançado")
+            << QStringLiteral("abre; bipa 1; presente !presente reservado; abre; bipa 2; presente-dividido !presente "
+                              "lancado; abre; bipa 3; presente !gravada; abre; bipa 1; presente");
+    }
+    void presente() { sequencias(); }
+
     // The MF-e station: the POS payment announced, paid and confirmed, alone and split with cash;
     // the integrator refusing or silent at each request, the customer paid and its answer lost,
     // Esc at the dialogs, the coupon cancelled, kills on the road, then the next start.
     void sequenciasMfe_data()
     {
         QTest::addColumn<QString>("passos");
+        QTest::newRow("mfe: cartão presente sozinho e com dinheiro, morte com ele reservado")
+            << QStringLiteral("abre; bipa 1; presente; bipa 2; presente-dividido !presente reservado; abre; bipa 3; "
+                              "presente-dividido; bipa 1; posmfe");
         QTest::newRow("mfe: POS sozinho e com dinheiro")
             << QStringLiteral("abre; bipa 1; posmfe; bipa 2; posmfe-dividido; bipa 3; dinheiro");
         QTest::newRow("mfe: integrador recusa o anúncio e a situação")

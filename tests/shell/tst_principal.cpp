@@ -149,7 +149,7 @@ private slots:
         f = TFrmDMFactories();
         f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
         f.versao = [this](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v);
+            auto e = std::make_shared<TVersaoPAF>(*TSistema::GetInstance(), v);
             e->setInteraction(&m_versao);
             return e;
         };
@@ -822,7 +822,7 @@ private slots:
         qputenv("PDV_UPDATE_CA_FILE", QFile::encodeName(site.certificatePath()));
         FakeAtualizacaoPrograma atualizacao;
         TFrmDM::Factories().versao = [&](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v, atualizacao);
+            auto e = std::make_shared<TVersaoPAF>(*TSistema::GetInstance(), v, atualizacao);
             e->setInteraction(&m_versao);
             return e;
         };

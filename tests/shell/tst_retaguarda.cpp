@@ -237,9 +237,9 @@ private slots:
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
         };
         const QString ini = m_dir.filePath(QStringLiteral("estacao/CFESAT.ini"));
-        const Result<int> n = RetaguardaEmulator::GravaCFeSAT(le("cfesat.txt"), ini);
+        const Result<int> n = RetaguardaEmulator::GravaCFeSAT(*TSistema::GetInstance(), le("cfesat.txt"), ini);
         QVERIFY2(n.ok(), qPrintable(n.message()));
-        const TCFeSATIni estacao(ini);
+        const TCFeSATIni estacao(*TSistema::GetInstance(), ini);
         QVERIFY(estacao.logico("ChkMFE_Checked", false));
         QCOMPARE(estacao.inteiro("CbAmbienteCfe_ItemIndex", 0), 1);
         QCOMPARE(estacao.segredo("EdtChaveAcessoValidador_Text"),
@@ -318,7 +318,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, mensagem);
         const QString ini = m_dir.filePath(QStringLiteral("recusado/CFESAT.ini"));
-        QCOMPARE(RetaguardaEmulator::GravaCFeSAT(texto, ini).message(), mensagem);
+        QCOMPARE(RetaguardaEmulator::GravaCFeSAT(*TSistema::GetInstance(), texto, ini).message(), mensagem);
         QVERIFY(!QFile::exists(ini));
     }
 

@@ -3,6 +3,7 @@
 #include "tempdatabase.h"
 #include "testsupport.h"
 
+#include <core/sistema.h>
 #include <schema/progressoversao.h>
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
@@ -88,7 +89,7 @@ void createEmpty(const QString &file)
 void createUpgraded(const QString &file)
 {
     createEmpty(file);
-    TVersaoPAF engine;
+    TVersaoPAF engine(*TSistema::GetInstance());
     engine.SetUrlConexao(file);
     engine.SetVersaoSistema();
     engine.FreeConexao();
