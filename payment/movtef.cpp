@@ -325,12 +325,12 @@ void TTefPrograma::RegistraTela()
     // Not a screen: the client's own menu runs and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("TefAdministracao"), &QDialog::staticMetaObject,
                                   [this](QWidget *, TParametro *) -> QWidget * {
-                                      Administracao();
+                                      TefAdministracao();
                                       return nullptr;
                                   });
 }
 
-void TTefPrograma::Administracao()
+void TTefPrograma::TefAdministracao()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TTefAdministracao(m_dm, m_visao).Executa();

@@ -90,7 +90,8 @@ public:
 
     // Registers "TefAdministracao" with the screen opener over this wiring.
     void RegistraTela();
-    void Administracao();
+    // The client's administrative menu: "TEF - funções administrativas" of the main frame.
+    void TefAdministracao();
 
 private:
     TFrmDM &m_dm;

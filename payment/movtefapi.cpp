@@ -512,7 +512,7 @@ void TTefApiPrograma::RegistraTela()
     // Not a screen: the host's own menu runs and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("TefApiAdministracao"), &QDialog::staticMetaObject,
                                   [this](QWidget *, TParametro *) -> QWidget * {
-                                      Administracao();
+                                      TefApiAdministracao();
                                       return nullptr;
                                   });
 }
@@ -542,7 +542,7 @@ void TTefApiPrograma::Inicializa()
     m_visao.MensagemTef(QString());
 }
 
-void TTefApiPrograma::Administracao()
+void TTefApiPrograma::TefApiAdministracao()
 {
     m_dm.mTipoItemTefApi = 2;
     const auto volta = qScopeGuard([this] { m_dm.mTipoItemTefApi = -1; });

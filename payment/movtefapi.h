@@ -167,8 +167,8 @@ public:
     // At start with a TEF API contract: sets the client up and starts it ("Falha ao ativar TEF
     // PAYGO, favor verificar conexão!" on a failure), then lets the sales open.
     void Inicializa();
-    // The host's administrative menu.
-    void Administracao();
+    // The host's administrative menu: "TEF API - funções administrativas" of the main frame.
+    void TefApiAdministracao();
     // One receipt of a sale's card on the ordinary printer.
     void ImprimeComprovante(const QStringList &comprovante) { m_impressora.ImprimeComprovanteTefApi(comprovante); }
 
