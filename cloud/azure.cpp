@@ -293,8 +293,9 @@ bool TAzure::UploadSelectedLocalFiles(const QString &Path)
     const QFileInfo info(Path);
     const QString manifesto = info.completeBaseName() + QStringLiteral(".fmd");
     if (m_arquivosNuvem.contains(manifesto)) {
-        // An earlier upload of the same file goes first, parts and manifest.
-        const QString pasta = comBarra(TSistema::GetInstance()->GetPathUserSistema());
+        // An earlier upload of the same file goes first, parts and manifest; its manifest is read
+        // beside the file, where this upload's parts are cut.
+        const QString pasta = comBarra(info.absolutePath());
         QFile::remove(pasta + manifesto);
         m_populator->DownloadFile(m_arquivosNuvem.value(manifesto), pasta);
         esperaJobs(1, 1000);

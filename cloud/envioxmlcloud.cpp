@@ -2,6 +2,7 @@
 
 #include "azure.h"
 
+#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
 #include <core/messages.h>
@@ -92,6 +93,14 @@ QStringList TEnvioXmlCloud::NomesBlob(TStatus Status, const QString &Chave, int 
     return nomes;
 }
 
+PastasXmlCloud PastasXmlCloud::doSistema(const TSistema &sistema)
+{
+    return {sistema.GetPathDataSistemaXMLDestinatario(), sistema.GetPathDataSistemaXmlTomadorServico(),
+            sistema.GetPathXmlNfeLoja(), sistema.GetNomeSistema()};
+}
+
+TEnvioXmlCloud::TEnvioXmlCloud(TFrmDM &dm) : TEnvioXmlCloud(dm.Conexao(), PastasXmlCloud::doSistema(dm.Sistema())) {}
+
 void TEnvioXmlCloud::SetXML(TStatus Status, int Codigo, int Ambiente)
 {
     if (Ambiente != 1)
@@ -142,8 +151,10 @@ void TEnvioXmlCloud::SetXML(TStatus Status, int Codigo, int Ambiente)
         return;
     if (modelo.isEmpty() && chave.size() == 44)
         modelo = chave.mid(20, 2);
-    const QString pasta = Status == TStatus::stsCTeCCe ? TSistema::GetInstance()->GetPathDataSistemaXmlTomadorServico()
-                                                       : TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario();
+    const QString pasta = Status == TStatus::stsCTeCCe ? m_pastas.xmlTomadorServico : m_pastas.xmlDestinatario;
+    // A copy made without the system's folders would land wherever the program runs.
+    if (pasta.isEmpty())
+        throw PdvError(QStringLiteral("Pasta dos XML da nuvem não informada."));
     const QString arquivo = QFileInfo(NomeArquivo(Status, chave, modelo, evento)).fileName();
     gravaTexto(pasta + arquivo, xml);
     const QString zip = pasta + QFileInfo(arquivo).completeBaseName();
@@ -185,7 +196,9 @@ void TEnvioXmlCloud::SendXMLAzure(TStatus Status, const QString &FilePath, const
 QString TEnvioXmlCloud::GetXML(TStatus Status, const QString &Chave, int Codigo, int Evento, bool apresentaMsg)
 {
     const QString chave = Chave.trimmed();
-    const QString pasta = TSistema::GetInstance()->GetPathXmlNfeLoja();
+    const QString pasta = m_pastas.xmlLoja;
+    if (pasta.isEmpty())
+        throw PdvError(QStringLiteral("Pasta dos XML da nuvem não informada."));
     QDir().mkpath(pasta);
     QString baixado;
     try {
@@ -209,7 +222,7 @@ QString TEnvioXmlCloud::GetXML(TStatus Status, const QString &Chave, int Codigo,
             const QString erro = errorText();
             if (erro.contains(QLatin1String("does not exist")))
                 Messages::information(QStringLiteral("XML não encontrado no cloud, favor transmitir o arquivo pelo ")
-                                      + TSistema::GetInstance()->GetNomeSistema() + QLatin1Char('.'));
+                                      + m_pastas.nomeSistema + QLatin1Char('.'));
             else
                 Messages::error(QStringLiteral("Erro: ") + erro);
         }

@@ -9,11 +9,11 @@
 cmake_policy(VERSION 3.25)
 
 set(allowed_access 7)
-set(allowed_cloud 9)
+set(allowed_cloud 4)
 set(allowed_core 34)
 set(allowed_fiscal 129)
 set(allowed_framework 7)
-set(allowed_payment 40)
+set(allowed_payment 2)
 set(allowed_platform 0)
 # The trial programs' mains are compositions, as the program's own main is.
 set(allowed_programas 6)
@@ -21,7 +21,7 @@ set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)
 set(allowed_sale 90)
-set(allowed_shell 332)
+set(allowed_shell 327)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")
 string(APPEND read "|PrincipalDaVenda::Instancia\\(\\)|TFrmMovVenda::Instancia\\(\\)")

@@ -8,6 +8,8 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <payment/cadcontratocartao.h>
+#include <payment/concartaopresente.h>
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QApplication>
@@ -45,24 +47,24 @@ void ligaMarca(QCheckBox *caixa, TClientDataSet *ds, const QString &campo, const
     mostra();
 }
 
-bool botoesVisiveis()
+bool botoesVisiveis(TFrmDM &dm)
 {
-    return FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
+    return Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
 }
 
 } // namespace
 
 // --- bank accounts ---
 
-TFrmCadConta::TFrmCadConta(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_regras(std::make_unique<CadContaRules>(FrmDM->Conexao()))
+TFrmCadConta::TFrmCadConta(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_regras(std::make_unique<CadContaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
 }
 
-TFrmCadConta::TFrmCadConta(QWidget *aOwner, bool modal, const QString &condicao)
-    : TFrmCadastro(aOwner, modal, condicao), m_regras(std::make_unique<CadContaRules>(FrmDM->Conexao()))
+TFrmCadConta::TFrmCadConta(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &condicao)
+    : TFrmCadastro(aOwner, modal, condicao), m_dm(dm), m_regras(std::make_unique<CadContaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
@@ -119,7 +121,7 @@ void TFrmCadConta::monta()
         if (editandoConta(*CDSCadastro))
             CDSCadastro->FieldByName(QStringLiteral("CTA_TPX"))->SetAsString(DBCTipoPix->itemData(i).toString());
     });
-    PnlBotao->setVisible(botoesVisiveis());
+    PnlBotao->setVisible(botoesVisiveis(m_dm));
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
             m_regras->NovoRegistro(ds);
@@ -152,15 +154,15 @@ void TFrmCadConta::BtnAlteraClick()
 
 // --- sales channels ---
 
-TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_regras(std::make_unique<CadCanalVendaRules>(FrmDM->Conexao()))
+TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_regras(std::make_unique<CadCanalVendaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
 }
 
-TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, bool modal, const QString &parametro)
-    : TFrmCadastro(aOwner, modal, parametro), m_regras(std::make_unique<CadCanalVendaRules>(FrmDM->Conexao()))
+TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro)
+    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm), m_regras(std::make_unique<CadCanalVendaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
@@ -199,7 +201,7 @@ void TFrmCadCanalVenda::monta()
     DBCInativo->setObjectName(QStringLiteral("DBCInativo"));
     form->addRow(QString(), DBCInativo);
     ligaMarca(DBCInativo, CDSCadastro, QStringLiteral("CNV_SIT"), QStringLiteral("I"), QStringLiteral("A"), true);
-    PnlBotao->setVisible(botoesVisiveis());
+    PnlBotao->setVisible(botoesVisiveis(m_dm));
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
             m_regras->NovoRegistro(ds);
@@ -292,14 +294,22 @@ void TFrmCadCanalVenda::BtnExcluiClick()
         PagPrincipal->setCurrentWidget(TabPesquisa);
 }
 
-void RegistraTelasPagamento()
+void RegistraTelasPagamento(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadConta"), &TFrmCadConta::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadConta(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadConta(owner, dm, parametro);
                                   });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCanalVenda"), &TFrmCadCanalVenda::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadCanalVenda(owner, parametro);
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadCanalVenda(owner, dm, parametro);
+                                  });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadContratoCartao"), &TFrmCadContratoCartao::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadContratoCartao(owner, dm, parametro);
+                                  });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConCartaoPresente"), &TFrmConCartaoPresente::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConCartaoPresente(owner, dm, parametro);
                                   });
 }

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TFrmDM;
+
 class QCheckBox;
 class QComboBox;
 class TDBEdit;
@@ -15,9 +17,9 @@ class TDBEdit;
 class TFrmCadConta : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadConta(QWidget *aOwner, TParametro *parametro);
+    TFrmCadConta(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     // As a pick list: `condicao` narrows the active accounts (the program's own text).
-    explicit TFrmCadConta(QWidget *aOwner, bool modal = true, const QString &condicao = QString());
+    explicit TFrmCadConta(QWidget *aOwner, TFrmDM &dm, bool modal = true, const QString &condicao = QString());
     ~TFrmCadConta() override;
 
     TDBEdit *DBECodigo = nullptr, *DBENome = nullptr, *DBEApelido = nullptr;
@@ -33,6 +35,7 @@ protected slots:
 
 private:
     void monta();
+    TFrmDM &m_dm;
     std::unique_ptr<CadContaRules> m_regras;
 };
 
@@ -42,8 +45,8 @@ private:
 class TFrmCadCanalVenda : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadCanalVenda(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadCanalVenda(QWidget *aOwner, bool modal = true, const QString &parametro = QString());
+    TFrmCadCanalVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
+    explicit TFrmCadCanalVenda(QWidget *aOwner, TFrmDM &dm, bool modal = true, const QString &parametro = QString());
     ~TFrmCadCanalVenda() override;
 
     TDBEdit *DBECodigo = nullptr, *DBEDescricao = nullptr;
@@ -64,8 +67,10 @@ protected slots:
 
 private:
     void monta();
+    TFrmDM &m_dm;
     std::unique_ptr<CadCanalVendaRules> m_regras;
 };
 
-// The screen opener's factories of both screens (class names "TFrmCadConta", "TFrmCadCanalVenda").
-void RegistraTelasPagamento();
+// The screen opener's factories of the payment registrations over the program's data module:
+// "TFrmCadConta", "TFrmCadCanalVenda", "TFrmCadContratoCartao" and "TFrmConCartaoPresente".
+void RegistraTelasPagamento(TFrmDM &dm);

@@ -42,7 +42,8 @@ QComboBox *listaContrato(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmCadContratoCartao::TFrmCadContratoCartao(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmCadContratoCartao::TFrmCadContratoCartao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
@@ -139,7 +140,7 @@ void TFrmCadContratoCartao::monta()
     connect(BtnCliente, &QToolButton::clicked, this, &TFrmCadContratoCartao::BtnClienteClick);
     // Include and delete: for the shops that keep their own registrations.
     const bool proprios =
-        FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() != QLatin1String("N");
+        Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() != QLatin1String("N");
     BtnInclui->setVisible(proprios);
     BtnExclui->setVisible(proprios);
     CDSCadastro->OnNewRecord = [](TClientDataSet &ds) { CadContratoCartaoRules::NovoRegistro(ds); };
@@ -148,12 +149,10 @@ void TFrmCadContratoCartao::monta()
 void TFrmCadContratoCartao::FormCreate()
 {
     SQLCadastro = CadContratoCartaoRules::SQLLista();
-    if (FrmDM) {
-        for (const auto &[codigo, texto] : CadContratoCartaoRules::Administradoras(FrmDM->Conexao()))
-            DBLCBAdministradora->addItem(texto, codigo);
-        for (const auto &[codigo, texto] : CadContratoCartaoRules::Bandeiras(FrmDM->Conexao()))
-            DBLCBBandeira->addItem(texto, codigo);
-    }
+    for (const auto &[codigo, texto] : CadContratoCartaoRules::Administradoras(m_dm.Conexao()))
+        DBLCBAdministradora->addItem(texto, codigo);
+    for (const auto &[codigo, texto] : CadContratoCartaoRules::Bandeiras(m_dm.Conexao()))
+        DBLCBBandeira->addItem(texto, codigo);
     TFrmCadastro::FormCreate();
     mostra();
 }
@@ -188,9 +187,8 @@ void TFrmCadContratoCartao::mostra()
     }
     DBEDocumento->setEnabled(editando);
     BtnCliente->setEnabled(editando);
-    LblCliente->setText(ativo && FrmDM ? CadContratoCartaoRules::NomeCliente(FrmDM->Conexao(), valor("CTC_TPC"),
-                                                                             valor("CTC_INC"))
-                                       : QString());
+    LblCliente->setText(ativo ? CadContratoCartaoRules::NomeCliente(m_dm.Conexao(), valor("CTC_TPC"), valor("CTC_INC"))
+                              : QString());
 }
 
 void TFrmCadContratoCartao::BtnIncluiClick()
@@ -228,9 +226,9 @@ void TFrmCadContratoCartao::BtnGravaClick()
 
 void TFrmCadContratoCartao::DBEDocumentoExit()
 {
-    if (!editandoContrato(*CDSCadastro) || DBEDocumento->text().trimmed().isEmpty() || !FrmDM)
+    if (!editandoContrato(*CDSCadastro) || DBEDocumento->text().trimmed().isEmpty())
         return;
-    const QString nome = CadContratoCartaoRules::NomeCliente(FrmDM->Conexao(), DBETipoDocumento->text(),
+    const QString nome = CadContratoCartaoRules::NomeCliente(m_dm.Conexao(), DBETipoDocumento->text(),
                                                              DBEDocumento->text());
     if (!nome.isEmpty()) {
         LblCliente->setText(nome);
@@ -254,5 +252,3 @@ void TFrmCadContratoCartao::BtnClienteClick()
     delete TFormulario::Abre(QStringLiteral("TFrmCadCliente"), parametro);
     DBEDocumento->setFocus();
 }
-
-PDV_REGISTRA_TELA(TFrmCadContratoCartao)

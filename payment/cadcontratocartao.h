@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QToolButton;
 class TDBEdit;
+class TFrmDM;
 
 // TFrmCadContratoCartao: one contract per card administrator (POS, TEF, inactive), its
 // transaction kinds, default brand, acquirer and classic TEF client. A saved contract keeps its
@@ -16,7 +17,7 @@ class TDBEdit;
 class TFrmCadContratoCartao : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadContratoCartao(QWidget *aOwner, TParametro *parametro);
+    TFrmCadContratoCartao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmCadContratoCartao() override;
 
     QComboBox *DBLCBAdministradora = nullptr, *DBCSituacao = nullptr, *DBLCBBandeira = nullptr,
@@ -36,6 +37,7 @@ protected slots:
     void BtnGravaClick() override;
 
 private:
+    TFrmDM &m_dm;
     void monta();
     void mostra();
     void DBEDocumentoExit();

@@ -23,12 +23,10 @@
 namespace {
 
 // A colour setting is a Delphi colour number (0x00BBGGRR); empty keeps the grid's own.
-QColor corPropriedade_abt(const char *campo)
+QColor corPropriedade_abt(const TClientDataSet &propriedade, const char *campo)
 {
-    if (!FrmDM)
-        return {};
     bool ok = false;
-    const qlonglong n = Propriedades(FrmDM->QryPropriedade()).texto(QLatin1String(campo)).trimmed().toLongLong(&ok);
+    const qlonglong n = Propriedades(propriedade).texto(QLatin1String(campo)).trimmed().toLongLong(&ok);
     if (!ok || n < 0)
         return {};
     return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
@@ -38,7 +36,10 @@ QColor corPropriedade_abt(const char *campo)
 // right-aligned in PRS_CVN below zero and PRS_CVP otherwise.
 class TSaldoAbatimentoModelo : public QIdentityProxyModel {
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    TSaldoAbatimentoModelo(const TClientDataSet &propriedade, QObject *pai)
+        : QIdentityProxyModel(pai), m_propriedade(propriedade)
+    {
+    }
 
     QString nomeCampo(int coluna) const
     {
@@ -76,11 +77,11 @@ public:
                 if (!marcado)
                     return QColor(Qt::black);
                 const Currency saldo = Currency::fromVariant(QIdentityProxyModel::data(indice, Qt::EditRole));
-                const QColor c = corPropriedade_abt(saldo < Currency() ? "PRS_CVN" : "PRS_CVP");
+                const QColor c = corPropriedade_abt(m_propriedade, saldo < Currency() ? "PRS_CVN" : "PRS_CVP");
                 if (c.isValid())
                     return c;
             } else if (marcado) {
-                const QColor c = corPropriedade_abt("PRS_CSE");
+                const QColor c = corPropriedade_abt(m_propriedade, "PRS_CSE");
                 if (c.isValid())
                     return c;
             }
@@ -98,6 +99,7 @@ private:
                 return c;
         return 0;
     }
+    const TClientDataSet &m_propriedade;
 };
 
 QLineEdit *valor_abt(QWidget *pai, const char *nome)
@@ -111,7 +113,8 @@ QLineEdit *valor_abt(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmCadSaldoAbatimento::TFrmCadSaldoAbatimento(QWidget *aOwner, const TParametroSaldoAbatimento &parametro)
+TFrmCadSaldoAbatimento::TFrmCadSaldoAbatimento(QWidget *aOwner, const TClientDataSet &propriedade,
+                                               const TParametroSaldoAbatimento &parametro)
     : TFrmlibFormZelto(aOwner), m_rules(parametro)
 {
     setObjectName(QStringLiteral("FrmCadSaldoAbatimento"));
@@ -119,7 +122,7 @@ TFrmCadSaldoAbatimento::TFrmCadSaldoAbatimento(QWidget *aOwner, const TParametro
     DBGPesquisa = new QTableView(this);
     DBGPesquisa->setObjectName(QStringLiteral("DBGPesquisa"));
     m_modelo = new TDataSetModel(&m_rules.Lista(), this);
-    auto *grade = new TSaldoAbatimentoModelo(this);
+    auto *grade = new TSaldoAbatimentoModelo(propriedade, this);
     grade->setSourceModel(m_modelo);
     DBGPesquisa->setModel(grade);
     m_modelo->bindSelection(DBGPesquisa->selectionModel());

@@ -8,6 +8,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class TClientDataSet;
 class TDataSetModel;
 
 // TFrmCadSaldoAbatimento: opened modally by the payment form's "Utiliza" over the sale's credit
@@ -16,7 +17,8 @@ class TDataSetModel;
 class TFrmCadSaldoAbatimento : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmCadSaldoAbatimento(QWidget *aOwner, const TParametroSaldoAbatimento &parametro);
+    // `propriedade`: the settings row whose colours the grid shows.
+    TFrmCadSaldoAbatimento(QWidget *aOwner, const TClientDataSet &propriedade, const TParametroSaldoAbatimento &parametro);
 
     TCadSaldoAbatimentoRules &Rules() { return m_rules; }
 

@@ -431,8 +431,6 @@ QList<TVOItemViruda> TDAOCampanhaViruda::CalculaCampanha(const QList<Item> &iten
 TControllerCashbackViruda::TControllerCashbackViruda(FbDatabase &db, CashbackConfig config)
     : m_db(db), m_config(std::move(config))
 {
-    if (m_config.pastaLog.isEmpty())
-        m_config.pastaLog = TSistema::GetInstance()->GetPathUserSistemaLog() + QStringLiteral("LogViruda/");
     if (m_config.arquivoCA.isEmpty())
         m_config.arquivoCA = configuracaoInstalacao(QStringLiteral("CASHBACK_CA_FILE"));
 }
@@ -442,6 +440,8 @@ void TControllerCashbackViruda::log(const QString &arquivo, const QStringList &l
     // The files carry the customer's document, name, birth date, phone and address: the
     // owner's alone, the folder too.
     constexpr QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (m_config.pastaLog.isEmpty())
+        return;
     QDir().mkpath(m_config.pastaLog);
     QFile::setPermissions(m_config.pastaLog, soDono | QFileDevice::ExeOwner);
     QFile f(QDir(m_config.pastaLog).filePath(arquivo));

@@ -119,6 +119,7 @@ private:
 // Where the platform's failed calls leave their request and reply ("LogViruda" in the data log
 // folder unless a test gives one).
 struct CashbackConfig {
+    // Empty: the exchanges are not written down.
     QString pastaLog;
     QString arquivoCA;
     int timeoutMs = 30000;

@@ -377,12 +377,10 @@ bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal)
 
 // --- screens ---
 
-TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parametro)
-    : TFormZelto(aOwner, nullptr),
-      m_nuvem(std::make_unique<TCartaoPresenteNuvem>(FrmDM ? FrmDM->WebService() : nullptr))
+TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFormZelto(aOwner, nullptr), m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(dm.WebService()))
 {
-    PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
-    m_rules = std::make_unique<TConCartaoPresenteRules>(*FrmDM, *m_nuvem);
+    m_rules = std::make_unique<TConCartaoPresenteRules>(dm, *m_nuvem);
     setObjectName(QStringLiteral("FrmConCartaoPresente"));
     setWindowTitle(QStringLiteral("Histórico cartão presente"));
     EdtCartao = new QLineEdit(this);
@@ -498,8 +496,8 @@ void TFrmConCartaoPresente::BtnMostraClick()
     const TClientDataSet &c = m_rules->CDSMovimento();
     switch (r->destino) {
     case TConCartaoPresenteRules::Destino::Credito: {
-        TitulosOnlineZelto online(FrmDM->Conexao(), filialEstorno(*FrmDM), contratoInstalacao());
-        TMovCartaoPresenteEstornaRules estorno(*FrmDM, *m_nuvem, &online);
+        TitulosOnlineZelto online(m_dm.Conexao(), filialEstorno(m_dm), contratoInstalacao());
+        TMovCartaoPresenteEstornaRules estorno(m_dm, *m_nuvem, &online);
         try {
             const Result<> carregado = estorno.Carrega(c.FieldByName(QStringLiteral("MOV_DTA"))->AsDate(),
                                                        c.FieldByName(QStringLiteral("MOV_PER"))->AsInteger(),
@@ -618,7 +616,7 @@ TFrmMovCartaoPresenteEstorna::~TFrmMovCartaoPresenteEstorna() = default;
 
 void TFrmMovCartaoPresenteEstorna::BtnImprimeClick()
 {
-    if (!ReciboCartaoPresenteNoECF(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))) {
+    if (!ReciboCartaoPresenteNoECF(m_rules.Dm().Sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))) {
         try {
             ImprimeRecargaCartaoPresente(this, m_rules.Data(), m_rules.Periodo(), m_rules.Lancamento(), m_saldo);
         } catch (const std::exception &) {
@@ -676,5 +674,3 @@ void TFrmMovCartaoPresenteEstorna::FormKeyPress(QKeyEvent *event)
     }
     TFrmlibFormZelto::FormKeyPress(event);
 }
-
-PDV_REGISTRA_TELA(TFrmConCartaoPresente)

@@ -75,6 +75,7 @@ public:
 class TMovCartaoPresenteEstornaRules {
 public:
     TMovCartaoPresenteEstornaRules(TFrmDM &dm, TCartaoPresenteNuvem &nuvem, ReceberOnline *online);
+    TFrmDM &Dm() const { return m_dm; }
     // The credit's cash movement (MCX_* with CTA_NOM of the deposit and PIX accounts).
     Result<> Carrega(const QDate &data, int periodo, int lancamento);
     TClientDataSet &CDSCaixa() const { return *m_caixa; }
@@ -117,7 +118,7 @@ bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal);
 class TFrmConCartaoPresente : public TFormZelto {
     Q_OBJECT
 public:
-    TFrmConCartaoPresente(QWidget *aOwner, TParametro *parametro);
+    TFrmConCartaoPresente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmConCartaoPresente() override;
     QLineEdit *EdtCartao;
     QTableView *DBGMovimento;
@@ -133,6 +134,7 @@ private:
     void BtnConsultaClick();
     void BtnMostraClick();
     void BtnImprimeClick();
+    TFrmDM &m_dm;
     std::unique_ptr<TCartaoPresenteNuvem> m_nuvem;
     std::unique_ptr<TConCartaoPresenteRules> m_rules;
     TDataSetModel *m_modelo;

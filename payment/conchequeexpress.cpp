@@ -290,10 +290,10 @@ void TFrmConChequeExpress::MensagemImpressora(const QString &texto)
 
 void TFrmConChequeExpress::Resposta(const QString &texto) { Resp->appendPlainText(texto); }
 
-void RegistraTelaChequeExpress(ServicosVenda &servicos)
+void RegistraTelaChequeExpress(TFrmDM &dm, ServicosVenda &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmConChequeExpress"), &TFrmConChequeExpress::staticMetaObject,
-                                  [&servicos](QWidget *owner, TParametro *) -> QWidget * {
-                                      return new TFrmConChequeExpress(owner, *FrmDM, servicos);
+                                  [&dm, &servicos](QWidget *owner, TParametro *) -> QWidget * {
+                                      return new TFrmConChequeExpress(owner, dm, servicos);
                                   });
 }

@@ -60,5 +60,6 @@ private:
     QString m_nome;
 };
 
-// Registers "TFrmConChequeExpress" with the screen opener over the program's sale services.
-void RegistraTelaChequeExpress(ServicosVenda &servicos);
+// Registers "TFrmConChequeExpress" with the screen opener over the program's data module and sale
+// services.
+void RegistraTelaChequeExpress(TFrmDM &dm, ServicosVenda &servicos);

@@ -155,11 +155,6 @@ void TDAOPix::Atualiza(const TVOPix &pix)
 
 TControllerPix::TControllerPix(FbDatabase &db, RuzevSpeedConfig config) : m_db(db), m_config(std::move(config)) {}
 
-QString TControllerPix::ArquivoLog()
-{
-    return TSistema::GetInstance()->GetPathUserSistemaLog() + QStringLiteral("LogPix/Log.txt");
-}
-
 TRuzevSpeedParametro TControllerPix::Parametro(int conta)
 {
     const TVOConta c = TDAOConta(m_db).GetContaById(conta);
@@ -192,8 +187,8 @@ TVOPix TControllerPix::BuscarPorId(const QString &id, int conta)
     const TVOPix lido = TEndpointPix(m_config).Buscar(p, &resposta);
     if (lido.Id.isEmpty())
         return lido;
-    if (!lido.Erros.isEmpty()) {
-        const QString arquivo = ArquivoLog();
+    if (!lido.Erros.isEmpty() && !m_config.arquivoLog.isEmpty()) {
+        const QString arquivo = m_config.arquivoLog;
         QDir().mkpath(QFileInfo(arquivo).absolutePath());
         QFile f(arquivo);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -75,8 +75,7 @@ public:
     // provider answers; a read that fails is logged and the charge stays active for the next
     // ask. The number of charges found paid.
     int ReleAtivos(int movimento = 0);
-    // Where a read reply with errors is written, replacing the previous one.
-    static QString ArquivoLog();
+    const RuzevSpeedConfig &Config() const { return m_config; }
 
 private:
     TRuzevSpeedParametro Parametro(int conta);

@@ -25,8 +25,6 @@
 
 namespace {
 
-TTefPrograma *g_tefPrograma = nullptr;
-
 QPushButton *tefBotao(QWidget *dono, const QString &texto, const char *nome)
 {
     auto *b = new QPushButton(texto, dono);
@@ -309,43 +307,30 @@ void TVisaoTefTelas::Espera(int milissegundos)
         processaEventosTef(50);
 }
 
-TTefPrograma::TTefPrograma(TFrmDM &dm) : m_dm(dm), m_eventos(dm, m_visao)
+TTefPrograma::TTefPrograma(TFrmDM &dm) : m_dm(dm), m_vivo(&dm), m_eventos(dm, m_visao)
 {
     if (dm.TEF() && dm.TEF()->Cliente())
         dm.TEF()->Cliente()->SetEventos(&m_eventos);
-    g_tefPrograma = this;
 }
 
 TTefPrograma::~TTefPrograma()
 {
-    if (g_tefPrograma == this)
-        g_tefPrograma = nullptr;
     // The data module may be gone before this wiring; its client then went with it.
-    if (FrmDM == &m_dm && m_dm.TEF() && m_dm.TEF()->Cliente() && m_dm.TEF()->Cliente()->Eventos() == &m_eventos)
+    if (m_vivo && m_dm.TEF() && m_dm.TEF()->Cliente() && m_dm.TEF()->Cliente()->Eventos() == &m_eventos)
         m_dm.TEF()->Cliente()->SetEventos(nullptr);
 }
-
-TTefPrograma *TTefPrograma::Instancia() { return g_tefPrograma; }
 
 void TTefPrograma::RegistraTela()
 {
     // Not a screen: the client's own menu runs and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("TefAdministracao"), &QDialog::staticMetaObject,
-                                  [](QWidget *, TParametro *) -> QWidget * {
+                                  [this](QWidget *, TParametro *) -> QWidget * {
                                       TefAdministracao();
                                       return nullptr;
                                   });
 }
 
-void TefAdministracao()
-{
-    TTefPrograma *p = TTefPrograma::Instancia();
-    if (!p)
-        PDV_SERVICO_AUSENTE("TEF");
-    p->Administracao();
-}
-
-void TTefPrograma::Administracao()
+void TTefPrograma::TefAdministracao()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TTefAdministracao(m_dm, m_visao).Executa();

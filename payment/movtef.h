@@ -5,6 +5,7 @@
 
 #include <payment/tefclassico_rules.h>
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
 #include <functional>
@@ -77,10 +78,6 @@ public:
     void Espera(int milissegundos) override;
 };
 
-// "TEF - funções administrativas" of the main frame ("TefAdministracao"): the classic TEF client's
-// menu through the program's wiring.
-void TefAdministracao();
-
 // TTefPrograma: the program's classic TEF wiring over one data module: the client's handlers with
 // the program's screens and the main frame's "TEF - funções administrativas" ("TefAdministracao").
 // Made by the shell's wiring, which keeps it while the data module lives.
@@ -91,12 +88,14 @@ public:
     TTefPrograma(const TTefPrograma &) = delete;
     TTefPrograma &operator=(const TTefPrograma &) = delete;
 
-    static TTefPrograma *Instancia();
-    static void RegistraTela();
-    void Administracao();
+    // Registers "TefAdministracao" with the screen opener over this wiring.
+    void RegistraTela();
+    // The client's administrative menu: "TEF - funções administrativas" of the main frame.
+    void TefAdministracao();
 
 private:
     TFrmDM &m_dm;
+    QPointer<TFrmDM> m_vivo;
     TVisaoTefTelas m_visao;
     TTefEventosDM m_eventos;
 };

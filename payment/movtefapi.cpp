@@ -427,11 +427,9 @@ void TVisaoTefApiTelas::MensagemTef(const QString &mensagem)
 
 void TVisaoTefApiTelas::ProcessaEventos() { QCoreApplication::processEvents(); }
 
-bool TImpressoraComprovanteTexto::TemModeloComprovante()
+bool TImpressoraComprovanteTexto::TemModeloComprovante(FbDatabase &conexao)
 {
-    if (!FrmDM)
-        return false;
-    FbStatement st(FrmDM->Conexao().readTransaction(),
+    FbStatement st(conexao.readTransaction(),
                    QStringLiteral("select first 1 1 from DOCUMENTO where DOC_DOT = 1"));
     st.execute();
     const bool tem = st.next();
@@ -449,7 +447,7 @@ QString TImpressoraComprovanteTexto::SqlComprovante(const QStringList &comprovan
 
 void TImpressoraComprovanteTexto::ImprimeComprovanteTefApi(const QStringList &comprovante)
 {
-    if (TemModeloComprovante()) {
+    if (TemModeloComprovante(m_conexao)) {
         TConfiguraImpressao job;
         job.fCodigoDocto = 1;
         job.fSqlCampos = SqlComprovante(comprovante);
@@ -491,7 +489,7 @@ TTefApiPrograma *g_tefApiPrograma = nullptr;
 }
 
 TTefApiPrograma::TTefApiPrograma(TFrmDM &dm)
-    : m_dm(dm), m_impressora(dm.RDPDocumento()), m_comprovantes(dm, m_impressora), m_eventos(dm, m_visao, m_comprovantes)
+    : m_dm(dm), m_vivo(&dm), m_impressora(dm.RDPDocumento(), dm.Conexao()), m_comprovantes(dm, m_impressora), m_eventos(dm, m_visao, m_comprovantes)
 {
     if (dm.TEFAPI() && dm.TEFAPI()->Cliente())
         dm.TEFAPI()->Cliente()->SetEventos(&m_eventos);
@@ -503,7 +501,7 @@ TTefApiPrograma::~TTefApiPrograma()
     if (g_tefApiPrograma == this)
         g_tefApiPrograma = nullptr;
     // The client may outlive this wiring when the data module does.
-    if (FrmDM == &m_dm && m_dm.TEFAPI() && m_dm.TEFAPI()->Cliente())
+    if (m_vivo && m_dm.TEFAPI() && m_dm.TEFAPI()->Cliente())
         m_dm.TEFAPI()->Cliente()->SetEventos(nullptr);
 }
 
@@ -513,18 +511,10 @@ void TTefApiPrograma::RegistraTela()
 {
     // Not a screen: the host's own menu runs and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("TefApiAdministracao"), &QDialog::staticMetaObject,
-                                  [](QWidget *, TParametro *) -> QWidget * {
+                                  [this](QWidget *, TParametro *) -> QWidget * {
                                       TefApiAdministracao();
                                       return nullptr;
                                   });
-}
-
-void TefApiAdministracao()
-{
-    TTefApiPrograma *p = TTefApiPrograma::Instancia();
-    if (!p)
-        PDV_SERVICO_AUSENTE("TEF API");
-    p->Administracao();
 }
 
 bool TTefApiPrograma::ativa()
@@ -552,7 +542,7 @@ void TTefApiPrograma::Inicializa()
     m_visao.MensagemTef(QString());
 }
 
-void TTefApiPrograma::Administracao()
+void TTefApiPrograma::TefApiAdministracao()
 {
     m_dm.mTipoItemTefApi = 2;
     const auto volta = qScopeGuard([this] { m_dm.mTipoItemTefApi = -1; });

@@ -6,6 +6,7 @@
 #include <payment/tefapi_rules.h>
 
 #include <QtCore/QDeadlineTimer>
+#include <QtCore/QPointer>
 #include <QtWidgets/QDialog>
 
 class QLabel;
@@ -13,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class FbDatabase;
 class TTextPageDocument;
 
 // "Mensagem ao Operador": with TempoEspera above 0 the button counts the seconds left and the
@@ -130,20 +132,20 @@ public:
 // else on the data module's ordinary-printer document, one receipt line per document line.
 class TImpressoraComprovanteTexto : public TComprovantesTefApi::TImpressora {
 public:
-    explicit TImpressoraComprovanteTexto(TTextPageDocument &documento) : m_documento(documento) {}
+    TImpressoraComprovanteTexto(TTextPageDocument &documento, FbDatabase &conexao)
+        : m_documento(documento), m_conexao(conexao)
+    {
+    }
     void ImprimeComprovanteTefApi(const QStringList &comprovante) override;
 
-    static bool TemModeloComprovante();
+    static bool TemModeloComprovante(FbDatabase &conexao);
     // The one-row query whose IMAGEM_COMPROVANTE is the receipt's text, unchanged.
     static QString SqlComprovante(const QStringList &comprovante);
 
 private:
     TTextPageDocument &m_documento;
+    FbDatabase &m_conexao;
 };
-
-// "TEF API - funções administrativas" of the main frame ("TefApiAdministracao"): the host's menu
-// through the program's TEF API wiring.
-void TefApiAdministracao();
 
 // TTefApiPrograma: the program's TEF API wiring over one data module: the handlers of the
 // client's events with the dialogs and the receipt printer, the start-up set-up and the main
@@ -159,14 +161,14 @@ public:
     // The one the program made; null before. The main frame's start-up and menu reach it here,
     // as they reach the data module.
     static TTefApiPrograma *Instancia();
-    // Registers "TefApiAdministracao" with the screen opener.
-    static void RegistraTela();
+    // Registers "TefApiAdministracao" with the screen opener over this wiring.
+    void RegistraTela();
 
     // At start with a TEF API contract: sets the client up and starts it ("Falha ao ativar TEF
     // PAYGO, favor verificar conexão!" on a failure), then lets the sales open.
     void Inicializa();
-    // The host's administrative menu.
-    void Administracao();
+    // The host's administrative menu: "TEF API - funções administrativas" of the main frame.
+    void TefApiAdministracao();
     // One receipt of a sale's card on the ordinary printer.
     void ImprimeComprovante(const QStringList &comprovante) { m_impressora.ImprimeComprovanteTefApi(comprovante); }
 
@@ -174,6 +176,7 @@ private:
     bool ativa();
 
     TFrmDM &m_dm;
+    QPointer<TFrmDM> m_vivo;
     TVisaoTefApiTelas m_visao;
     TImpressoraComprovanteTexto m_impressora;
     TComprovantesTefApi m_comprovantes;

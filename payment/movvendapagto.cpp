@@ -314,7 +314,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
-    m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao());
+    m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao(),
+                                                     RuzevSpeedConfig::daInstalacao(rules.Dm().Sistema()));
     TClientDataSet &cab = venda.CDSCadastro();
 
     montaCondicao(cab);
@@ -1377,7 +1378,7 @@ void TFrmMovVendaPagto::BtnContaDepositoClick()
                                : QStringLiteral(" and coalesce(CTA_DPT, 'S') = 'S'");
     std::unique_ptr<TFrmCadConta> lista;
     try {
-        lista = std::make_unique<TFrmCadConta>(this, true, condicao);
+        lista = std::make_unique<TFrmCadConta>(this, m_rules.Dm(), true, condicao);
     } catch (const std::exception &) {
         Messages::caughtError();
         return;
@@ -1463,7 +1464,7 @@ void TFrmMovVendaPagto::BtnCanalVendaClick()
     TClientDataSet &cab = m_venda.CDSCadastro();
     std::unique_ptr<TFrmCadCanalVenda> lista;
     try {
-        lista = std::make_unique<TFrmCadCanalVenda>(this, true, QStringLiteral("S"));
+        lista = std::make_unique<TFrmCadCanalVenda>(this, m_rules.Dm(), true, QStringLiteral("S"));
     } catch (const std::exception &) {
         Messages::caughtError();
         return;

@@ -449,6 +449,6 @@ void TPnlCreditoPagto::BtnCreditoClick()
         mostra();
         emit abatimentoAlterado();
     });
-    TFrmCadSaldoAbatimento dialogo(window(), p.value());
+    TFrmCadSaldoAbatimento dialogo(window(), m_rules.Dm().QryPropriedade(), p.value());
     ok = Messages::execModal(&dialogo) == QDialog::Accepted;
 }

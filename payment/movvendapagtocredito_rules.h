@@ -22,6 +22,7 @@ class VendaEmCurso;
 // nothing to the database: the sale's finishing settles the credits taken.
 class TMovVendaPagtoCreditoRules {
 public:
+    TFrmDM &Dm() const { return m_dm; }
     TMovVendaPagtoCreditoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaPagtoRules &pagto, ServicosVenda &servicos,
                                const QDate &hoje = Relogio::hoje());
 

@@ -420,7 +420,7 @@ void TMovVendaPagtoMultiCartaoRules::parcelas(const QDate &hoje, bool carteira)
 
 QString TMovVendaPagtoMultiCartaoRules::marcador() const
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt");
+    return m_dm.Sistema().GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt");
 }
 
 // Kind of the transaction from what the client says the customer's card did.
@@ -749,7 +749,7 @@ void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &c
         }
     }
     dm.pValorTef = Currency();
-    QFile::remove(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt"));
+    QFile::remove(dm.Sistema().GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt"));
     if (!falhas.isEmpty())
         throw ETefError(QStringLiteral("Transação TEF não desfeita: ") + falhas.join(QLatin1String("; "))
                         + QStringLiteral(".\rO cartão não desfeito continua no pagamento: conclua a venda com ele ou "

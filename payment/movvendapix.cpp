@@ -118,7 +118,7 @@ void TFrmMovVendaPix::mostraQrCode()
     if (mRetornoPix->QrCode.isEmpty())
         return;
     try {
-        const RespostaHttp r = TRuzevSpeedHttp(RuzevSpeedConfig::daInstalacao()).Pagina(mRetornoPix->QrCode);
+        const RespostaHttp r = TRuzevSpeedHttp(m_controller.Config()).Pagina(mRetornoPix->QrCode);
         if (!r.erro.isEmpty() || r.status != 200)
             return;
         QString t = QString::fromUtf8(r.corpo).trimmed();
@@ -216,11 +216,14 @@ void TFrmMovVendaPix::FormKeyDown(QKeyEvent *event)
     TFormZelto::FormKeyDown(event);
 }
 
-TDialogoPixVenda::TDialogoPixVenda(QWidget *dono, FbDatabase &db) : m_dono(dono), m_db(db) {}
+TDialogoPixVenda::TDialogoPixVenda(QWidget *dono, FbDatabase &db, RuzevSpeedConfig config)
+    : m_dono(dono), m_db(db), m_config(std::move(config))
+{
+}
 
 QString TDialogoPixVenda::CobraPix(const TVOPix &pix)
 {
-    TControllerPix controller(m_db, RuzevSpeedConfig::daInstalacao());
+    TControllerPix controller(m_db, m_config);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<TFrmMovVendaPix> dialogo;
     try {
@@ -245,6 +248,6 @@ void TDialogoPixVenda::ReleCobrancas(int movimento)
     if (TDAOPix(m_db).Ativos(movimento).isEmpty())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    TControllerPix(m_db, RuzevSpeedConfig::daInstalacao()).ReleAtivos(movimento);
+    TControllerPix(m_db, m_config).ReleAtivos(movimento);
     QGuiApplication::restoreOverrideCursor();
 }

@@ -69,11 +69,12 @@ private:
 // The payment form's PIX dialog, with the provider named by the installation.
 class TDialogoPixVenda : public TDialogoPix {
 public:
-    TDialogoPixVenda(QWidget *dono, FbDatabase &db);
+    TDialogoPixVenda(QWidget *dono, FbDatabase &db, RuzevSpeedConfig config);
     QString CobraPix(const TVOPix &pix) override;
     void ReleCobrancas(int movimento) override;
 
 private:
     QWidget *m_dono;
     FbDatabase &m_db;
+    RuzevSpeedConfig m_config;
 };

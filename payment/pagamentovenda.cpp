@@ -45,7 +45,7 @@ public:
         rules.SetChamador(m_chamador, TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(m_dm.Conexao(), m_condicao));
         TMFePagamentoPosEstacao mfe(m_dm.Conexao(), m_dm.Sistema(), m_cupom);
         // A payment the terminal took waits with the station's cards for its sale.
-        TPosMFe pos(TPosMFe::ArquivoEstacao(), mfe, m_cupom);
+        TPosMFe pos(TPosMFe::ArquivoEstacao(m_dm.Sistema()), mfe, m_cupom);
         rules.SetMFe(&pos);
         TFrmMovVendaPagtoMultiCartao tela(m_dono, m_dm, rules, cdsCartao, maximoParcelas);
         mfe.SetEspera(&tela);

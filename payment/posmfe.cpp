@@ -14,9 +14,9 @@ TPosMFe::TPosMFe(const QString &arquivo, TMFePagamentoPos &validador, const QStr
 {
 }
 
-QString TPosMFe::ArquivoEstacao()
+QString TPosMFe::ArquivoEstacao(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("PagamentosPosMFe.json");
+    return sistema.GetPathDataSistema() + QStringLiteral("PagamentosPosMFe.json");
 }
 
 std::unique_ptr<TPosMFe> TPosMFe::Estacao(TFrmDM &dm)
@@ -24,7 +24,7 @@ std::unique_ptr<TPosMFe> TPosMFe::Estacao(TFrmDM &dm)
     if (!TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
         return nullptr;
     auto validador = std::make_unique<TMFePagamentoPosEstacao>(dm.Conexao(), dm.Sistema(), QStringLiteral("1"));
-    auto pos = std::make_unique<TPosMFe>(ArquivoEstacao(), *validador);
+    auto pos = std::make_unique<TPosMFe>(ArquivoEstacao(dm.Sistema()), *validador);
     pos->m_proprio = std::move(validador);
     return pos;
 }

@@ -9,6 +9,7 @@
 
 class FbDatabase;
 class TFrmDM;
+class TSistema;
 
 // TPosMFe: a POS payment waits in a file of the data folder (as a TEF client keeps its pending
 // answers) from the moment it is announced to the terminal: the customer may pay it whether or
@@ -31,7 +32,7 @@ public:
     TPosMFe(const QString &arquivo, TMFePagamentoPos &validador, const QString &documento = {});
     // The station's, over the MF-e of its CF-e set-up; null when the station has no MF-e.
     static std::unique_ptr<TPosMFe> Estacao(TFrmDM &dm);
-    static QString ArquivoEstacao();
+    static QString ArquivoEstacao(const TSistema &sistema);
     // The network the record and the host name POS payments by.
     static inline const QString kRede = OperacoesExternas::kRedeMFe;
 

@@ -38,9 +38,10 @@ QString texto(const QJsonObject &o, const char *chave)
 
 } // namespace
 
-RuzevSpeedConfig RuzevSpeedConfig::daInstalacao()
+RuzevSpeedConfig RuzevSpeedConfig::daInstalacao(const TSistema &sistema)
 {
     RuzevSpeedConfig c;
+    c.arquivoLog = sistema.GetPathUserSistemaLog() + QStringLiteral("LogPix/Log.txt");
     c.url = installationCredential(InstallationCredential::PixBaseAddress).trimmed();
     c.arquivoCA = configuracaoInstalacao(QStringLiteral("PIX_CA_FILE")).trimmed();
     return c;

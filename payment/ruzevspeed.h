@@ -10,6 +10,8 @@
 
 #include <utility>
 
+class TSistema;
+
 // One charge: what the caller asks for and what the provider answers about it.
 struct TVOPix {
     QString Id;
@@ -40,8 +42,11 @@ struct RuzevSpeedConfig {
     QString url;
     QString arquivoCA;
     int timeoutMs = 60000;
-    // PIX_BASE_ADDRESS among the installation's credentials, PIX_CA_FILE among its settings.
-    static RuzevSpeedConfig daInstalacao();
+    // Where a read reply with errors is written, replacing the previous one; empty: nowhere.
+    QString arquivoLog;
+    // PIX_BASE_ADDRESS among the installation's credentials, PIX_CA_FILE among its settings; the
+    // log under the system's user log folder.
+    static RuzevSpeedConfig daInstalacao(const TSistema &sistema);
 };
 
 // One operation's parameters: the contract's credentials, the token got with them, the account

@@ -4,10 +4,22 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
+#include <core/sistema.h>
+
+namespace {
+
+CashbackConfig comPastaLog(const TSistema &sistema, CashbackConfig config)
+{
+    if (config.pastaLog.isEmpty())
+        config.pastaLog = sistema.GetPathUserSistemaLog() + QStringLiteral("LogViruda/");
+    return config;
+}
+
+}  // namespace
 
 TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevSoap *nuvem)
     : m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(nuvem ? nuvem : dm.WebService())),
-      m_controller(std::make_unique<TControllerCashbackViruda>(dm.Conexao(), std::move(config))),
+      m_controller(std::make_unique<TControllerCashbackViruda>(dm.Conexao(), comPastaLog(dm.Sistema(), std::move(config)))),
       m_cartaoVenda(std::make_unique<ServicoCartaoPresenteVenda>(dm, *m_nuvem)),
       m_cashbackVenda(std::make_unique<ServicoCashbackVenda>(dm, *m_controller)),
       m_cartaoCancela(std::make_unique<GiftCardServiceNuvem>(*m_nuvem)),

@@ -122,7 +122,7 @@ bool TTefApiInicio::ConfiguraTEFAPI()
 
     TPdvTEFAPIConfiguracao c = cliente->Configuracao();
     c.modelo = QStringLiteral("tefApiPayGoWeb");
-    const QString pastaLog = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID/Log/TefApi/");
+    const QString pastaLog = m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ViduRID/Log/TefApi/");
     QDir().mkpath(pastaLog);
     c.arquivoLog = pastaLog + QStringLiteral("logTEFAPI.log");
     c.tratamentoTransacaoPendente = static_cast<TPdvTEFTratamentoPendente>(qBound(0, contrato.tratamentoPendente, 2));
@@ -194,7 +194,7 @@ void TComprovantesTefApi::ImprimirComprovantes(const TPdvTEFResp &resposta)
         ImprimirRelatorio(resposta.imagemComprovante1aVia.join(QLatin1Char('\n')));
 }
 
-QString TComprovantesTefApi::ArquivoComprovante(const TPdvTEFResp &resposta)
+QString TComprovantesTefApi::ArquivoComprovante(const TSistema &sistema, const TPdvTEFResp &resposta)
 {
     QString nsu;
     for (const QChar c : resposta.nsu)
@@ -202,7 +202,7 @@ QString TComprovantesTefApi::ArquivoComprovante(const TPdvTEFResp &resposta)
             nsu += c;
     const QString data = resposta.dataHoraTransacaoLocal.date().toString(QStringLiteral("dd/MM/yyyy")).left(11).replace(
         QLatin1Char('/'), QLatin1Char('-'));
-    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("TefApi/") + data + QLatin1Char('_') + nsu
+    return sistema.GetPathUserSistema() + QStringLiteral("TefApi/") + data + QLatin1Char('_') + nsu
            + QStringLiteral(".txt");
 }
 
@@ -225,7 +225,7 @@ void TComprovantesTefApi::ImprimirTodosComprovantes(const TPdvTEFResp *resposta)
                 m_impressora.ImprimeComprovanteTefApi(m_dm.ImagemComprovanteCliente);
         }
     }
-    const QString arquivo = ArquivoComprovante(*resposta);
+    const QString arquivo = ArquivoComprovante(m_dm.Sistema(), *resposta);
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))

@@ -11,6 +11,7 @@
 
 class FbDatabase;
 class TFrmDM;
+class TSistema;
 
 // TValidacao: one card receipt pays once. Called by the multi-card dialog for each typed or
 // charged line; reads the sale instalments and the till's card receipts, writes nothing.
@@ -76,7 +77,7 @@ public:
     void ImprimirRelatorio(const QString &texto);
     bool DeveImprimirViaCliente() const;
     // "TefApi/dd-mm-yyyy_NSU.txt" under the user's folder; the NSU's digits only.
-    static QString ArquivoComprovante(const TPdvTEFResp &resposta);
+    static QString ArquivoComprovante(const TSistema &sistema, const TPdvTEFResp &resposta);
 
 private:
     TFrmDM &m_dm;

@@ -96,12 +96,12 @@ void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
 
 // --- start-up checks ---
 
-InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
+InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, const TSistema &sistema, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                                    PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
                                    const TClientDataSet &propriedade, PassosInicio &passos,
                                    CouponCancelServices &cancelamento, TPdvTEFD *tef,
                                    QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial)
-    : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
+    : m_conexao(conexao), m_sistema(sistema), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
       m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos),
       m_cancelamento(cancelamento), m_tef(tef), m_saldos(std::move(saldos))
 {
@@ -280,7 +280,7 @@ void InicializacaoPDV::avisaPixSemVenda()
     // that does not answer now still leaves the payments already known to be told.
     try {
         if (!TDAOPix(m_conexao).Ativos().isEmpty())
-            TControllerPix(m_conexao, RuzevSpeedConfig::daInstalacao()).ReleAtivos();
+            TControllerPix(m_conexao, RuzevSpeedConfig::daInstalacao(m_sistema)).ReleAtivos();
     } catch (...) {
         registra(QStringLiteral("Cobranças PIX ativas não consultadas: ") + errorText());
     }

@@ -12,6 +12,7 @@ class ChequePrinterPorts;
 class CouponCancellation;
 class CouponCancelServices;
 class TPdvTEFD;
+class TSistema;
 class ServicoSaldoVenda;
 class EcfStation;
 class FbDatabase;
@@ -86,7 +87,7 @@ public:
     // `cancelamento`: the outside services a cancelled sale reverses; `tef`: the station's card
     // clients, whose pending approvals are settled against the stored sales (null: none);
     // `saldos`: the gift-card and cashback services, which get the posts stored sales still owe.
-    InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
+    InicializacaoPDV(FbDatabase &conexao, const TSistema &sistema, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                      PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro, const TClientDataSet &propriedade,
                      PassosInicio &passos, CouponCancelServices &cancelamento, TPdvTEFD *tef,
                      QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial = nullptr);
@@ -127,6 +128,7 @@ private:
     void avisaCartoesSemAcerto(const QString &erro);
 
     FbDatabase &m_conexao;
+    const TSistema &m_sistema;
     FbTransaction &m_gravacao;
     TPdvECF &m_ecf;
     EcfStation &m_estacao;

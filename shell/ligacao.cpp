@@ -183,8 +183,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
                ServicosPesVenda &pesVenda)
 {
     RegistraTelasVenda(venda, fechamento);
-    RegistraTelasPagamento();
-    RegistraTelaChequeExpress(venda);
+    RegistraTelasPagamento(dm);
+    RegistraTelaChequeExpress(dm, venda);
     RegistraTelaPesVenda(dm, pesVenda);
     // The document printing dialog, opened by class name by every screen that prints a template;
     // its preview mails what it shows through the report e-mail tool.
@@ -306,12 +306,12 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static std::unique_ptr<TTefApiPrograma> tefApi;
     tefApi.reset();
     tefApi = std::make_unique<TTefApiPrograma>(dm);
-    TTefApiPrograma::RegistraTela();
+    tefApi->RegistraTela();
     // The classic TEF client's handlers and "TEF - funções administrativas".
     static std::unique_ptr<TTefPrograma> tef;
     tef.reset();
     tef = std::make_unique<TTefPrograma>(dm);
-    TTefPrograma::RegistraTela();
+    tef->RegistraTela();
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)

@@ -503,10 +503,10 @@ void TFrmPrincipalPAF::TimerTefTimer()
     TefEstacao tef(*FrmDM);
     const std::unique_ptr<TPosMFe> pos = TPosMFe::Estacao(*FrmDM);
     tef.SetPos(pos.get());
-    InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
-                            fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
-                            m_saldo, &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()},
-                            FrmDM->pInfFilial());
+    TFrmDM &dm = *FrmDM;
+    InicializacaoPDV inicio(dm.Conexao(), dm.Sistema(), dm.writeTransaction(), *dm.ECF(), fiscal->estacao(),
+                            fiscal->arquivoAuxiliar(), *dm.pArquivoAuxiliar(), dm.QryPropriedade(), passos, m_saldo,
+                            &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()}, dm.pInfFilial());
     inicio.TimerTefTimer();
 }
 

@@ -104,6 +104,6 @@ QString ServicosCaixaPrograma::pixSemVenda()
 {
     // A charge paid after its dialog closed is still active in the record: ask again.
     if (!TDAOPix(m_dm.Conexao()).Ativos().isEmpty())
-        TControllerPix(m_dm.Conexao(), RuzevSpeedConfig::daInstalacao()).ReleAtivos();
+        TControllerPix(m_dm.Conexao(), RuzevSpeedConfig::daInstalacao(m_dm.Sistema())).ReleAtivos();
     return TDAOPix::AvisoPagosSemVenda(TDAOPix(m_dm.Conexao()).PagosSemVenda());
 }

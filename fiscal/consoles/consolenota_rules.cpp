@@ -57,6 +57,7 @@ void ConsoleServicos::preencheDoModulo(TFrmDM &dm)
     acesso = &dm.QryAcesso();
     consulta = &dm.QryPesGeral();
     ecf = dm.ECF();
+    pastasXml = PastasXmlCloud::doSistema(dm.Sistema());
     serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <cloud/envioxmlcloud.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 
@@ -52,6 +53,7 @@ struct ConsoleServicos {
     TSQLQuery *consulta = nullptr; // a look-up dataset of the data module
     TPdvECF *ecf = nullptr; // the PAF payment register's printer data
     QString serieEcf;
+    PastasXmlCloud pastasXml; // where the authorised notes' copy for the cloud is written
 
     // Fills these with the data module's.
     void preencheDoModulo(TFrmDM &dm);

@@ -957,7 +957,7 @@ void TMovNotaFiscalNFCeConsole::entregaAutorizada()
             m_tagBotao = 8;
     }
     e.EnviaWhatsAppNFCe(*this);
-    TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),
+    TEnvioXmlCloud(m_db, m_comuns.pastasXml).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),
                                 prop.inteiro(QStringLiteral("PRS_CAMB")));
 }
 

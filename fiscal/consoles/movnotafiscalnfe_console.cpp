@@ -162,7 +162,7 @@ TMovNotaFiscalNFeConsole::FimExecucao TMovNotaFiscalNFeConsole::Executa()
     percorreNotas();
     m_tagBotao = 8;
     if (texto("NFS_STS") == QLatin1String("7"))
-        TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
+        TEnvioXmlCloud(m_db, m_comuns.pastasXml).SetXML(TEnvioXmlCloud::TStatus::stsDenegada, texto("NFS_COD").toInt(),
                                     Propriedades(m_prop).inteiro(QStringLiteral("PRS_AAMB")));
     return fimDaExecucao();
 }
@@ -738,7 +738,7 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
                 m_db, m_prop, c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
             m_tagBotao = 8;
     }
-    TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),
+    TEnvioXmlCloud(m_db, m_comuns.pastasXml).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),
                                 prop.inteiro(QStringLiteral("PRS_AAMB")));
 }
 

@@ -2574,7 +2574,7 @@ void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
         prop.inteiro(modelo == QLatin1String("65") ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB"));
     NfEditorCursor cursor;
     try {
-        TEnvioXmlCloud cloud(FrmDM->Conexao());
+        TEnvioXmlCloud cloud(*FrmDM);
         if (status == QLatin1String("3"))
             cloud.SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, nfs, ambiente);
         else if (status == QLatin1String("4"))
@@ -2623,7 +2623,7 @@ void TFrmMovNotaFiscal::MenEnviaCCePorEmailClick()
     const int nfs = nfCampo(CDSCadastro, "NFS_COD").toInt();
     NfEditorCursor cursor;
     try {
-        TEnvioXmlCloud(FrmDM->Conexao())
+        TEnvioXmlCloud(*FrmDM)
             .SetXML(TEnvioXmlCloud::TStatus::stsCCE, nfs, prop.inteiro(QStringLiteral("PRS_AAMB")));
         if (!FrmDM->Email()
             || !FrmDM->Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), FrmDM->QryAcesso(),

@@ -174,7 +174,7 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
         return true;
     };
     s.enviaCloud = [&dm](int NFS_COD) {
-        TEnvioXmlCloud(dm.Conexao())
+        TEnvioXmlCloud(dm)
             .SetXML(TEnvioXmlCloud::TStatus::stsCCE, NFS_COD,
                     Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_AAMB")));
     };

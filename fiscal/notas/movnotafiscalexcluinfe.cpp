@@ -350,7 +350,7 @@ void RegistraTelasAnulacaoNota(TFrmDM &dm, CouponCancelServices &cancelamento)
 void EnviaCancelamentoNota(TFrmDM &dm, bool nfce, int NFS_COD, const std::function<void(const QString &)> &status)
 {
     const Propriedades prop(dm.QryPropriedade());
-    TEnvioXmlCloud(dm.Conexao())
+    TEnvioXmlCloud(dm)
         .SetXML(TEnvioXmlCloud::TStatus::stsCancelada, NFS_COD,
                 prop.inteiro(nfce ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB")));
     NfeComponent *componente =

@@ -106,7 +106,6 @@ struct MovNotaFiscalExportaNfeRules::NotaExportada {
     const OpcoesExportacao &o;
     const QVariantMap &n;
     ResultadoExportacao &r;
-    TEnvioXmlCloud &nuvem;
     QString &emissorConfigurado;
 
     QString modelo, pasta, status, base;
@@ -148,13 +147,12 @@ Result<ResultadoExportacao> MovNotaFiscalExportaNfeRules::Exporta(const OpcoesEx
         return Failure(QStringLiteral("Não existe nota fiscal para ser enviada, favor verificar!"));
 
     ResultadoExportacao r;
-    TEnvioXmlCloud nuvem(m_db);
     QString emissorConfigurado;
     for (const QVariantMap &n : notas) {
         ++r.notas;
         if (Progresso)
             Progresso(r.notas, int(notas.size()));
-        NotaExportada nota{*this, o, n, r, nuvem, emissorConfigurado};
+        NotaExportada nota{*this, o, n, r, emissorConfigurado};
         const Result<bool> segue = nota.exporta(pastaNfe, pastaNfce);
         if (!segue)
             return Failure(segue.message());
@@ -360,7 +358,7 @@ void MovNotaFiscalExportaNfeRules::NotaExportada::copia(TEnvioXmlCloud::TStatus 
     if (ambiente != 1)
         return;
     try {
-        nuvem.SendXMLAzure(tipo, arquivo, ChaveNuvem(status, campo("NFS_NRO"), campo("NFS_CHA")), evento, ambiente);
+        TEnvioXmlCloud::SendXMLAzure(tipo, arquivo, ChaveNuvem(status, campo("NFS_NRO"), campo("NFS_CHA")), evento, ambiente);
     } catch (const PdvError &e) {
         // An upload never stops the export; the shop finds it in the log.
         qWarning().noquote() << "Exportação: cópia na nuvem de" << arquivo << "falhou:" << e.message();

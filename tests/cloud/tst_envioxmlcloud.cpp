@@ -46,6 +46,7 @@ class TstEnvioXmlCloud : public QObject {
         return emulador() + conta + QLatin1Char('/') + nome + QLatin1Char('/');
     }
     QString local(const QString &nome) const { return m_dir->filePath(QStringLiteral("local/")) + nome; }
+    static PastasXmlCloud pastas() { return PastasXmlCloud::doSistema(*TSistema::GetInstance()); }
     // The one entry of a stored zip, with its text.
     QPair<QString, QString> conteudoZip(const QString &zip)
     {
@@ -133,7 +134,7 @@ private slots:
     void homologacaoNaoUsaANuvem()
     {
         QDir(emulador()).removeRecursively();
-        TEnvioXmlCloud envio(*m_db);
+        TEnvioXmlCloud envio(*m_db, pastas());
         for (auto s : {TEnvioXmlCloud::TStatus::stsAutorizada, TEnvioXmlCloud::TStatus::stsCancelada, TEnvioXmlCloud::TStatus::stsCCE})
             envio.SetXML(s, 41, 2);
         QVERIFY(nuvemEscreve(local(QStringLiteral("solto.xml")), "<x/>"));
@@ -141,10 +142,22 @@ private slots:
         QVERIFY(!QFileInfo::exists(emulador()));
     }
 
+    // A copy made without the system's folders refuses before writing anywhere; the test
+    // environment still sends nothing and needs none.
+    void semPastasNaoGravaNaPastaCorrente()
+    {
+        QDir(emulador()).removeRecursively();
+        TEnvioXmlCloud semPastas(*m_db, PastasXmlCloud());
+        semPastas.SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, 41, 2);
+        QVERIFY_THROWS_EXCEPTION(PdvError, semPastas.SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, 41, 1));
+        QVERIFY_THROWS_EXCEPTION(PdvError, semPastas.GetXML(TEnvioXmlCloud::TStatus::stsAutorizada, kNuvemNFe, 41, 0, false));
+        QVERIFY(!QFileInfo::exists(emulador()));
+    }
+
     void notaAutorizadaEVolta()
     {
         QDir(emulador()).removeRecursively();
-        TEnvioXmlCloud envio(*m_db);
+        TEnvioXmlCloud envio(*m_db, pastas());
         envio.SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, 41, 1);
         const QString zip = container(QStringLiteral("autorizadas")) + QStringLiteral("blobs/") + kNuvemNFe + QStringLiteral("-nfe.zip");
         QVERIFY2(QFileInfo::exists(zip), qPrintable(zip));
@@ -170,7 +183,7 @@ private slots:
     // A cancelled NFC-e is filed under the name its upload writes, and restored by that name.
     void cancelamentoRestaurado()
     {
-        TEnvioXmlCloud envio(*m_db);
+        TEnvioXmlCloud envio(*m_db, pastas());
         envio.SetXML(TEnvioXmlCloud::TStatus::stsCancelada, 42, 1);
         const QString zip = container(QStringLiteral("canceladas")) + QStringLiteral("blobs/") + kNuvemNFCe + QStringLiteral("-nfce-can.zip");
         QVERIFY2(QFileInfo::exists(zip), qPrintable(zip));
@@ -183,7 +196,7 @@ private slots:
 
     void cartaDeCorrecaoMaisRecenteRegistrada()
     {
-        TEnvioXmlCloud envio(*m_db);
+        TEnvioXmlCloud envio(*m_db, pastas());
         envio.SetXML(TEnvioXmlCloud::TStatus::stsCCE, 41, 1);
         const QString blobs = container(QStringLiteral("cartas")) + QStringLiteral("blobs/");
         QCOMPARE(QDir(blobs).entryList(QDir::Files), QStringList{kNuvemNFe + QStringLiteral("-cce-2.zip")});
@@ -197,7 +210,7 @@ private slots:
     void notaSemXmlNaoEnvia()
     {
         QDir(emulador()).removeRecursively();
-        TEnvioXmlCloud(*m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, 43, 1);
+        TEnvioXmlCloud(*m_db, pastas()).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, 43, 1);
         QVERIFY(!QFileInfo::exists(emulador()));
     }
 
@@ -212,7 +225,7 @@ private slots:
         QFETCH(bool, apresenta);
         MessageRecorder mensagens;
         const QString chave = QStringLiteral("33261212345678000195650010000009991123456789");
-        QCOMPARE(TEnvioXmlCloud(*m_db).GetXML(TEnvioXmlCloud::TStatus::stsDenegada, chave, 0, 0, apresenta), QString());
+        QCOMPARE(TEnvioXmlCloud(*m_db, pastas()).GetXML(TEnvioXmlCloud::TStatus::stsDenegada, chave, 0, 0, apresenta), QString());
         QCOMPARE(mensagens.texts(MessageKind::Information),
                  apresenta ? QStringList{QStringLiteral("XML não encontrado no cloud, favor transmitir o arquivo pelo ")
                                          + TSistema::GetInstance()->GetNomeSistema() + QLatin1Char('.')}

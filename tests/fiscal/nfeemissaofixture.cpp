@@ -129,6 +129,7 @@ void NfeEmissaoFixture::configura(nfe::TzovNFe &c)
 NfeConsoleServicos NfeEmissaoFixture::servicos()
 {
     NfeConsoleServicos s;
+    s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
     s.componente = m_componente.get();
     s.nota.dataSets = m_ds.get();
     s.nota.nfe = &m_nfe;

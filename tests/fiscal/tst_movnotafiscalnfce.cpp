@@ -61,6 +61,7 @@ class TstMovNotaFiscalNFCe : public QObject {
     std::unique_ptr<TFrmMovNotaFiscalNFCe> console(const QString &origem)
     {
         NfceConsoleServicos s;
+        s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
         s.componente = &m_componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;

@@ -267,6 +267,7 @@ private slots:
         nfce::TzovNFCe componente;
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
+        s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
         s.componente = &componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;
@@ -378,6 +379,7 @@ private slots:
         nfce::TzovNFCe componente;
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
+        s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
         s.componente = &componente;
         s.nota.nfe = &m_nfe;
         s.certificado = &m_certificado;
@@ -444,6 +446,7 @@ private slots:
         nfce::TzovNFCe componente;
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
+        s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
         s.componente = &componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;
@@ -508,6 +511,7 @@ private slots:
         componente.certificados = {QStringLiteral("LOJA CONSULTA")};
         componente.SetNomeCertificado(QStringLiteral("LOJA CONSULTA"));
         NfceConsoleServicos s;
+        s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
         s.componente = &componente;
         s.certificado = &m_certificado;
         s.nota.nfe = &m_nfe;

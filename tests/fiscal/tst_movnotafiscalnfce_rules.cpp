@@ -245,6 +245,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     NfceConsoleServicos servicos(NfceEmissaoServicos *emissao = nullptr)
     {
         NfceConsoleServicos s;
+        s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
         s.componente = &m_componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;

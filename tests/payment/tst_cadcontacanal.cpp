@@ -49,7 +49,7 @@ private slots:
     {
         m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (4, 'CAIXA', 'A')"));
         MessageRecorder rec;
-        TFrmCadConta tela(nullptr, false);
+        TFrmCadConta tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet *ds = tela.CDSCadastro;
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QStringList, lista);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmCadCanalVenda tela(nullptr, false);
+        TFrmCadCanalVenda tela(nullptr, *m_f.dm, false);
         tela.show();
         QCOMPARE(tela.BtnExclui->text(), QStringLiteral("F4-Inativa"));
         tela.CbbSituacao->setCurrentIndex(situacao);
@@ -114,7 +114,7 @@ private slots:
     void novoCanal()
     {
         MessageRecorder rec;
-        TFrmCadCanalVenda tela(nullptr, false);
+        TFrmCadCanalVenda tela(nullptr, *m_f.dm, false);
         tela.show();
         tela.BtnInclui->click();
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CNV_COD"))->AsInteger(), 4);
@@ -127,10 +127,10 @@ private slots:
     void semBotoes()
     {
         m_f.setting("PRS_OFF", QStringLiteral("N"));
-        TFrmCadConta conta(nullptr, false);
+        TFrmCadConta conta(nullptr, *m_f.dm, false);
         conta.show();
         QVERIFY(!conta.PnlBotao->isVisible());
-        TFrmCadCanalVenda canal(nullptr, false);
+        TFrmCadCanalVenda canal(nullptr, *m_f.dm, false);
         canal.show();
         QVERIFY(!canal.PnlBotao->isVisible());
     }

@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, gravado);
         MessageRecorder rec;
         TParametro parametro;
-        TFrmCadContratoCartao tela(nullptr, &parametro);
+        TFrmCadContratoCartao tela(nullptr, *m_f.dm, &parametro);
         tela.resize(1366, 768);
         tela.show();
         tela.BtnInclui->click();
@@ -96,7 +96,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS, CTC_GER, CTC_BAN) values (6, 1, '0', 1)"));
         MessageRecorder rec;
         TParametro parametro;
-        TFrmCadContratoCartao tela(nullptr, &parametro);
+        TFrmCadContratoCartao tela(nullptr, *m_f.dm, &parametro);
         tela.show();
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("REDE"))->AsString().trimmed(), QStringLiteral("REDE SEIS"));
         QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("STATUS"))->AsString().trimmed(), QStringLiteral("POS"));

@@ -469,7 +469,7 @@ private slots:
             resultado = f->result();
             return resultado;
         });
-        TFrmConCartaoPresente tela(nullptr, nullptr);
+        TFrmConCartaoPresente tela(nullptr, *m_f.dm, nullptr);
         tela.show();
         tela.EdtCartao->setText(QStringLiteral("777"));
         QTest::keyClick(&tela, Qt::Key_F12);
@@ -732,7 +732,7 @@ private slots:
         MessageRecorder rec;
         TParametro parametro;
         parametro.Parametro = QStringLiteral("777");
-        TFrmConCartaoPresente tela(nullptr, &parametro);
+        TFrmConCartaoPresente tela(nullptr, *m_f.dm, &parametro);
         tela.show();
         QTRY_COMPARE(tela.Rules().CDSMovimento().RecordCount(), 2);
         QTest::keyClick(&tela, Qt::Key_F9);

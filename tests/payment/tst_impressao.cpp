@@ -356,11 +356,11 @@ private slots:
     {
         MessageRecorder mensagens;
         TTextPageDocument texto;
-        TImpressoraComprovanteTexto impressora(texto);
+        TImpressoraComprovanteTexto impressora(texto, db());
         tipo(1, QStringLiteral("S"));
         documento(5, 1, QStringLiteral("Comprovante"));
         modelo(QStringLiteral("PDV001_005"), kModeloComprovante);
-        QVERIFY(TImpressoraComprovanteTexto::TemModeloComprovante());
+        QVERIFY(TImpressoraComprovanteTexto::TemModeloComprovante(db()));
         impressora.ImprimeComprovanteTefApi({QStringLiteral("D'AVILA MODAS"), QStringLiteral("VALOR 12,34")});
         QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("D'AVILA MODAS"), QStringLiteral("VALOR 12,34")}));
 
@@ -486,7 +486,7 @@ private slots:
 
     void semModeloDeComprovanteNadaPassaPeloDialogo()
     {
-        QVERIFY(!TImpressoraComprovanteTexto::TemModeloComprovante());
+        QVERIFY(!TImpressoraComprovanteTexto::TemModeloComprovante(db()));
         QCOMPARE(TImpressoraComprovanteTexto::SqlComprovante({QStringLiteral("A'B"), QStringLiteral("C")}),
                  QStringLiteral("select 'A''B\r\nC' as IMAGEM_COMPROVANTE from RDB$DATABASE"));
     }

@@ -228,7 +228,7 @@ private slots:
         TParametroSaldoAbatimento p;
         p.TotalVenda = p.TotalPagar = Currency(100);
         p.CDSAbtDevolucao = &lista;
-        TFrmCadSaldoAbatimento dialogo(nullptr, p);
+        TFrmCadSaldoAbatimento dialogo(nullptr, m_f.dm->QryPropriedade(), p);
         const QAbstractItemModel *m = dialogo.DBGPesquisa->model();
         int c = -1;
         for (int k = 0; k < m->columnCount(); ++k)

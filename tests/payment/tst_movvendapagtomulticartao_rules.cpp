@@ -1076,7 +1076,7 @@ private slots:
         tef->ImprimirTransacoesPendentes();
         QVERIFY(!tef->TemTransacoesPendentes());
         QCOMPARE(m_tefApi->Confirmadas().size(), 1);
-        QVERIFY(QFile::exists(TComprovantesTefApi::ArquivoComprovante(cartao)));
+        QVERIFY(QFile::exists(TComprovantesTefApi::ArquivoComprovante(m_f.dm->Sistema(), cartao)));
 
         m_cartoes->EmptyDataSet();
         m_cdsTef->EmptyDataSet();

@@ -53,6 +53,7 @@ class TstMovVendaPix : public QObject {
         RuzevSpeedConfig c;
         c.url = QString::fromLatin1(m_stub->url(""));
         c.arquivoCA = m_stub->certificatePath();
+        c.arquivoLog = RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()).arquivoLog;
         return c;
     }
     TVOPix pedido() const
@@ -186,13 +187,13 @@ private slots:
     void leituraComErrosVaiAoLog()
     {
         TControllerPix c(m_f.dm->Conexao(), config());
-        QFile::remove(TControllerPix::ArquivoLog());
+        QFile::remove(config().arquivoLog);
         c.CriareConsultar(pedido());
-        QVERIFY(!QFile::exists(TControllerPix::ArquivoLog()));
+        QVERIFY(!QFile::exists(config().arquivoLog));
         leitura("FAILED", R"(["conta ", "bloqueada"])");
         TVOPix lido = c.BuscarPorId(QString::fromLatin1(kId), 3);
         QCOMPARE(lido.Erros, QStringLiteral("conta bloqueada"));
-        QFile f(TControllerPix::ArquivoLog());
+        QFile f(config().arquivoLog);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().contains("\"bloqueada\""));
         f.close();
@@ -320,7 +321,7 @@ private slots:
     void dialogoDaVenda()
     {
         MessageRecorder mensagens;
-        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao());
+        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()));
         mensagens.queueForm([](QDialog *) { return int(QDialog::Rejected); });
         QCOMPARE(dialogo.CobraPix(pedido()), QString());
         mensagens.queueForm([this](QDialog *d) {
@@ -338,7 +339,7 @@ private slots:
     void pagaDepoisDoEsc()
     {
         MessageRecorder mensagens;
-        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao());
+        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()));
         TVOPix p = pedido();
         p.Movimento = 41;
         mensagens.queueForm([](QDialog *) { return int(QDialog::Rejected); });

@@ -52,7 +52,7 @@ class TstSaldosPrograma : public QObject {
             n += l.operacao == QLatin1String(operacao) ? 1 : 0;
         return n;
     }
-    TControllerPix provedor() const { return TControllerPix(m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao()); }
+    TControllerPix provedor() const { return TControllerPix(m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema())); }
     static TVOPix cobrancaPix(const char *valor)
     {
         TVOPix p;

@@ -388,7 +388,7 @@ private slots:
             // The establishment copy with "EC" and "REF" sends the next copy to the customer list.
             QCOMPARE(m_f.dm->ImagemComprovanteCliente.isEmpty(), ivc >= 2);
         }
-        const QString arquivo = TComprovantesTefApi::ArquivoComprovante(r);
+        const QString arquivo = TComprovantesTefApi::ArquivoComprovante(m_f.dm->Sistema(), r);
         QVERIFY2(arquivo.startsWith(TSistema::GetInstance()->GetPathUserSistema())
                      && arquivo.endsWith(QLatin1String("/TefApi/05-03-2025_123456.txt")),
                  qPrintable(arquivo));

@@ -13,6 +13,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <access/geraocorrenciasenha.h>
+#include <core/sistema.h>
 #include <core/tefestacao.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <payment/cartaopresente.h>
@@ -108,7 +109,7 @@ struct PagamentoCartao : TPagamentoSimples {
             cobranca.Descricao = QStringLiteral("Compra na LOJA");
             cobranca.InscricaoCliente = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString();
             cobranca.Movimento = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
-            const TVOPix lida = TControllerPix(*conexao, RuzevSpeedConfig::daInstalacao()).CriareConsultar(cobranca);
+            const TVOPix lida = TControllerPix(*conexao, RuzevSpeedConfig::daInstalacao(*TSistema::GetInstance())).CriareConsultar(cobranca);
             if (lida.Status != TDAOPix::kLiquidado)
                 return false;
             p.First();

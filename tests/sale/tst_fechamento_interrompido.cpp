@@ -195,7 +195,7 @@ private slots:
             antes.Valor = Currency::fromDecimal(10, 0);
             antes.Duracao = 3600;
             antes.Movimento = kVendaInterrompida;
-            QCOMPARE(TControllerPix(m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao()).Criar(antes),
+            QCOMPARE(TControllerPix(m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema())).Criar(antes),
                      QStringLiteral("PIX-000001"));
         }
         const QString pasta = m_f.dir->path();
@@ -385,7 +385,7 @@ private slots:
         TArquivoAuxiliar registro;
         registro.NumeroSerie = VendaFixture::serie();
         FakePassosInicio passos;
-        InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
+        InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->Sistema(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
                                 registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef,
                                 {&saldos.CartaoPresenteVenda(), &saldos.CashbackVenda()});
         inicio.TimerTefTimer();

@@ -88,7 +88,7 @@ private slots:
         TArquivoAuxiliar registro;
         registro.NumeroSerie = VendaItensFixture::serie();
         FakePassosInicio passos;
-        InicializacaoPDV inicio(m_f.m_dm->Conexao(), m_f.m_dm->writeTransaction(), ecf, *m_f.m_estacao, *m_f.m_aux,
+        InicializacaoPDV inicio(m_f.m_dm->Conexao(), m_f.m_dm->Sistema(), m_f.m_dm->writeTransaction(), ecf, *m_f.m_estacao, *m_f.m_aux,
                                 registro, m_f.m_dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), nullptr, {});
         inicio.TimerTefTimer();
         const QStringList avisos = msgs.texts();

@@ -2235,7 +2235,7 @@ void confereAvisoUnicoPosExp()
 {
     if (!mfeExp())
         return;
-    const QJsonArray pendentes = TefArquivo::le(TPosMFe::ArquivoEstacao()).value(QStringLiteral("pendentes")).toArray();
+    const QJsonArray pendentes = TefArquivo::le(TPosMFe::ArquivoEstacao(*TSistema::GetInstance())).value(QStringLiteral("pendentes")).toArray();
     for (const QJsonValue &v : pendentes) {
         const QJsonObject o = v.toObject();
         if (o.value(QStringLiteral("id")).toInt() > 0)

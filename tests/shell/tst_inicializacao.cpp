@@ -126,7 +126,7 @@ class TstInicializacao : public QObject {
     {
         FakePassosInicio p;
         p.anotaPostagens = true;
-        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
+        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->Sistema(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
                                 m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p,
                                 CouponCancelServices::ausentes(), tef, {}, m_dm->pInfFilial());
         inicio.TimerTefTimer();
@@ -284,7 +284,7 @@ private slots:
         p.Post();
         venda(701, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27));
         FakePassosInicio passos;
-        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
+        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->Sistema(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
                                 m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos,
                                 CouponCancelServices::ausentes(), nullptr, {});
         MessageRecorder rec;
