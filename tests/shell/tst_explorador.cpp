@@ -1852,6 +1852,22 @@ QList<Passo> ateADevolucao(const QString &n)
              }}};
 }
 
+// What returned calças are worth: what the customer paid for one at her latest sale here (the
+// sale's discounts and redemptions spread over its items taken off; the explorer types no freight),
+// else the list price. The shop leaves the return's price mode unset, which prices by that sale.
+Currency calcasDevolvidasExp(int pecas)
+{
+    const QVariant pago = linha(QStringLiteral("select first 1 cast(i.MOI_VLQ as double precision) / i.MOI_QTD from "
+                                               "MOVIMENTO m join MOVIMENTOITENS i on i.MOI_MOV = m.MOV_COD where "
+                                               "m.MOV_INC = '%1' and m.MOV_MOT = 1 and m.MOV_SIT is distinct from "
+                                               "'R' and i.MOI_PRO = 2 and i.MOI_QTD <> 0 order by m.MOV_DTE desc, "
+                                               "m.MOV_COD desc")
+                                    .arg(kClienteExp))
+                              .value(0);
+    const double unidade = pago.isNull() ? 0.0 : pago.toDouble();
+    return dinheiroDe((unidade >= 0.005 ? unidade : 89.80) * pecas);
+}
+
 PassosDaAcao passosDaTroca(const Acao &a)
 {
     const QString n = a.texto();
@@ -2019,9 +2035,11 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": F8"),
              [] { return focoNoCodigoExp() && itensExp() == 1 && devolucaoExp() && !semDevolucaoExp(); },
              [] {
-                 if (!rotuloDevolucaoExp().contains(QLatin1String("179,60")))
+                 const QString valor = FormatFloat(QStringLiteral(",0.00"), calcasDevolvidasExp(2));
+                 if (!rotuloDevolucaoExp().contains(valor))
                      quebra(QStringLiteral("devolução na tela"),
-                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"").arg(rotuloDevolucaoExp()));
+                            QStringLiteral("duas calças devolvidas de %1, a tela diz \"%2\"")
+                                .arg(valor, rotuloDevolucaoExp()));
                  tecla(Qt::Key_F8);
              }},
             // The note station keeps change as credit on the crediário's condition only (the
@@ -4177,6 +4195,8 @@ private slots:
         QTest::newRow("troca cancelada leva o crédito") << QStringLiteral("abre; troca; sai; cancela; extrato");
         QTest::newRow("troca de uma peça comprada pelo cliente")
             << QStringLiteral("abre; bipa 2; crediario; troca; sai; extrato");
+        QTest::newRow("calças de uma compra com cashback voltam pelo que a cliente pagou")
+            << QStringLiteral("abre; bipa 2; cashback; troca; sai; extrato");
         QTest::newRow("crédito gasto, cupom cancelado, o crédito gasto de novo")
             << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
         QTest::newRow("crédito gasto em parte, outra troca, o cupom do crédito cancelado") << QStringLiteral(
