@@ -2796,15 +2796,31 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     const auto livre = [nfce] { return nfce ? vendaLivreNfce() : vendaLivre(); };
     QList<Passo> l{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }}};
     if (a.tipo == Tipo::Cashback) {
+        // A sale that knew its customer offered her balance as the form opened, and the form asks
+        // once: that answer was no, so the cashier redeems at "Resgate de cashback".
+        auto oferecido = std::make_shared<bool>(false);
         l << Passo{n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }}
           << Passo{n + QStringLiteral(": o vendedor e o cliente"), modal(pagto),
-                   [nfce] {
+                   [nfce, oferecido] {
                        if (!nfce)
                            vendedor();
+                       QWidget *painel = campoDoModal("PnlCashback");
+                       *oferecido = painel && painel->isVisible();
                        // Her balance is offered as the customer is typed: yes, redeem now.
                        g_respondeSim << kResgateExp;
                        escreve(campoDoModal("DBEColaborador"), kClienteExp);
                        tecla(Qt::Key_Tab);
+                   }}
+          << Passo{n + QStringLiteral(": Resgate de cashback, o saldo já oferecido"),
+                   [pagto, oferecido] {
+                       if (modal("FrmMovVendaCashback")())
+                           return true;
+                       auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCashback"));
+                       return *oferecido && modal(pagto)() && b && b->isVisible() && b->isEnabled();
+                   },
+                   [] {
+                       if (!modal("FrmMovVendaCashback")())
+                           qobject_cast<QPushButton *>(campoDoModal("BtnCashback"))->click();
                    }}
           << Passo{n + QStringLiteral(": 1,00 do saldo, F8"), modal("FrmMovVendaCashback"),
                    [] {
@@ -4226,6 +4242,8 @@ private slots:
             << QStringLiteral("abre; bipa 3; cashback ~cashback-falha; bipa 1; cashback; bipa 2; cashback");
         QTest::newRow("resposta do cashback perdida, lançado uma vez")
             << QStringLiteral("abre; bipa 1; cashback ~cashback-perde; bipa 2; cashback");
+        QTest::newRow("cliente já dita na devolução: o saldo oferecido ao abrir, resgatado pelo botão")
+            << QStringLiteral("abre; bipa 1; esc-devolucao; cashback");
         QTest::newRow("cupom do PIX cancelado: o caixa sabe qual cobrança devolver")
             << QStringLiteral("abre; bipa 2; pix; sai; cancela; abre; bipa 1; dinheiro");
         QTest::newRow("cupons do PIX e do cashback cancelados") << QStringLiteral(
@@ -4277,6 +4295,8 @@ private slots:
             "abre; bipa 1; pix; bipa 2; pix-dividido ~pix-falha; bipa 3; cashback; bipa 1; pix ~pix-aguarda");
         QTest::newRow("nfce: resgate recusado e devido, outro resgatado") << QStringLiteral(
             "abre; bipa 1; cashback ~cashback-falha; bipa 2; cashback ~cashback-perde; bipa 3; cashback");
+        QTest::newRow("nfce: cliente já dita na devolução: o saldo oferecido ao abrir, resgatado pelo botão")
+            << QStringLiteral("abre; bipa 1; esc-devolucao; cashback");
         QTest::newRow("nfce: mortes com o PIX pago e com o resgate") << QStringLiteral(
             "abre; bipa 1; pix !antes do commit; abre; bipa 2; cashback !antes do commit; abre; bipa 3; "
             "cashback !gravada; abre; bipa 1; pix");
