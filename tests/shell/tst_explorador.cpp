@@ -1852,6 +1852,22 @@ QList<Passo> ateADevolucao(const QString &n)
              }}};
 }
 
+// What returned calças are worth: what the customer paid for one at her latest sale here (the
+// sale's discounts and redemptions spread over its items taken off; the explorer types no freight),
+// else the list price. The shop leaves the return's price mode unset, which prices by that sale.
+Currency calcasDevolvidasExp(int pecas)
+{
+    const QVariant pago = linha(QStringLiteral("select first 1 cast(i.MOI_VLQ as double precision) / i.MOI_QTD from "
+                                               "MOVIMENTO m join MOVIMENTOITENS i on i.MOI_MOV = m.MOV_COD where "
+                                               "m.MOV_INC = '%1' and m.MOV_MOT = 1 and m.MOV_SIT is distinct from "
+                                               "'R' and i.MOI_PRO = 2 and i.MOI_QTD <> 0 order by m.MOV_DTE desc, "
+                                               "m.MOV_COD desc")
+                                    .arg(kClienteExp))
+                              .value(0);
+    const double unidade = pago.isNull() ? 0.0 : pago.toDouble();
+    return dinheiroDe((unidade >= 0.005 ? unidade : 89.80) * pecas);
+}
+
 PassosDaAcao passosDaTroca(const Acao &a)
 {
     const QString n = a.texto();
@@ -2019,9 +2035,11 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + QStringLiteral(": F8"),
              [] { return focoNoCodigoExp() && itensExp() == 1 && devolucaoExp() && !semDevolucaoExp(); },
              [] {
-                 if (!rotuloDevolucaoExp().contains(QLatin1String("179,60")))
+                 const QString valor = FormatFloat(QStringLiteral(",0.00"), calcasDevolvidasExp(2));
+                 if (!rotuloDevolucaoExp().contains(valor))
                      quebra(QStringLiteral("devolução na tela"),
-                            QStringLiteral("duas calças devolvidas, a tela diz \"%1\"").arg(rotuloDevolucaoExp()));
+                            QStringLiteral("duas calças devolvidas de %1, a tela diz \"%2\"")
+                                .arg(valor, rotuloDevolucaoExp()));
                  tecla(Qt::Key_F8);
              }},
             // The note station keeps change as credit on the crediário's condition only (the
@@ -2778,15 +2796,31 @@ PassosDaAcao passosDosSaldos(const Acao &a)
     const auto livre = [nfce] { return nfce ? vendaLivreNfce() : vendaLivre(); };
     QList<Passo> l{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }}};
     if (a.tipo == Tipo::Cashback) {
+        // A sale that knew its customer offered her balance as the form opened, and the form asks
+        // once: that answer was no, so the cashier redeems at "Resgate de cashback".
+        auto oferecido = std::make_shared<bool>(false);
         l << Passo{n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }}
           << Passo{n + QStringLiteral(": o vendedor e o cliente"), modal(pagto),
-                   [nfce] {
+                   [nfce, oferecido] {
                        if (!nfce)
                            vendedor();
+                       QWidget *painel = campoDoModal("PnlCashback");
+                       *oferecido = painel && painel->isVisible();
                        // Her balance is offered as the customer is typed: yes, redeem now.
                        g_respondeSim << kResgateExp;
                        escreve(campoDoModal("DBEColaborador"), kClienteExp);
                        tecla(Qt::Key_Tab);
+                   }}
+          << Passo{n + QStringLiteral(": Resgate de cashback, o saldo já oferecido"),
+                   [pagto, oferecido] {
+                       if (modal("FrmMovVendaCashback")())
+                           return true;
+                       auto *b = qobject_cast<QPushButton *>(campoDoModal("BtnCashback"));
+                       return *oferecido && modal(pagto)() && b && b->isVisible() && b->isEnabled();
+                   },
+                   [] {
+                       if (!modal("FrmMovVendaCashback")())
+                           qobject_cast<QPushButton *>(campoDoModal("BtnCashback"))->click();
                    }}
           << Passo{n + QStringLiteral(": 1,00 do saldo, F8"), modal("FrmMovVendaCashback"),
                    [] {
@@ -4186,6 +4220,8 @@ private slots:
         QTest::newRow("troca cancelada leva o crédito") << QStringLiteral("abre; troca; sai; cancela; extrato");
         QTest::newRow("troca de uma peça comprada pelo cliente")
             << QStringLiteral("abre; bipa 2; crediario; troca; sai; extrato");
+        QTest::newRow("calças de uma compra com cashback voltam pelo que a cliente pagou")
+            << QStringLiteral("abre; bipa 2; cashback; troca; sai; extrato");
         QTest::newRow("crédito gasto, cupom cancelado, o crédito gasto de novo")
             << QStringLiteral("abre; troca; bipa 1; credito; sai; cancela; abre; bipa 3; esc-credito; credito");
         QTest::newRow("crédito gasto em parte, outra troca, o cupom do crédito cancelado") << QStringLiteral(
@@ -4215,6 +4251,8 @@ private slots:
             << QStringLiteral("abre; bipa 3; cashback ~cashback-falha; bipa 1; cashback; bipa 2; cashback");
         QTest::newRow("resposta do cashback perdida, lançado uma vez")
             << QStringLiteral("abre; bipa 1; cashback ~cashback-perde; bipa 2; cashback");
+        QTest::newRow("cliente já dita na devolução: o saldo oferecido ao abrir, resgatado pelo botão")
+            << QStringLiteral("abre; bipa 1; esc-devolucao; cashback");
         QTest::newRow("cupom do PIX cancelado: o caixa sabe qual cobrança devolver")
             << QStringLiteral("abre; bipa 2; pix; sai; cancela; abre; bipa 1; dinheiro");
         QTest::newRow("cupons do PIX e do cashback cancelados") << QStringLiteral(
@@ -4268,6 +4306,8 @@ private slots:
             "abre; bipa 1; pix; bipa 2; pix-dividido ~pix-falha; bipa 3; cashback; bipa 1; pix ~pix-aguarda");
         QTest::newRow("nfce: resgate recusado e devido, outro resgatado") << QStringLiteral(
             "abre; bipa 1; cashback ~cashback-falha; bipa 2; cashback ~cashback-perde; bipa 3; cashback");
+        QTest::newRow("nfce: cliente já dita na devolução: o saldo oferecido ao abrir, resgatado pelo botão")
+            << QStringLiteral("abre; bipa 1; esc-devolucao; cashback");
         QTest::newRow("nfce: mortes com o PIX pago e com o resgate") << QStringLiteral(
             "abre; bipa 1; pix !antes do commit; abre; bipa 2; cashback !antes do commit; abre; bipa 3; "
             "cashback !gravada; abre; bipa 1; pix");
