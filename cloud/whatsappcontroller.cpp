@@ -252,8 +252,8 @@ QString TDAOWhatsApp::VerificaAutenticacaoMovimento(const TParametros &p) const
 
 // --- the controller ---
 
-TControllerApiWhatsApp::TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pastaLog, Relogio relogio)
-    : m_api(std::move(api)), m_pastaLog(std::move(pastaLog)), m_relogio(std::move(relogio))
+TControllerApiWhatsApp::TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pastaLog)
+    : m_api(std::move(api)), m_pastaLog(std::move(pastaLog))
 {
     QFile f(arquivoLog());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -277,7 +277,7 @@ TControllerApiWhatsApp::TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pa
 
 QDateTime TControllerApiWhatsApp::agora() const
 {
-    return m_relogio ? m_relogio() : ::Relogio::agora();
+    return Relogio::agora();
 }
 
 QString TControllerApiWhatsApp::arquivoLog() const

@@ -9,7 +9,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
 #include <vector>
 
 struct TVOAutenticacaoMovimentoWhatsAppItem {
@@ -83,9 +82,7 @@ public:
 // default).
 class TControllerApiWhatsApp {
 public:
-    using Relogio = std::function<QDateTime()>;
-
-    TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pastaLog, Relogio relogio = {});
+    TControllerApiWhatsApp(TZeltoApiWhatsApp api, QString pastaLog);
 
     void AddLog(const QString &texto, bool quebraLinha = false);
     // Closes the entry with the date and a line of underscores and writes the day's log (UTF-8);
@@ -128,6 +125,5 @@ private:
 
     TZeltoApiWhatsApp m_api;
     QString m_pastaLog;
-    Relogio m_relogio;
     QStringList mLog;
 };

@@ -100,8 +100,7 @@ private:
     TDanfeSettings &m_s;
 };
 
-TzovNFe::TzovNFe(const CertificateStore &store, std::function<QDateTime()> aRelogio,
-                 const QString &arquivoChaveProtecao)
+TzovNFe::TzovNFe(const CertificateStore &store, const QString &arquivoChaveProtecao)
     : m_via(std::make_unique<nfce::TzovNFCe>(store, arquivoChaveProtecao)),
       m_email(std::make_unique<EmailAdapter>(*this)),
       m_danfe(std::make_unique<DanfeAdapter>(FDanfeSettings))
@@ -109,7 +108,6 @@ TzovNFe::TzovNFe(const CertificateStore &store, std::function<QDateTime()> aRelo
     CarregarCodigosUF(FLocalList);
     m_via->SetDiretorioXmlDestinatario(QStringLiteral("XmlDestinatario\\"));
     m_via->ModeloListas = QStringLiteral("nfe");
-    m_relogio = std::move(aRelogio);
 }
 
 TzovNFe::~TzovNFe() = default;
@@ -813,7 +811,7 @@ bool TzovNFe::AtualizarVersao(const QString &aVersao, int aOpcoes)
 std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design, const TSistema &sistema)
 {
     auto c =
-        std::make_shared<TzovNFe>(CertificateStore(), std::function<QDateTime()>(), nfce::ArquivoChaveNFCe(sistema));
+        std::make_shared<TzovNFe>(CertificateStore(), nfce::ArquivoChaveNFCe(sistema));
     c->AtualizarArquivoServidores = c->Via().AtualizarArquivoServidores = design.atualizaServidores;
     c->ConexaoSegura = c->Via().ConexaoSegura = design.conexaoSegura;
     c->MaxSizeLoteEnvio = c->Via().MaxSizeLoteEnvio = design.tamanhoMaximoLote;

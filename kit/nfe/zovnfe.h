@@ -44,10 +44,8 @@ class TzovValidadorClientX;
 
 class TzovNFe : public NfeComponent, public NFeComponent, public NfeConsultaCadastro {
 public:
-    // aRelogio: the clock of the events' dates (the current time when none is given);
     // arquivoChaveProtecao: the installation's key file, its internal NFC-e part's.
-    explicit TzovNFe(const CertificateStore &store = CertificateStore(), std::function<QDateTime()> aRelogio = {},
-                     const QString &arquivoChaveProtecao = {});
+    explicit TzovNFe(const CertificateStore &store = CertificateStore(), const QString &arquivoChaveProtecao = {});
     ~TzovNFe() override;
     TzovNFe(const TzovNFe &) = delete;
     TzovNFe &operator=(const TzovNFe &) = delete;
@@ -541,7 +539,6 @@ private:
     TNFeData fNFeData;
     std::unique_ptr<TzovNFEInterface> fNFe;
     std::unique_ptr<TzovNFeEventos> m_eventos;
-    std::function<QDateTime()> m_relogio;
     TVersaoManual fVersaoInterface = vm60;
     QStringList FErrosValidador;
     QString m_falhaArquivoDestinatario;

@@ -25,8 +25,8 @@ struct EvMembro {
 } // namespace
 
 TzovNFeEventos::TzovNFeEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings,
-                               const QString &aDiretorioLogErro, Relogio aRelogio)
-    : TzovEventos(aGov, aUtils, aEmailSettings, std::move(aRelogio))
+                               const QString &aDiretorioLogErro)
+    : TzovEventos(aGov, aUtils, aEmailSettings)
 {
     DiretorioLogErro = aDiretorioLogErro;
 }
@@ -306,7 +306,7 @@ TzovNFeEventos &TzovNFe::Eventos()
     TzovVirA &gov = servicos();
     if (!m_eventos)
         m_eventos =
-            std::make_unique<TzovNFeEventos>(gov, m_via->GetUtils(), &EmailSettings(), FDiretorioLogErro, m_relogio);
+            std::make_unique<TzovNFeEventos>(gov, m_via->GetUtils(), &EmailSettings(), FDiretorioLogErro);
     TzovNFeEventos &e = *m_eventos;
     e.CNPJ = FCNPJ;
     e.SetUF(FUF);

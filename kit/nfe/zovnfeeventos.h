@@ -32,7 +32,7 @@ public:
 class TzovNFeEventos : public TzovEventos {
 public:
     TzovNFeEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings,
-                   const QString &aDiretorioLogErro, Relogio aRelogio = {});
+                   const QString &aDiretorioLogErro);
 
     QString GetTpEvento() const override { return FTpEvento; }
     QString DiretorioDownloads;

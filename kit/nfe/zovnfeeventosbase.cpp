@@ -35,8 +35,8 @@ struct TzovEventos::Consulta {
     QString sufixoEnvio, sufixoRetorno;
 };
 
-TzovEventos::TzovEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings, Relogio aRelogio)
-    : FGov(aGov), FUtils(aUtils), FEmailSettings(aEmailSettings), FRelogio(std::move(aRelogio))
+TzovEventos::TzovEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings)
+    : FGov(aGov), FUtils(aUtils), FEmailSettings(aEmailSettings)
 {
     CarregarCodigosUF(FLocalList);
 }

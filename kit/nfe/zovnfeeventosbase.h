@@ -26,11 +26,8 @@ class TzovEmailSettings;
 
 class TzovEventos {
 public:
-    // The clock of the events' dates; the current time when none is given.
-    using Relogio = std::function<QDateTime()>;
-
     // The signing and utility objects and the mail settings are the NF-e component's, not owned.
-    TzovEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings, Relogio aRelogio = {});
+    TzovEventos(TzovVirA &aGov, TzovVerUdidu &aUtils, TzovEmailSettings *aEmailSettings);
     virtual ~TzovEventos();
     TzovEventos(const TzovEventos &) = delete;
     TzovEventos &operator=(const TzovEventos &) = delete;
@@ -120,7 +117,8 @@ public:
                                          const QString &aSalvarComo, const QString &aTemplate = {});
 
 protected:
-    QDateTime Agora() const { return FRelogio ? FRelogio() : ::Relogio::agora(); }
+    // The events' dates come from the program's one clock.
+    static QDateTime Agora() { return Relogio::agora(); }
     // Writes a request or reply into DiretorioLog and tells OnLog; the path written.
     QString GravarLog(const QString &aConteudo, const QString &aSufixo, const QString &aId, const QString &aNome);
     QString LimparXmlAssinado(const QString &aXml) const;
@@ -139,7 +137,6 @@ private:
     QString secaoServidores() const;
 
     TzovEmailSettings *FEmailSettings = nullptr;
-    Relogio FRelogio;
     QString FUF;
     QStringList FLocalList;
     std::unique_ptr<TIniFile> FServersIni;

@@ -15,6 +15,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
+#include <platform/relogio.h>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -49,6 +50,8 @@ class TstWhatsAppController : public QObject {
     std::unique_ptr<FbDatabase> m_db;
     std::unique_ptr<Hub> m_hub;
     QDateTime m_agora = QDateTime(QDate(2026, 12, 17), QTime(10, 30));
+    // The program's clock reads m_agora while the test runs, so a test can move the day.
+    Relogio::Fonte m_relogioAnterior = Relogio::define([this] { return m_agora; });
 
     void sql(const QString &texto, const QVariantList &valores = {})
     {
@@ -80,7 +83,7 @@ class TstWhatsAppController : public QObject {
 
     TControllerApiWhatsApp controle() const
     {
-        return TControllerApiWhatsApp(m_hub->api(), m_dir->filePath(QStringLiteral("log")), [this] { return m_agora; });
+        return TControllerApiWhatsApp(m_hub->api(), m_dir->filePath(QStringLiteral("log")));
     }
     TParametros parametros() const
     {
@@ -126,6 +129,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        Relogio::define(m_relogioAnterior);
         m_hub.reset();
         m_db.reset();
         m_dir.reset();
@@ -365,8 +369,7 @@ private slots:
         QFile bloqueio(m_dir->filePath(QStringLiteral("arquivo")));
         QVERIFY(bloqueio.open(QIODevice::WriteOnly));
         bloqueio.close();
-        TControllerApiWhatsApp c(m_hub->api(), m_dir->filePath(QStringLiteral("arquivo/log")),
-                                 [this] { return m_agora; });
+        TControllerApiWhatsApp c(m_hub->api(), m_dir->filePath(QStringLiteral("arquivo/log")));
         c.AddLog(QStringLiteral("x"));
         QVERIFY_THROWS_EXCEPTION(PdvError, c.SaveLog());
     }

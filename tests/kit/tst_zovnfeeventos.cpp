@@ -21,6 +21,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QDateTime>
+#include <platform/relogio.h>
 #include <QtTest/QTest>
 
 #include <functional>
@@ -52,6 +53,8 @@ class TstZovNFeEventos : public QObject {
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeeventos-XXXXXX")};
     std::unique_ptr<SefazStub> m_sefaz;
     QDateTime m_agora{QDate(2024, 5, 2), QTime(10, 11, 12)};
+    // The program's clock runs on from that moment for the whole test (the events' dates, the logs' names).
+    RelogioFixo m_relogio{m_agora};
 
     QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
     QString pastaLog() const { return p(QStringLiteral("log/")); }
@@ -71,7 +74,7 @@ class TstZovNFeEventos : public QObject {
 
     std::unique_ptr<TzovNFe> componente(const QStringList &extras = {})
     {
-        auto c = std::make_unique<TzovNFe>(CertificateStore(), [this] { return m_agora; });
+        auto c = std::make_unique<TzovNFe>();
         nfenotateste::configura(*c, *m_sefaz, m_dir.path(), QStringLiteral("SP"), extras);
         return c;
     }
@@ -146,7 +149,7 @@ private slots:
         QFETCH(QString, resta);
         TzovVirA gov;
         TzovVerUdidu u;
-        TzovNFeEventos e(gov, u, nullptr, {});
+        TzovNFeEventos e(gov, u, nullptr, QString());
         const QString b(brancos, QLatin1Char(' '));
         const QString xml =
             QStringLiteral("<Signature><SignatureValue>AB%1CD</SignatureValue><KeyInfo>X%1Y</KeyInfo></Signature>")

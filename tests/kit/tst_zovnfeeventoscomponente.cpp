@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QDateTime>
+#include <platform/relogio.h>
 #include <QtTest/QTest>
 
 namespace nfe {
@@ -35,6 +36,8 @@ class TstZovNFeEventosComponente : public QObject {
     std::unique_ptr<SefazStub> m_sefaz;
     std::unique_ptr<SmtpSink> m_sink;
     QDateTime m_agora{QDate(2024, 5, 2), QTime(10, 11, 12)};
+    // The program's clock runs on from that moment for the whole test (the events' dates, the logs' names).
+    RelogioFixo m_relogio{m_agora};
 
     QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
@@ -42,7 +45,7 @@ class TstZovNFeEventosComponente : public QObject {
 
     std::unique_ptr<TzovNFe> componente()
     {
-        auto c = std::make_unique<TzovNFe>(CertificateStore(), [this] { return m_agora; });
+        auto c = std::make_unique<TzovNFe>();
         nfenotateste::configura(
             *c, *m_sefaz, m_dir.path(), QStringLiteral("SP"),
             {QStringLiteral("[SVCRS]"), QStringLiteral("nfeRecepcaoEvento4=") + m_sefaz->url(QStringLiteral("svcrs")),

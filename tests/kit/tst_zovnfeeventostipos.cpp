@@ -20,6 +20,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QDateTime>
+#include <platform/relogio.h>
 #include <QtTest/QTest>
 
 namespace nfe {
@@ -56,6 +57,8 @@ class TstZovNFeEventosTipos : public QObject {
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/nfeeventostipos-XXXXXX")};
     std::unique_ptr<SefazStub> m_sefaz;
     QDateTime m_agora{QDate(2024, 5, 2), QTime(10, 11, 12)};
+    // The program's clock runs on from that moment for the whole test (the events' dates, the logs' names).
+    RelogioFixo m_relogio{m_agora};
 
     QString p(const QString &nome) const { return m_dir.path() + QLatin1Char('/') + nome; }
     QString dest() const { return p(QStringLiteral("xmldest/")); }
@@ -69,7 +72,7 @@ class TstZovNFeEventosTipos : public QObject {
 
     std::unique_ptr<TzovNFe> componente(const QString &uf = QStringLiteral("SP"))
     {
-        auto c = std::make_unique<TzovNFe>(CertificateStore(), [this] { return m_agora; });
+        auto c = std::make_unique<TzovNFe>();
         nfenotateste::configura(*c, *m_sefaz, m_dir.path(), uf,
                                 {QStringLiteral("nfeConsultaDFe=") + m_sefaz->url(QStringLiteral("dfe")),
                                  QStringLiteral("NFeDownloadNf=") + m_sefaz->url(QStringLiteral("download")),
