@@ -245,6 +245,8 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, formatada);
         QLocale::setDefault(QLocale(localidade));
+        // An empty date is now: hold the clock, or a slow run moves it past the expected second.
+        RelogioFixo parado(m_agora, true);
         auto c = componente();
         TzovNFeEventos &e = c->Eventos();
         QCOMPARE(TzovNFeEventos::ValidarDataHora(texto), !formatada.isEmpty());
