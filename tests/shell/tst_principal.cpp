@@ -7,6 +7,7 @@
 #include <cloud/threadavisos.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
+#include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
 #include <shell/carregapropriedades.h>
@@ -444,6 +445,32 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QCOMPARE(m_dm->mEsperaTefApiParaAbrirVenda, espera);
+    }
+
+    // A TEF API contract holds the sales back until the start-up has set up the TEF API wiring the
+    // frame was given; a frame without one leaves them waiting.
+    void inicioPreparaOTefApiDado_data()
+    {
+        QTest::addColumn<bool>("comTefApi");
+        QTest::newRow("com o TEF API") << true;
+        QTest::newRow("sem o TEF API") << false;
+    }
+    void inicioPreparaOTefApiDado()
+    {
+        QFETCH(bool, comTefApi);
+        escreveAuxiliar();
+        exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 4)"));
+        MessageRecorder rec;
+        TServicosSaldo saldo(*m_dm);
+        TTefApiPrograma tefApi(*m_dm);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), comTefApi ? &tefApi : nullptr);
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerTef"));
+        QVERIFY(timer);
+        QTRY_VERIFY(!timer->isActive());
+        QCOMPARE(m_dm->mEsperaTefApiParaAbrirVenda, !comTefApi);
     }
 
     void itemDeTelaPendenteAvisa()
