@@ -217,6 +217,7 @@ private:
     TFrmMovVenda *vendaAberta() const;
     // The signed-in user's levels, as the permission rules take them.
     UsuarioAtual usuario() const;
+    // The caption's version: the module's engine's, else the program's own.
     QString versaoMascarada() const;
 
     bool m_suporteRemoto = false;
