@@ -378,7 +378,7 @@ bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal)
 // --- screens ---
 
 TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFormZelto(aOwner, nullptr), m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(dm.WebService()))
+    : TFormZelto(aOwner, &dm, nullptr), m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(dm.WebService()))
 {
     m_rules = std::make_unique<TConCartaoPresenteRules>(dm, *m_nuvem);
     setObjectName(QStringLiteral("FrmConCartaoPresente"));

@@ -39,7 +39,7 @@ QLineEdit *campo_cx(QWidget *pai, const char *nome, int tamanho)
 } // namespace
 
 TFrmConChequeExpress::TFrmConChequeExpress(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos)
-    : TFrmRelatorio(aOwner, QString()), m_servicos(servicos)
+    : TFrmRelatorio(aOwner, &dm, QString()), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmConChequeExpress"));
     setWindowTitle(QStringLiteral("Consulta Check Express"));

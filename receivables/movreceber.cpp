@@ -158,7 +158,7 @@ bool TFrmMovReceber::BloqueiaDescontoRecebimento() const
 }
 
 TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, TFrmDM &dm, ServicosReceber &servicos, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
