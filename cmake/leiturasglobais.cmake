@@ -10,7 +10,7 @@ cmake_policy(VERSION 3.25)
 
 set(allowed_access 7)
 set(allowed_cloud 3)
-set(allowed_core 19)
+set(allowed_core 18)
 set(allowed_fiscal 129)
 set(allowed_framework 5)
 set(allowed_payment 2)

@@ -46,7 +46,7 @@ TFrmConChequeExpress::TFrmConChequeExpress(QWidget *aOwner, TFrmDM &dm, Servicos
     QString logon, senha;
     servicos.logonChequeExpress(logon, senha);
     m_rules = std::make_unique<TConChequeExpressRules>(dm.Conexao(), dm.QryPropriedade(), servicos.impressoraCheque(),
-                                                       TOpcoesCheque::Estacao().modelo, logon, senha);
+                                                       TOpcoesCheque::Estacao(dm.Sistema()).modelo, logon, senha);
     senha.fill(QLatin1Char(' '));
 
     QWidget *area = ClientArea();

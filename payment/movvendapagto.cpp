@@ -643,7 +643,8 @@ void TFrmMovVendaPagto::montaCredito(TMovVendaPagtoRules &rules, VendaEmCurso &v
     // The customer's credit and the cheque page.
     m_credito = std::make_unique<TMovVendaPagtoCreditoRules>(rules.Dm(), venda, rules, rules.Servicos());
     PnlCredito = new TPnlCreditoPagto(this, *m_credito);
-    PagCheque = new TPagChequePagto(this, rules.Dm(), venda, rules.Servicos(), TOpcoesCheque::Estacao());
+    PagCheque =
+        new TPagChequePagto(this, rules.Dm(), venda, rules.Servicos(), TOpcoesCheque::Estacao(rules.Dm().Sistema()));
     PagCheque->hide();
     connect(PnlCredito, &TPnlCreditoPagto::abatimentoAlterado, this, [this] {
         mostraDivide();
