@@ -9,14 +9,14 @@
 cmake_policy(VERSION 3.25)
 
 set(allowed_access 7)
-set(allowed_cloud 4)
-set(allowed_core 34)
+set(allowed_cloud 3)
+set(allowed_core 18)
 set(allowed_fiscal 129)
-set(allowed_framework 7)
+set(allowed_framework 5)
 set(allowed_payment 2)
 set(allowed_platform 0)
 # The trial programs' mains are compositions, as the program's own main is.
-set(allowed_programas 6)
+set(allowed_programas 4)
 set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)

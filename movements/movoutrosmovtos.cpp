@@ -144,7 +144,7 @@ QString CaptionOutrosMovtos(int MOV_MOT)
 }
 
 TFrmMovOutrosMovtos::TFrmMovOutrosMovtos(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     // The kind and the restriction shape the screen, before CriaTela hands them over again.
     SetParametroTela(parametro);

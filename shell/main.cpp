@@ -71,7 +71,7 @@ int executa(QApplication &app, bool &reiniciar)
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
     // The authorization gate's remote request names the branch of this module's settings row.
-    DialogosAutorizacaoPrograma dialogosAutorizacao(dm->QryPropriedade());
+    DialogosAutorizacaoPrograma dialogosAutorizacao(*dm);
     TAutorizacaoRules autorizacao(dialogosAutorizacao);
     Autorizacao *const gateAnterior = Autorizacao::setInstance(&autorizacao);
     const auto semGate = qScopeGuard([gateAnterior] { Autorizacao::setInstance(gateAnterior); });

@@ -86,9 +86,9 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
     // The issuer configuration reads the e-mail settings from it: without it every note says so.
-    TFrmDM::Factories().criaNfeConfigIni = [] {
-        if (!CriaNfeConfigIni())
-            qWarning("nfeConfig.ini não criado em %s", qUtf8Printable(TSistema::GetInstance()->GetPathDataSistema()));
+    TFrmDM::Factories().criaNfeConfigIni = [](const TSistema &sistema) {
+        if (!CriaNfeConfigIni(sistema))
+            qWarning("nfeConfig.ini não criado em %s", qUtf8Printable(sistema.GetPathDataSistema()));
     };
     TFrmDM::Factories().pdvPAF = [](const PafWriterSettings &s) -> std::shared_ptr<PafWriterComponent> {
         auto paf = std::make_shared<TPdvPAF>();

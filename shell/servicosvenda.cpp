@@ -247,7 +247,10 @@ QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, co
         .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 
-std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz() { return ConectaMatriz(m_dm.Conexao(), false); }
+std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz()
+{
+    return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false);
+}
 
 ChequePrinterPorts &ServicosVendaPrograma::impressoraCheque() { return chequePrinterPorts(); }
 
