@@ -296,7 +296,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     nota.produtoInativo = [&dm, &venda](int produto, QString *obs) {
         return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda);
     };
-    RegistraTelaNotaFiscal(nota);
+    RegistraTelaNotaFiscal(dm, nota);
     // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.
     RegistraTelasAnulacaoNota(dm, venda.cancelamentoCupom());
     RegistraTelaCCe(dm);
