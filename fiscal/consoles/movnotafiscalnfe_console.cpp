@@ -744,9 +744,9 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
 
 bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
 {
-    const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const TIniFile config(sistema().GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
     const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 0);
-    const TIniFile estacao(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
+    const TIniFile estacao(sistema().GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
     const QString impressora =
         estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"), QString())
             .trimmed();

@@ -246,6 +246,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     {
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &m_componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;
