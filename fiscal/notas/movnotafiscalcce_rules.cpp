@@ -145,8 +145,8 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
     CCeServicos s;
     s.componente = dynamic_cast<nfe::TzovNFe *>(dm.zovNFe());
     s.nfe = dm.NFe();
-    s.pastaXmlDestinatario = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario();
-    s.pastaDados = TSistema::GetInstance()->GetPathDataSistema();
+    s.pastaXmlDestinatario = dm.Sistema().GetPathDataSistemaXMLDestinatario();
+    s.pastaDados = dm.Sistema().GetPathDataSistema();
     s.configura = [&dm](int NFS_DOF, const QString &NFS_PTC) {
         if (!dynamic_cast<NfeComponent *>(dm.zovNFe()) || !dynamic_cast<NfeComponent *>(dm.zovNFCe()))
             PDV_SERVICO_AUSENTE("componente da NF-e");
