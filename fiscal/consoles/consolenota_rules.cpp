@@ -248,7 +248,7 @@ bool ConsoleNotaRules::verificaCertificado(NfeComponent *componente, int forma)
 bool ConsoleNotaRules::emailConfigurado() const
 {
     return m_comuns.email && m_comuns.acesso && m_comuns.consulta
-           && m_comuns.email->VerificaConfEmailINI(Propriedades(m_prop).texto(QStringLiteral("PRS_ESM")),
+           && m_comuns.email->VerificaConfEmailINI(sistema(), Propriedades(m_prop).texto(QStringLiteral("PRS_ESM")),
                                                    *m_comuns.acesso, *m_comuns.consulta);
 }
 

@@ -1005,7 +1005,7 @@ bool TMovNotaFiscalNFCeConsole::EnviaEmailNFCe()
     if (!m_servicos.componente)
         PDV_SERVICO_AUSENTE("componente da NFC-e");
     return TEmailNfe::EnviaEmailNFCe(
-        m_db, m_prop, *m_servicos.componente, texto("NFS_COD").toInt(), [this](const QString &t) { MostraStatus(t); },
+        m_db, m_prop, sistema(), *m_servicos.componente, texto("NFS_COD").toInt(), [this](const QString &t) { MostraStatus(t); },
         true);
 }
 

@@ -735,7 +735,7 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
     if (emailConfigurado()) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         if (!TEmailNfe::EnviaEmail(
-                m_db, m_prop, c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
+                m_db, m_prop, sistema(), c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
             m_tagBotao = 8;
     }
     TEnvioXmlCloud(m_db, m_comuns.pastasXml).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),

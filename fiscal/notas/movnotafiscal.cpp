@@ -2478,9 +2478,9 @@ void TFrmMovNotaFiscal::BtnImprimeClick()
             dados.Origem = QStringLiteral("N");
             QStringList achados;
             if (modelo == QLatin1String("55"))
-                VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), dados, achados);
+                VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), dados, achados);
             else
-                VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), dados, achados);
+                VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), dados, achados);
             if (!achados.isEmpty()) {
                 // The findings go into the NF-e screen as their holder; nothing is issued.
                 TParametro p;
@@ -2582,7 +2582,7 @@ void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
         else if (status == QLatin1String("7"))
             cloud.SetXML(TEnvioXmlCloud::TStatus::stsDenegada, nfs, ambiente);
         if (!m_dm.Email()
-            || !m_dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
+            || !m_dm.Email()->VerificaConfEmailINI(m_dm.Sistema(), prop.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
                                                      m_dm.QryPesGeral())) {
             cursor.fim();
             Messages::information(QStringLiteral("Nenhum e-mail configurado, favor verificar!"));
@@ -2603,11 +2603,11 @@ void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
             FbDatabase &db = m_dm.Conexao();
             const TClientDataSet &p = m_dm.QryPropriedade();
             if (modelo == QLatin1String("55"))
-                status == QLatin1String("3") ? TEmailNfe::EnviaEmail(db, p, *c, nfs, progresso, true)
-                                             : TEmailNfe::EnviaEmailCanc(db, p, *c, nfs, progresso, true);
+                status == QLatin1String("3") ? TEmailNfe::EnviaEmail(db, p, m_dm.Sistema(), *c, nfs, progresso, true)
+                                             : TEmailNfe::EnviaEmailCanc(db, p, m_dm.Sistema(), *c, nfs, progresso, true);
             else
-                status == QLatin1String("3") ? TEmailNfe::EnviaEmailNFCe(db, p, *c, nfs, progresso, true)
-                                             : TEmailNfe::EnviaEmailNFCeCanc(db, p, *c, nfs, progresso, true);
+                status == QLatin1String("3") ? TEmailNfe::EnviaEmailNFCe(db, p, m_dm.Sistema(), *c, nfs, progresso, true)
+                                             : TEmailNfe::EnviaEmailNFCeCanc(db, p, m_dm.Sistema(), *c, nfs, progresso, true);
         }
     } catch (const PdvError &) {
         cursor.fim();
@@ -2626,7 +2626,7 @@ void TFrmMovNotaFiscal::MenEnviaCCePorEmailClick()
         TEnvioXmlCloud(m_dm)
             .SetXML(TEnvioXmlCloud::TStatus::stsCCE, nfs, prop.inteiro(QStringLiteral("PRS_AAMB")));
         if (!m_dm.Email()
-            || !m_dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
+            || !m_dm.Email()->VerificaConfEmailINI(m_dm.Sistema(), prop.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
                                                      m_dm.QryPesGeral())) {
             cursor.fim();
             Messages::information(QStringLiteral("Nenhum e-mail configurado, favor verificar!"));
@@ -2638,7 +2638,7 @@ void TFrmMovNotaFiscal::MenEnviaCCePorEmailClick()
             PDV_SERVICO_AUSENTE("componente da NF-e");
         PnlEmail->setVisible(true);
         TEmailNfe::EnviaEmailCCE(
-            m_dm.Conexao(), m_dm.QryPropriedade(), *c, nfs,
+            m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), *c, nfs,
             [this](const QString &t) {
                 LblEmail->setText(t);
                 QApplication::processEvents();

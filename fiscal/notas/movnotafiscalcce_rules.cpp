@@ -184,10 +184,10 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
         auto *c = dynamic_cast<NfeComponent *>(dm.zovNFe());
         if (!c)
             PDV_SERVICO_AUSENTE("componente da NF-e");
-        if (!dm.Email()->VerificaConfEmailINI(Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_ESM")),
+        if (!dm.Email()->VerificaConfEmailINI(dm.Sistema(), Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_ESM")),
                                               dm.QryAcesso(), dm.QryPesGeral()))
             return;
-        TEmailNfe::EnviaEmailCCE(dm.Conexao(), dm.QryPropriedade(), *c, NFS_COD, status, false);
+        TEmailNfe::EnviaEmailCCE(dm.Conexao(), dm.QryPropriedade(), dm.Sistema(), *c, NFS_COD, status, false);
     };
     return s;
 }

@@ -203,7 +203,7 @@ TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM 
     m_regras->EmailConfigurado = [this] {
         const Propriedades p(m_dm.QryPropriedade());
         return m_dm.Email()
-               && m_dm.Email()->VerificaConfEmailINI(p.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
+               && m_dm.Email()->VerificaConfEmailINI(m_dm.Sistema(), p.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
                                                      m_dm.QryPesGeral());
     };
     m_regras->SetComponentes(dynamic_cast<NfeComponent *>(dm.zovNFe()), dynamic_cast<NfeComponent *>(dm.zovNFCe()));
