@@ -321,7 +321,7 @@ bool TFrmEcfVendasPeriodo::Sintegra()
         r.kind = MessageKind::Error;
         r.text = QStringLiteral("Diretório Inválido!");
         r.buttons = MessageButtons::OkCancel;
-        if (Messages::instance().show(r) != MessageReply::Ok)
+        if (Messages::show(r) != MessageReply::Ok)
             return false;
     }
     SintegraFilial filial;
@@ -388,7 +388,7 @@ bool TFrmEcfVendasPeriodo::Sped()
         r.kind = MessageKind::Error;
         r.text = QStringLiteral("Pasta Inválida!");
         r.buttons = MessageButtons::OkCancel;
-        if (Messages::instance().show(r) != MessageReply::Ok)
+        if (Messages::show(r) != MessageReply::Ok)
             return false;
     }
     GravaProdutos();

@@ -194,7 +194,7 @@ void TFrmRelSintegra::Sintegra()
         r.kind = MessageKind::Error;
         r.text = QStringLiteral("Diretório Inválido!");
         r.buttons = MessageButtons::OkCancel;
-        if (Messages::instance().show(r) != MessageReply::Ok)
+        if (Messages::show(r) != MessageReply::Ok)
             return;
     }
     ParametrosSintegra p;
