@@ -688,7 +688,7 @@ void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
     if (const std::optional<QString> nota = m_regras->NotaDoMovimento(MOV_COD)) {
         CarregaNFeAplicativoProprio(m_dm, *nota, QStringLiteral("5"));
     } else {
-        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, db);
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, m_dm);
         dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
         const int tipo = DBCTipoColaborador->findText(MOV_TPC);
         dialogo.CBTipo->setCurrentIndex(tipo >= 0 ? tipo : 0);

@@ -216,7 +216,7 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_estacao->setInfFilial(dm.pInfFilial());
 
     m_renovacao = std::make_unique<RenovacaoPrograma>(dm.Sistema());
-    m_md5 = std::make_unique<PafMd5List>(*m_renovacao);
+    m_md5 = std::make_unique<PafMd5List>(*m_renovacao, dm.Sistema());
     m_md5->setEcf(&ecf);
     m_md5->setEad(dynamic_cast<TPdvEAD *>(dm.PdvEAD()));
 

@@ -281,9 +281,9 @@ int ServicosVendaPrograma::verificaCamposNota(const QString &modelo, const TVeri
     QStringList achados;
     const bool nfce = modelo.trimmed() == QLatin1String("65");
     if (nfce)
-        VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+        VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), d, achados);
     else
-        VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+        VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), d, achados);
     if (achados.isEmpty())
         return 0;
     if (nfce) {
@@ -337,7 +337,7 @@ int ServicosVendaPrograma::verificaCamposNFe(const TVerificaNFeDav &dados)
     for (int produto : dados.produtos)
         d.mPRO_COD << QString::number(produto);
     QStringList achados;
-    VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+    VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), d, achados);
     if (tela)
         for (const QString &l : achados)
             tela->AdicionaOcorrencia(l);
