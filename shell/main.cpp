@@ -102,13 +102,14 @@ int executa(QApplication &app, bool &reiniciar)
     // starts them), so the start screen and the frame do not share the processor with a whole
     // read of every file.
 
+    AcessoServicosPrograma servicosAcesso(dm->Sistema());
     {
-        TFrmAcesso acesso(*dm, 1);
+        TFrmAcesso acesso(*dm, 1, nullptr, servicosAcesso);
         if (Messages::execModal(&acesso) != QDialog::Accepted)
             return 0;
     }
 
-    TFrmAcesso splash(*dm, 0);
+    TFrmAcesso splash(*dm, 0, nullptr, servicosAcesso);
     splash.show();
     splash.repaint();
     QApplication::processEvents();

@@ -750,7 +750,7 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
 {
     int resultado = QDialog::Rejected;
     {
-        TFrmCadPropriedade tela(this);
+        TFrmCadPropriedade tela(this, *FrmDM, m_fiscais.estacao());
         resultado = Messages::execModal(&tela);
     }
     if (resultado == QDialog::Accepted) {

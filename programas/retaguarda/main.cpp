@@ -100,8 +100,9 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
+    const TSistema &sistema = *TSistema::GetInstance();
     if (banco.isEmpty())
-        banco = TAcessoRules::bancoPadrao();
+        banco = TAcessoRules::bancoPadrao(sistema.GetPathDataSistema());
     if (!banco.contains(QLatin1Char(':')) && !QFileInfo::exists(banco)) {
         err << "Banco não encontrado: " << banco
             << "\nO banco é criado pelo programa na primeira entrada (\"OK\" na tela inicial)." << Qt::endl;
@@ -113,7 +114,7 @@ int main(int argc, char *argv[])
         FbDatabase db;
         FbConnectParams p;
         p.database = banco;
-        p.password = TSistema::GetInstance()->SenhaSYSDBA();
+        p.password = sistema.SenhaSYSDBA();
         // As the till attaches: the server's own password only after a refused login.
         db.attachTrying(p, {installationCredential(InstallationCredential::SysdbaPasswordServer)});
         RetaguardaEmulator retaguarda(db);

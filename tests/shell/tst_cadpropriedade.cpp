@@ -3,8 +3,10 @@
 #include <shell/cadpropriedade.h>
 #include <shell/cadpropriedade_rules.h>
 
+#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <tests/support/conflitoinjetado.h>
 #include <tests/support/messagerecorder.h>
@@ -24,6 +26,8 @@ class TstCadPropriedade : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_ini;
     QByteArray m_original;
+    std::unique_ptr<TFrmDM> m_dm;
+    std::unique_ptr<EcfStation> m_estacao;
 
     QByteArray conteudo() const
     {
@@ -43,8 +47,16 @@ private slots:
         QFile f(m_ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_original);
+        f.close();
+        m_dm = std::make_unique<TFrmDM>();
+        m_estacao = std::make_unique<EcfStation>(*m_dm->ECF(), m_ini);
     }
-    void cleanup() { setChequePrinterPorts(nullptr); }
+    void cleanup()
+    {
+        setChequePrinterPorts(nullptr);
+        m_estacao.reset();
+        m_dm.reset();
+    }
 
     void cancelaOuFecha_data()
     {
@@ -59,7 +71,7 @@ private slots:
         QFETCH(bool, intocado);
         MessageRecorder rec;
         rec.queueReply(MessageReply::Yes);
-        TFrmCadPropriedade tela(nullptr, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        TFrmCadPropriedade tela(nullptr, *m_dm, *m_estacao, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
         auto *dinheiro = tela.findChild<QLineEdit *>(QStringLiteral("EdtDinheiroECF"));
         QVERIFY(dinheiro);
         QCOMPARE(dinheiro->text(), QStringLiteral("DINHEIRO"));
@@ -101,7 +113,7 @@ private slots:
         ChequePrinterEmulator cheque(atendida);
         setChequePrinterPorts(&cheque);
         MessageRecorder rec;
-        TFrmCadPropriedade tela(nullptr, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        TFrmCadPropriedade tela(nullptr, *m_dm, *m_estacao, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
         tela.findChild<QPushButton *>(QStringLiteral("BtnLocImpressora"))->click();
         QStringList abertas;
         for (const QString &c : cheque.chamadas())
