@@ -1634,7 +1634,7 @@ void TFrmPrincipalPAF::BotaoMenuClick(const QString &tile)
 void TFrmPrincipalPAF::abreEditorMenu()
 {
     {
-        TFrmFerMenu editor(*this, this);
+        TFrmFerMenu editor(*this, *FrmDM, this);
         try {
             Messages::execModal(&editor);
         } catch (const std::exception &) {

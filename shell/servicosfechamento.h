@@ -11,6 +11,7 @@ class EcfStation;
 class TefEstacao;
 class TPosMFe;
 class PafAuxiliaryFile;
+class Autorizacao;
 class TFrmDM;
 class TServicosSaldo;
 class NfceEmissaoServicos;
@@ -25,8 +26,9 @@ class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
     // The station prints the linked coupon after a sale; without one it is left out and logged.
     // `cancelamento`: the outside services the coupon cancel of a failed close reverses.
-    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, CouponCancelServices &cancelamento,
-                       EcfStation *estacao = nullptr);
+    // `autorizacao`: the program's gate, asked on the module's connection.
+    ServicosFechamento(TFrmDM &dm, Autorizacao &autorizacao, PafAuxiliaryFile &arquivoAuxiliar,
+                       CouponCancelServices &cancelamento, EcfStation *estacao = nullptr);
     ~ServicosFechamento() override;
 
     bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
@@ -69,6 +71,7 @@ public:
 
 private:
     TFrmDM &m_dm;
+    Autorizacao &m_autorizacao;
     CouponCancelServices &m_cancelamento;
     // The cashier is told once a run that the coupons go out without the approximate taxes.
     bool m_avisouTributos = false;

@@ -3,6 +3,7 @@
 // wiring. Each built screen opens through its menu item as a cashier would open it, each pending
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <cloud/servidorftp.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/servicossaldo.h>
@@ -441,7 +442,7 @@ private slots:
 
         // As shell/main.cpp: factories, module, fiscal services, the screens' wiring.
         TFrmDM::Factories() = TFrmDMFactories();
-        InstalaFabricas();
+        InstalaFabricas(*TSistema::GetInstance());
         m_dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
@@ -454,10 +455,10 @@ private slots:
         // The day's till takes the day's movements.
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
-        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, *m_fiscais);
-        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), CouponCancelServices::ausentes(),
+        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, Autorizacao::instance(), *m_fiscais);
+        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, Autorizacao::instance(), m_fiscais->arquivoAuxiliar(), CouponCancelServices::ausentes(),
                                                             &m_fiscais->estacao());
-        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, CouponCancelServices::ausentes());
+        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, Autorizacao::instance(), CouponCancelServices::ausentes());
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
