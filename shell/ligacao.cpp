@@ -227,7 +227,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaImpressao(impressao);
     // The consignment stock's print options are a printing dialog of their own.
     RegistraTelaConEstoqueConsignado(impressao);
-    RegistraTelaTrocaSenha();
+    RegistraTelaTrocaSenha(dm);
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
     RegistraTelaFerAtualizaListaNegra(dm);

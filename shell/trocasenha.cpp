@@ -22,15 +22,10 @@ QLineEdit *senhaEdit(QWidget *pai, const char *nome, int tamanho)
     return e;
 }
 
-FbTransaction &transacaoDe(FbTransaction *t)
-{
-    return t ? *t : FrmDM->writeTransaction();
-}
-
 } // namespace
 
-TFrmTrocaSenha::TFrmTrocaSenha(QWidget *aOwner, FbTransaction *transacao)
-    : TFrmRelatorio(aOwner), m_rules(transacaoDe(transacao))
+TFrmTrocaSenha::TFrmTrocaSenha(QWidget *aOwner, TFrmDM &dm)
+    : TFrmRelatorio(aOwner, &dm), m_rules(dm.writeTransaction())
 {
     setObjectName(QStringLiteral("FrmTrocaSenha"));
     setWindowTitle(QStringLiteral("Troca de senha"));
@@ -107,8 +102,8 @@ void TFrmTrocaSenha::BtnGravaClick()
         foca(r.foco);
 }
 
-void RegistraTelaTrocaSenha()
+void RegistraTelaTrocaSenha(TFrmDM &dm)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
-                                  [](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner); });
+                                  [&dm](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner, dm); });
 }
