@@ -306,6 +306,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     tefApi.reset();
     tefApi = std::make_unique<TTefApiPrograma>(dm);
     tefApi->RegistraTela();
+    fechamento.DefineTefApi(tefApi.get());
     // The classic TEF client's handlers and "TEF - funções administrativas".
     static std::unique_ptr<TTefPrograma> tef;
     tef.reset();

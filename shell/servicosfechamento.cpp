@@ -267,8 +267,8 @@ void ServicosFechamento::AbreNotaEletronica(const QString &modelo, const QString
 
 void ServicosFechamento::ImprimeComprovanteTefApi(const QStringList &comprovante)
 {
-    if (TTefApiPrograma *tef = TTefApiPrograma::Instancia())
-        return tef->ImprimeComprovante(comprovante);
+    if (m_tefApi)
+        return m_tefApi->ImprimeComprovante(comprovante);
     qWarning().noquote() << "Venda: comprovante do TEF API sem o cliente do programa; não impresso.";
 }
 

@@ -12,6 +12,7 @@ class TefEstacao;
 class TPosMFe;
 class PafAuxiliaryFile;
 class Autorizacao;
+class TTefApiPrograma;
 class TFrmDM;
 class TServicosSaldo;
 class NfceEmissaoServicos;
@@ -59,6 +60,8 @@ public:
     void DefineEmissaoNFCe(NfceEmissaoServicos *emissao) { m_emissaoNFCe = emissao; }
     // The gift card and cashback of the program (none until main hands them over).
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
+    // The TEF API wiring whose printer takes its receipts, once the composition made it.
+    void DefineTefApi(TTefApiPrograma *tefApi) { m_tefApi = tefApi; }
     ServicoSaldoVenda *CartaoPresente() override;
     ServicoSaldoVenda *Cashback() override;
     // The station's cards: the classic client's, the TEF API's and the POS payments through the
@@ -80,5 +83,6 @@ private:
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;
     TServicosSaldo *m_saldo = nullptr;
+    TTefApiPrograma *m_tefApi = nullptr;
     NfceEmissaoServicos *m_emissaoNFCe = nullptr;
 };
