@@ -53,9 +53,15 @@ AtualizacaoService *atualizacaoService() { return g_atualizacao; }
 
 AcessoServicos::~AcessoServicos() = default;
 
-AtualizacaoService *AcessoServicosPrograma::atualizacao() { return atualizacaoService(); }
+AtualizacaoService *AcessoServicosPrograma::atualizacao()
+{
+    return atualizacaoService();
+}
 
-bool AcessoServicosPrograma::pedeSenhaSuporte(const QString &titulo) { return pedeSenhaSuporteInput(titulo); }
+bool AcessoServicosPrograma::pedeSenhaSuporte(const QString &titulo)
+{
+    return pedeSenhaSuporteInput(titulo);
+}
 
 bool AcessoServicosPrograma::downloadBase(const QString &versao, const QString &programa)
 {
@@ -68,7 +74,10 @@ bool AcessoServicosPrograma::executa(const QString &programa, const QStringList 
     return PlatformProcesses::startDetached(programa, argumentos) != 0;
 }
 
-QString AcessoServicosPrograma::contrato() { return contratoInstalacao(); }
+QString AcessoServicosPrograma::contrato()
+{
+    return contratoInstalacao();
+}
 
 TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos &servicos)
     : m_dm(dm), m_servicos(servicos), m_cdsConexao(std::make_unique<TClientDataSet>())
@@ -83,11 +92,26 @@ TAcessoRules::~TAcessoRules()
         m_preparo.wait();
 }
 
-QString TAcessoRules::pastaDados() const { return m_dm.Sistema().GetPathDataSistema(); }
-QString TAcessoRules::arquivoConexao() const { return pastaDados() + QStringLiteral("Conexao.ini"); }
-QString TAcessoRules::arquivoConexaoLegado() const { return pastaDados() + QStringLiteral("CONEXAOPDV.INI"); }
-QString TAcessoRules::arquivoEstacao() const { return pastaDados() + QStringLiteral("ViduRID_PAF_ECF.ini"); }
-QString TAcessoRules::bancoPadrao(const QString &pastaDados) { return pastaDados + QStringLiteral("ViduRID.fdb"); }
+QString TAcessoRules::pastaDados() const
+{
+    return m_dm.Sistema().GetPathDataSistema();
+}
+QString TAcessoRules::arquivoConexao() const
+{
+    return pastaDados() + QStringLiteral("Conexao.ini");
+}
+QString TAcessoRules::arquivoConexaoLegado() const
+{
+    return pastaDados() + QStringLiteral("CONEXAOPDV.INI");
+}
+QString TAcessoRules::arquivoEstacao() const
+{
+    return pastaDados() + QStringLiteral("ViduRID_PAF_ECF.ini");
+}
+QString TAcessoRules::bancoPadrao(const QString &pastaDados)
+{
+    return pastaDados + QStringLiteral("ViduRID.fdb");
+}
 
 // --- the connection list -----------------------------------------------------------------
 

@@ -87,9 +87,9 @@ public:
     TAcessoRules &operator=(const TAcessoRules &) = delete;
 
     // --- files of the data folder of the module's system ---
-    QString arquivoConexao() const;        // "Conexao.ini"
-    QString arquivoConexaoLegado() const;  // "CONEXAOPDV.INI"
-    QString arquivoEstacao() const;        // "ViduRID_PAF_ECF.ini"
+    QString arquivoConexao() const; // "Conexao.ini"
+    QString arquivoConexaoLegado() const; // "CONEXAOPDV.INI"
+    QString arquivoEstacao() const; // "ViduRID_PAF_ECF.ini"
     QString bancoPadrao() const { return bancoPadrao(pastaDados()); }
     // "ViduRID.fdb" in the data folder given (the back office's program has no module).
     static QString bancoPadrao(const QString &pastaDados);

@@ -1,10 +1,10 @@
 #include "cadpropriedade.h"
 
+#include <platform/pdverror.h>
 #include <shell/cadpropriedade_rules.h>
 #include <shell/carregapropriedades.h>
 #include <shell/configuraserial.h>
 #include <shell/inicializacao.h>
-#include <platform/pdverror.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -49,8 +49,12 @@ struct TFrmCadPropriedade::Vinculo {
 
 TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, TFrmDM &dm, EcfStation &estacao, const QString &iniEstacao,
                                        const QString &iniCheckExpress)
-    : QDialog(parent), m_dm(dm), m_estacao(estacao), m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
-      m_iniCheckExpress(iniCheckExpress), m_vinculos(new std::vector<Vinculo>)
+    : QDialog(parent),
+      m_dm(dm),
+      m_estacao(estacao),
+      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
+      m_iniCheckExpress(iniCheckExpress),
+      m_vinculos(new std::vector<Vinculo>)
 {
     if (m_iniCheckExpress.isEmpty())
         m_iniCheckExpress = QFileInfo(m_iniEstacao).absolutePath() + QStringLiteral("/CheckExpress.ini");

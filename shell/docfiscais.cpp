@@ -61,16 +61,28 @@ DocFiscaisAmbientePrograma::DocFiscaisAmbientePrograma(const TSistema &sistema)
 
 DocFiscaisAmbientePrograma::~DocFiscaisAmbientePrograma() = default;
 
-QString DocFiscaisAmbientePrograma::pastaKit() { return m_sistema.GetPathSistema(); }
-QString DocFiscaisAmbientePrograma::pastaDados() { return m_sistema.GetPathData(); }
-QString DocFiscaisAmbientePrograma::md5Esperado(int tipo) { return md5DoBuild(tipo); }
+QString DocFiscaisAmbientePrograma::pastaKit()
+{
+    return m_sistema.GetPathSistema();
+}
+QString DocFiscaisAmbientePrograma::pastaDados()
+{
+    return m_sistema.GetPathData();
+}
+QString DocFiscaisAmbientePrograma::md5Esperado(int tipo)
+{
+    return md5DoBuild(tipo);
+}
 
 bool DocFiscaisAmbientePrograma::download(const QString &instalador)
 {
     return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), instalador, QString(), QString());
 }
 
-KitProcessos &DocFiscaisAmbientePrograma::processos() { return *m_processos; }
+KitProcessos &DocFiscaisAmbientePrograma::processos()
+{
+    return *m_processos;
+}
 
 TDocFiscais::TDocFiscais(const TSistema &sistema, DocFiscaisAmbiente &ambiente)
     : m_sistema(sistema), m_ambiente(ambiente)

@@ -135,8 +135,7 @@ int main(int argc, char *argv[])
             err << erro << Qt::endl;
             return 1;
         }
-        err << "Senha de suporte gravada em " << sistema.GetPathDataSistema() << "Credenciais.ini"
-            << Qt::endl;
+        err << "Senha de suporte gravada em " << sistema.GetPathDataSistema() << "Credenciais.ini" << Qt::endl;
     }
 
     const QString arquivo = PafAuxiliaryFile::caminhoPadrao();

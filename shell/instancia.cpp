@@ -69,7 +69,8 @@ void AvisaCopiaEmExecucao(const QString &nomeAplicacao, int milissegundos)
 
 TInstaciaSistema::TInstaciaSistema(const TSistema &sistema, const QString &nomeAplicacao, const QString &pasta,
                                    QObject *parent)
-    : QObject(parent), m_sistema(sistema),
+    : QObject(parent),
+      m_sistema(sistema),
       m_nomeAplicacao(nomeAplicacao.isEmpty() ? sistema.GetNomeSistema() : nomeAplicacao),
       m_pasta(pasta.isEmpty() ? pastaPadrao() : pasta)
 {
@@ -96,7 +97,10 @@ QString TInstaciaSistema::nomeServidor() const
     return QDir(m_pasta).filePath(nomeArquivo(m_nomeAplicacao) + QStringLiteral(".sock"));
 }
 
-bool TInstaciaSistema::multiTela() const { return m_sistema.MultiTela(); }
+bool TInstaciaSistema::multiTela() const
+{
+    return m_sistema.MultiTela();
+}
 
 bool TInstaciaSistema::Validacao()
 {

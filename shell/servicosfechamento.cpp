@@ -59,7 +59,11 @@ void semServico(const char *passo, int movimento)
 
 ServicosFechamento::ServicosFechamento(TFrmDM &dm, Autorizacao &autorizacao, PafAuxiliaryFile &arquivoAuxiliar,
                                        CouponCancelServices &cancelamento, EcfStation *estacao)
-    : m_dm(dm), m_autorizacao(autorizacao), m_cancelamento(cancelamento), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
+    : m_dm(dm),
+      m_autorizacao(autorizacao),
+      m_cancelamento(cancelamento),
+      m_arquivoAuxiliar(arquivoAuxiliar),
+      m_estacao(estacao)
 {
 }
 

@@ -97,7 +97,9 @@ void ServicosFiscais::instalaFabricas(const TSistema &sistema)
     TFrmDM::Factories().pdvBlocoX = [](const BlocoXSettings &) -> std::shared_ptr<BlocoXComponent> {
         return std::make_shared<TPdvBlocoX>();
     };
-    TFrmDM::Factories().certificado = [&sistema] { return std::make_shared<TCertificado>(sistema.GetPathDataSistema()); };
+    TFrmDM::Factories().certificado = [&sistema] {
+        return std::make_shared<TCertificado>(sistema.GetPathDataSistema());
+    };
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
     // The table version the maker's cloud names; without an answer the newest table installed in
     // the IBPT folder serves.
@@ -121,7 +123,8 @@ void ServicosFiscais::instalaFabricas(const TSistema &sistema)
     // The NF-e component: the recipient files, the situation query and the DANFE's PDF of the
     // fiscal e-mail.
     auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
-    TFrmDM::Factories().zovNFe = [componenteNFe, &sistema](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
+    TFrmDM::Factories().zovNFe = [componenteNFe,
+                                  &sistema](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
         auto c = nfe::CriaComponenteNFe(design, sistema);
         // Its own server lists come from the installation's address, as the NFC-e's do.
         c->EnderecoServidores = configuracaoInstalacao(QStringLiteral("NFE_SERVER_LISTS_ADDRESS")).trimmed();
@@ -153,7 +156,8 @@ void ServicosFiscais::instalaFabricas(const TSistema &sistema)
     };
     // The data module makes the component first, then its datasets, which the component configures.
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
-    TFrmDM::Factories().zovNFCe = [componenteNFCe, &sistema](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
+    TFrmDM::Factories().zovNFCe = [componenteNFCe,
+                                   &sistema](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
         auto c = nfce::CriaComponenteNFCe(design, sistema);
         // Where the server lists come from, the local updater and the mail server's CA are the
         // installation's; a station's own "nfceConfig.ini" beside the program is read first, and the

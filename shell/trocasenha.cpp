@@ -24,8 +24,7 @@ QLineEdit *senhaEdit(QWidget *pai, const char *nome, int tamanho)
 
 } // namespace
 
-TFrmTrocaSenha::TFrmTrocaSenha(QWidget *aOwner, TFrmDM &dm)
-    : TFrmRelatorio(aOwner, &dm), m_rules(dm.writeTransaction())
+TFrmTrocaSenha::TFrmTrocaSenha(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner, &dm), m_rules(dm.writeTransaction())
 {
     setObjectName(QStringLiteral("FrmTrocaSenha"));
     setWindowTitle(QStringLiteral("Troca de senha"));
@@ -104,6 +103,7 @@ void TFrmTrocaSenha::BtnGravaClick()
 
 void RegistraTelaTrocaSenha(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
-                                  [&dm](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner, dm); });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
+        [&dm](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner, dm); });
 }

@@ -24,7 +24,8 @@ QLineEdit *senhaEdit(QWidget *pai, const char *nome)
 } // namespace
 
 TFrmTrocaSenhaGerente::TFrmTrocaSenhaGerente(QWidget *aOwner, TFrmDM &dm)
-    : TFrmRelatorio(aOwner, &dm), m_rules(dm.writeTransaction(), dm.QryPropriedade(), [&dm] { dm.CarregaPropriedades(); })
+    : TFrmRelatorio(aOwner, &dm),
+      m_rules(dm.writeTransaction(), dm.QryPropriedade(), [&dm] { dm.CarregaPropriedades(); })
 {
     monta();
 }

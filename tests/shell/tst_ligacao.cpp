@@ -456,9 +456,11 @@ private slots:
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
         m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, Autorizacao::instance(), *m_fiscais);
-        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, Autorizacao::instance(), m_fiscais->arquivoAuxiliar(), CouponCancelServices::ausentes(),
-                                                            &m_fiscais->estacao());
-        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, Autorizacao::instance(), CouponCancelServices::ausentes());
+        m_fechamento =
+            std::make_unique<ServicosFechamento>(*m_dm, Autorizacao::instance(), m_fiscais->arquivoAuxiliar(),
+                                                 CouponCancelServices::ausentes(), &m_fiscais->estacao());
+        m_pesVenda =
+            std::make_unique<ServicosPesVenda>(*m_dm, Autorizacao::instance(), CouponCancelServices::ausentes());
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
