@@ -49,13 +49,8 @@ QString md5DoBuild(int tipo)
 
 DocFiscaisAmbiente::~DocFiscaisAmbiente() = default;
 
-class DocFiscaisAmbientePrograma::Processos : public PlatformKitProcessos {
-public:
-    using PlatformKitProcessos::PlatformKitProcessos;
-};
-
 DocFiscaisAmbientePrograma::DocFiscaisAmbientePrograma(const TSistema &sistema)
-    : m_sistema(sistema), m_processos(std::make_unique<Processos>(sistema))
+    : m_sistema(sistema), m_processos(std::make_unique<PlatformKitProcessos>(sistema))
 {
 }
 
@@ -129,14 +124,13 @@ std::optional<bool> TDocFiscais::valida(const KitFiscal &kit)
     if (esperado.isEmpty())
         return std::nullopt;
 
-    const TSistema *s = &m_sistema;
     const QString biblioteca = m_ambiente.pastaKit() + kit.biblioteca;
-    const QString md5 = QFileInfo::exists(biblioteca) ? s->MD5(biblioteca, 0) : QString();
+    const QString md5 = QFileInfo::exists(biblioteca) ? m_sistema.MD5(biblioteca, 0) : QString();
     if (!md5.isEmpty() && md5 == esperado)
         return std::nullopt;
 
     const QString instalador = m_ambiente.pastaDados() + kit.instalador;
-    if (!QFileInfo::exists(instalador) || s->tamanhoArquivo(instalador) == 0) {
+    if (!QFileInfo::exists(instalador) || m_sistema.tamanhoArquivo(instalador) == 0) {
         if (!m_ambiente.download(kit.instalador)) {
             Messages::error(QStringLiteral("Arquivo ") + kit.instalador +
                             QStringLiteral(" corrompido, favor baixar novamente!"));

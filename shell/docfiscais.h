@@ -60,9 +60,8 @@ public:
     KitProcessos &processos() override;
 
 private:
-    class Processos;
     const TSistema &m_sistema;
-    std::unique_ptr<Processos> m_processos;
+    std::unique_ptr<KitProcessos> m_processos;
 };
 
 // TDocFiscais: run once by the program's entry with the kinds 1 and 2. It only reads the kit
