@@ -3,6 +3,7 @@
 #include <shell/cadpropriedade.h>
 #include <shell/cadpropriedade_rules.h>
 
+#include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
@@ -14,11 +15,14 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
 
 class TstCadPropriedade : public QObject {
     Q_OBJECT
@@ -89,6 +93,34 @@ private slots:
                      QStringLiteral("ESPECIE"));
         if (cancela)
             QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja cancelar?")});
+    }
+
+    // The screen shows the module it is given: the manager's tab, the support user's Bloco X
+    // controls and the values of its settings row.
+    void usuarioEPropriedadesDoModulo_data()
+    {
+        QTest::addColumn<bool>("gerente");
+        QTest::addColumn<bool>("suporte");
+        QTest::newRow("caixa") << false << false;
+        QTest::newRow("gerente") << true << false;
+        QTest::newRow("suporte") << false << true;
+    }
+    void usuarioEPropriedadesDoModulo()
+    {
+        QFETCH(bool, gerente);
+        QFETCH(bool, suporte);
+        m_dm->pUsuariogerente = gerente;
+        m_dm->pUsuarioZelto = suporte;
+        TClientDataSet &prop = m_dm->QryPropriedade();
+        prop.AddField(QStringLiteral("PRS_ILV"), ftString, 10);
+        prop.AddField(QStringLiteral("PRS_NVD"), ftInteger);
+        prop.CreateDataSet();
+        prop.AppendRecord({QStringLiteral("12"), 3});
+        TFrmCadPropriedade tela(nullptr, *m_dm, *m_estacao, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        QCOMPARE(tela.findChild<QTabWidget *>(QStringLiteral("PgcPropriedade"))->isTabEnabled(2), gerente);
+        QCOMPARE(tela.findChild<QCheckBox *>(QStringLiteral("ChkBlocoX"))->isEnabled(), suporte);
+        QCOMPARE(tela.findChild<QLineEdit *>(QStringLiteral("EdtPreencherValor"))->text(), QStringLiteral("12"));
+        QCOMPARE(tela.findChild<QSpinBox *>(QStringLiteral("EdtViasDAV"))->value(), 3);
     }
 
     void localizaImpressora_data()
