@@ -1,8 +1,11 @@
 #include <shell/trocasenha.h>
 
+#include <shell/trocasenhagerente.h>
+
 #include <access/solicitaautorizacao.h>
 
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
 #include <framework/formulario.h>
 
@@ -103,7 +106,14 @@ void TFrmTrocaSenha::BtnGravaClick()
 
 void RegistraTelaTrocaSenha(TFrmDM &dm)
 {
-    TFormulario::RegistrarFabrica(
-        QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
-        [&dm](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner, dm); });
+    // The menu's password change: a manager of a local-mode installation changes the manager
+    // password, everybody else a salesperson's own.
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *) -> QWidget * {
+                                      if (dm.pUsuariogerente
+                                          && Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF"))
+                                                 == QLatin1String("S"))
+                                          return new TFrmTrocaSenhaGerente(owner, dm);
+                                      return new TFrmTrocaSenha(owner, dm);
+                                  });
 }

@@ -39,6 +39,6 @@ private:
     TTrocaSenhaRules m_rules;
 };
 
-// Makes "TFrmTrocaSenha" known to the screen opener, on the data module's write transaction;
-// call once at start.
+// Makes "TFrmTrocaSenha" known to the screen opener, on the data module's write transaction: a
+// manager (pUsuariogerente) with PRS_OFF 'S' gets TFrmTrocaSenhaGerente instead; call once at start.
 void RegistraTelaTrocaSenha(TFrmDM &dm);

@@ -116,7 +116,7 @@ void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
 // `preparo` is what the item needs to be on: "suporte" the maker-support mode, "dav" the pre-sale
 // documents in use, "relatorio" a managerial report open on the printer, "lancamento" manual
 // till operations allowed, "crediario" the shop's own credit. "capturarz" a capture of printed
-// reductions in the data folder.
+// reductions in the data folder. "gerentelocal"/"gerenteremoto" a manager in the local/remote mode.
 struct TelaConstruida {
     const char *linha;
     const char *item;
@@ -128,6 +128,8 @@ const QList<TelaConstruida> &telasConstruidas()
 {
     static const QList<TelaConstruida> lista{
         {"troca de senha", "MenTrocaSenha", "tela: FrmTrocaSenha"},
+        {"troca de senha do gerente em modo local", "MenTrocaSenha", "tela: FrmTrocaSenhaGerente", "gerentelocal"},
+        {"troca de senha do gerente em modo remoto", "MenTrocaSenha", "tela: FrmTrocaSenha", "gerenteremoto"},
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
         {"venda com nota fiscal", "MenMovVendaNotaFiscal", "tela: FrmMovVendaNotaFiscal", "notafiscal"},
@@ -521,6 +523,9 @@ private slots:
             ecf()->AbreRelatorioGerencial();
         else if (preparo == QLatin1String("notafiscal"))
             setPropriedade(QStringLiteral("PRS_NFS"), QStringLiteral("S"));
+        else if (preparo.startsWith(QLatin1String("gerente")))
+            setPropriedade(QStringLiteral("PRS_OFF"),
+                           preparo == QLatin1String("gerentelocal") ? QStringLiteral("S") : QStringLiteral("N"));
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("cartaopresente"))
@@ -556,6 +561,9 @@ private slots:
         TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
+        // The frame starts without a manager; the manager's password makes one.
+        if (preparo.startsWith(QLatin1String("gerente")))
+            m_dm->pUsuariogerente = true;
         rec.clear();
         QAction *a = frame.acao(item);
         QVERIFY2(a, qPrintable(item));
@@ -856,6 +864,9 @@ private slots:
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("notafiscal"))
             setPropriedade(QStringLiteral("PRS_NFS"), QStringLiteral("S"));
+        else if (preparo.startsWith(QLatin1String("gerente")))
+            setPropriedade(QStringLiteral("PRS_OFF"),
+                           preparo == QLatin1String("gerentelocal") ? QStringLiteral("S") : QStringLiteral("N"));
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("cartaopresente"))
