@@ -16,8 +16,6 @@
 #include <QtWidgets/QSystemTrayIcon>
 #include <QtWidgets/QToolButton>
 
-TFrmAcesso *FrmAcesso = nullptr;
-
 namespace {
 
 QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto, const QRect &onde, int pontos, bool negrito)
@@ -42,8 +40,6 @@ TFrmAcesso::TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos &ser
     setWindowTitle(QStringLiteral("Acessando..."));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(960, 700);
-    if (m_tag == 1)
-        FrmAcesso = this;
 
     // Left half: the carousel of the maker's notices.
     Img1 = new QLabel(this);
@@ -109,14 +105,10 @@ TFrmAcesso::TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos &ser
         if (agora && agora->window() == this)
             TFrmlibFormZelto::DestacaEditores(this, agora, &m_destaque);
     });
-    m_conexaoText = TAcessoRules::conexaoInicial();
+    m_conexaoText = m_rules.conexaoInicial();
 }
 
-TFrmAcesso::~TFrmAcesso()
-{
-    if (FrmAcesso == this)
-        FrmAcesso = nullptr;
-}
+TFrmAcesso::~TFrmAcesso() = default;
 
 QString TFrmAcesso::conexaoTexto() const { return m_conexaoText; }
 
@@ -132,10 +124,10 @@ void TFrmAcesso::showEvent(QShowEvent *event)
 void TFrmAcesso::FormShow()
 {
     // The form storage puts the remembered name back, on the splash too.
-    const QString lembrada = TAcessoRules::conexaoLembrada();
+    const QString lembrada = m_rules.conexaoLembrada();
     if (!lembrada.isEmpty())
         m_conexaoText = lembrada;
-    if (m_tag != 1 || FrmAcesso != this)
+    if (m_tag != 1)
         return;
     try {
         m_rules.CriaListaConexao();
@@ -286,8 +278,8 @@ bool TFrmAcesso::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmAcesso::done(int result)
 {
-    if (m_tag == 1 && FrmAcesso == this && m_mostrada)
-        TAcessoRules::lembraConexao(m_conexaoText);
+    if (m_tag == 1 && m_mostrada)
+        m_rules.lembraConexao(m_conexaoText);
     QDialog::done(result);
 }
 

@@ -16,14 +16,15 @@ class QSystemTrayIcon;
 class QToolButton;
 class TFrmDM;
 
-// TFrmAcesso: borderless 960 x 700, caption "Acessando...". Tag 1 marks the real start screen
-// (FrmAcesso), which loads the connection list when shown and remembers the chosen name in the
-// station file when it closes; Tag 0 is the splash, which only shows the version. Closing with
-// Rejected ends the program; encerrar() tells that an installer took over.
+// TFrmAcesso: borderless 960 x 700, caption "Acessando...". Tag 1 marks the real start screen,
+// which loads the connection list when shown and remembers the chosen name in the station file
+// when it closes; Tag 0 is the splash, which only shows the version. Both are owned by the
+// program's composition, which gives them their services. Closing with Rejected ends the
+// program; encerrar() tells that an installer took over.
 class TFrmAcesso : public QDialog {
     Q_OBJECT
 public:
-    TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent = nullptr, AcessoServicos &servicos = AcessoServicos::padrao());
+    TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos &servicos);
     ~TFrmAcesso() override;
 
     int Tag() const { return m_tag; }
@@ -97,6 +98,3 @@ private:
     QPushButton *BtnCancela = nullptr;
     QSystemTrayIcon *CTIVerificaAtualizacao = nullptr;
 };
-
-// The real start screen while it exists.
-extern TFrmAcesso *FrmAcesso;

@@ -31,8 +31,6 @@ const QString kSemVersao = QStringLiteral("0000000");
 constexpr int kSistemaPrograma = 8;
 constexpr int kSistemaBase = 6;
 
-QString pastaDadosSistema() { return TSistema::GetInstance()->GetPathDataSistema(); }
-
 bool seteDigitos(const QString &v)
 {
     static const QRegularExpression re(QStringLiteral("^[0-9]{7}$"));
@@ -55,34 +53,30 @@ AtualizacaoService *atualizacaoService() { return g_atualizacao; }
 
 AcessoServicos::~AcessoServicos() = default;
 
-namespace {
-
-class ServicosPrograma : public AcessoServicos {
-public:
-    explicit ServicosPrograma(const TSistema &sistema) : m_sistema(sistema) {}
-    AtualizacaoService *atualizacao() override { return atualizacaoService(); }
-    bool pedeSenhaSuporte(const QString &titulo) override { return pedeSenhaSuporteInput(titulo); }
-    bool downloadBase(const QString &versao, const QString &programa) override
-    {
-        return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), versao, programa,
-                                 QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    }
-    bool executa(const QString &programa, const QStringList &argumentos) override
-    {
-        return PlatformProcesses::startDetached(programa, argumentos) != 0;
-    }
-    QString contrato() override { return contratoInstalacao(); }
-
-private:
-    const TSistema &m_sistema;
-};
-
-} // namespace
-
-AcessoServicos &AcessoServicos::padrao()
+AtualizacaoService *AcessoServicosPrograma::atualizacao()
 {
-    static ServicosPrograma servicos(*TSistema::GetInstance());
-    return servicos;
+    return atualizacaoService();
+}
+
+bool AcessoServicosPrograma::pedeSenhaSuporte(const QString &titulo)
+{
+    return pedeSenhaSuporteInput(titulo);
+}
+
+bool AcessoServicosPrograma::downloadBase(const QString &versao, const QString &programa)
+{
+    return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), versao, programa,
+                             QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
+}
+
+bool AcessoServicosPrograma::executa(const QString &programa, const QStringList &argumentos)
+{
+    return PlatformProcesses::startDetached(programa, argumentos) != 0;
+}
+
+QString AcessoServicosPrograma::contrato()
+{
+    return contratoInstalacao();
 }
 
 TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos &servicos)
@@ -98,10 +92,26 @@ TAcessoRules::~TAcessoRules()
         m_preparo.wait();
 }
 
-QString TAcessoRules::arquivoConexao() { return pastaDadosSistema() + QStringLiteral("Conexao.ini"); }
-QString TAcessoRules::arquivoConexaoLegado() { return pastaDadosSistema() + QStringLiteral("CONEXAOPDV.INI"); }
-QString TAcessoRules::arquivoEstacao() { return pastaDadosSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"); }
-QString TAcessoRules::bancoPadrao() { return pastaDadosSistema() + QStringLiteral("ViduRID.fdb"); }
+QString TAcessoRules::pastaDados() const
+{
+    return m_dm.Sistema().GetPathDataSistema();
+}
+QString TAcessoRules::arquivoConexao() const
+{
+    return pastaDados() + QStringLiteral("Conexao.ini");
+}
+QString TAcessoRules::arquivoConexaoLegado() const
+{
+    return pastaDados() + QStringLiteral("CONEXAOPDV.INI");
+}
+QString TAcessoRules::arquivoEstacao() const
+{
+    return pastaDados() + QStringLiteral("ViduRID_PAF_ECF.ini");
+}
+QString TAcessoRules::bancoPadrao(const QString &pastaDados)
+{
+    return pastaDados + QStringLiteral("ViduRID.fdb");
+}
 
 // --- the connection list -----------------------------------------------------------------
 
@@ -129,7 +139,7 @@ void TAcessoRules::CriaListaConexao()
         banco = ini.ReadString(kSecaoAcesso, QStringLiteral("EdtLocal_Text"), QString());
     }
     cds.Append();
-    cds.FieldByName(QStringLiteral("Nome"))->SetAsString(TSistema::GetInstance()->GetNomeSistema());
+    cds.FieldByName(QStringLiteral("Nome"))->SetAsString(m_dm.Sistema().GetNomeSistema());
     cds.FieldByName(QStringLiteral("Banco"))->SetAsString(banco);
     // A legacy file without a location still gives its row; the user fixes it in the editor.
     cds.FieldByName(QStringLiteral("Banco"))->SetRequired(!banco.isEmpty());
@@ -153,23 +163,23 @@ QString TAcessoRules::PosicionaConexao(const QString &nome)
     return cds.FieldByName(QStringLiteral("Nome"))->AsString();
 }
 
-QString TAcessoRules::conexaoInicial()
+QString TAcessoRules::conexaoInicial() const
 {
-    const TSistema *s = TSistema::GetInstance();
-    QString caminho = s->GetPathSistema() + s->GetPathNomeSistema();
+    const TSistema &s = m_dm.Sistema();
+    QString caminho = s.GetPathSistema() + s.GetPathNomeSistema();
     const int at = caminho.lastIndexOf(QStringLiteral(".EXE"), -1, Qt::CaseInsensitive);
     if (at >= 0)
         caminho.replace(at, 4, QStringLiteral(".FDB"));
     return caminho;
 }
 
-QString TAcessoRules::conexaoLembrada()
+QString TAcessoRules::conexaoLembrada() const
 {
     const TIniFile ini(arquivoEstacao());
     return ini.ReadString(kSecaoAcesso, QStringLiteral("Conexao_Text"), QString());
 }
 
-void TAcessoRules::lembraConexao(const QString &nome)
+void TAcessoRules::lembraConexao(const QString &nome) const
 {
     TIniFile ini(arquivoEstacao());
     ini.WriteString(kSecaoAcesso, QStringLiteral("Conexao_Text"), nome);
@@ -177,7 +187,7 @@ void TAcessoRules::lembraConexao(const QString &nome)
 
 bool TAcessoRules::PodeEditarConexao() const
 {
-    if (TSistema::GetInstance()->SetorDesenvolvimento())
+    if (m_dm.Sistema().SetorDesenvolvimento())
         return true;
     return m_servicos.pedeSenhaSuporte(QStringLiteral("Senha"));
 }
@@ -258,7 +268,7 @@ bool TAcessoRules::criaBancoPadrao(const QString &banco)
         FbDatabase db;
         FbConnectParams p;
         p.database = banco;
-        p.password = TSistema::GetInstance()->SenhaSYSDBA();
+        p.password = m_dm.Sistema().SenhaSYSDBA();
         db.create(p);
         db.detach();
         return true;
@@ -286,7 +296,7 @@ bool TAcessoRules::criaBancoNoServidor(const QString &banco)
         return false;
     FbConnectParams p;
     p.database = banco;
-    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    p.password = m_dm.Sistema().SenhaSYSDBA();
     const QString padrao = installationCredential(InstallationCredential::SysdbaPasswordServer);
     try {
         FbDatabase db;
@@ -394,7 +404,7 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
 
     versaoPAF().SetUrlConexao(banco);
     if (m_servicos.downloadBase(versao, QStringLiteral("vidurid"))) {
-        const QString instalador = pastaDadosSistema() + nomeInstalador(QStringLiteral("vidurid"), versao);
+        const QString instalador = pastaDados() + nomeInstalador(QStringLiteral("vidurid"), versao);
         if (m_servicos.executa(instalador, {QStringLiteral("/SILENT")}))
             return AcessoResultado::Encerra;
     }
@@ -452,7 +462,7 @@ AcessoResultado TAcessoRules::verificaAtualizacao(const std::optional<AzureAtual
         m_ofertando = false;
         return AcessoResultado::Fica;
     }
-    m_servicos.balao(TSistema::GetInstance()->GetNomeSistema(), QStringLiteral("Nova Versão Disponível em Nosso Site."));
+    m_servicos.balao(m_dm.Sistema().GetNomeSistema(), QStringLiteral("Nova Versão Disponível em Nosso Site."));
     versao.AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
     m_ofertando = false;
     return AcessoResultado::Ok;
@@ -484,7 +494,7 @@ void TAcessoRules::PreparaBanco()
     p.database = banco;
     p.user = QStringLiteral("SYSDBA");
     p.charset = m_dm.Param(QStringLiteral("ServerCharSet"));
-    p.password = TSistema::GetInstance()->SenhaSYSDBA();
+    p.password = m_dm.Sistema().SenhaSYSDBA();
     FbDatabase::prepareEmbeddedEnvironment();
     m_preparo = std::async(std::launch::async, [p]() -> std::unique_ptr<FbDatabase> {
         try {
@@ -534,7 +544,7 @@ AcessoResultado TAcessoRules::BtnOk()
     if (!m_dm.Conectado())
         m_dm.Conectar(banco);
     std::future<std::optional<AzureAtualizacao>> consulta;
-    if (resultado == 1 && !TSistema::GetInstance()->SetorDesenvolvimento())
+    if (resultado == 1 && !m_dm.Sistema().SetorDesenvolvimento())
         consulta = consultaAtualizacao();
 
     carregaSessao(banco);

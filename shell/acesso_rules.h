@@ -14,6 +14,7 @@
 class FbDatabase;
 class TClientDataSet;
 class TFrmDM;
+class TSistema;
 class TVersaoPAF;
 
 // The maker's update service (the cloud client implements it); GetAtualizacao throws
@@ -25,14 +26,10 @@ public:
 };
 
 // AcessoServicos: what the start sequence uses besides the data module and the message service,
-// given at construction; padrao() is the program's own (the installed update service, the
-// input-box password prompt, the download dialog, the platform's processes, the contract from
-// the settings: PDV_CONTRATO, else key CONTRATO of [Credenciais] in "Credenciais.ini" of the
-// data folder).
+// given at construction by the composition (AcessoServicosPrograma below) or a test.
 class AcessoServicos {
 public:
     virtual ~AcessoServicos();
-    static AcessoServicos &padrao();
 
     // The maker's update service; null while none is installed, which fails every query: the
     // start logs it and goes on as if up to date.
@@ -48,6 +45,22 @@ public:
     virtual QString contrato() = 0;
     // The tray balloon of a new version (title, text), shown by the start screen.
     virtual void balao(const QString &, const QString &) {}
+};
+
+// The program's own: the installed update service, the input-box password prompt, the download
+// dialog into the data folder of the system given, the platform's processes, the contract from the
+// settings (PDV_CONTRATO, else key CONTRATO of [Credenciais] in "Credenciais.ini" of the data folder).
+class AcessoServicosPrograma : public AcessoServicos {
+public:
+    explicit AcessoServicosPrograma(const TSistema &sistema) : m_sistema(sistema) {}
+    AtualizacaoService *atualizacao() override;
+    bool pedeSenhaSuporte(const QString &titulo) override;
+    bool downloadBase(const QString &versao, const QString &programa) override;
+    bool executa(const QString &programa, const QStringList &argumentos) override;
+    QString contrato() override;
+
+private:
+    const TSistema &m_sistema;
 };
 
 // The update service the program installed (not owned), or none.
@@ -68,16 +81,18 @@ enum class AcessoResultado {
 // register reach the caller (the screen shows them and stays). Never touches a widget.
 class TAcessoRules {
 public:
-    explicit TAcessoRules(TFrmDM &dm, AcessoServicos &servicos = AcessoServicos::padrao());
+    TAcessoRules(TFrmDM &dm, AcessoServicos &servicos);
     ~TAcessoRules();
     TAcessoRules(const TAcessoRules &) = delete;
     TAcessoRules &operator=(const TAcessoRules &) = delete;
 
-    // --- files of the program's data folder ---
-    static QString arquivoConexao();        // "Conexao.ini"
-    static QString arquivoConexaoLegado();  // "CONEXAOPDV.INI"
-    static QString arquivoEstacao();        // "ViduRID_PAF_ECF.ini"
-    static QString bancoPadrao();           // "ViduRID.fdb"
+    // --- files of the data folder of the module's system ---
+    QString arquivoConexao() const; // "Conexao.ini"
+    QString arquivoConexaoLegado() const; // "CONEXAOPDV.INI"
+    QString arquivoEstacao() const; // "ViduRID_PAF_ECF.ini"
+    QString bancoPadrao() const { return bancoPadrao(pastaDados()); }
+    // "ViduRID.fdb" in the data folder given (the back office's program has no module).
+    static QString bancoPadrao(const QString &pastaDados);
 
     // --- the connection list ---
     TClientDataSet &CDSConexao() const { return *m_cdsConexao; }
@@ -90,10 +105,10 @@ public:
     QString PosicionaConexao(const QString &nome);
     // What the connection edit holds before the remembered name is restored: the executable's
     // path with ".EXE" turned into ".FDB".
-    static QString conexaoInicial();
+    QString conexaoInicial() const;
     // The remembered name: key Conexao_Text of [Acesso Ponto De Venda] in the station file.
-    static QString conexaoLembrada();
-    static void lembraConexao(const QString &nome);
+    QString conexaoLembrada() const;
+    void lembraConexao(const QString &nome) const;
     // The maker-support password unless this is a development workstation.
     bool PodeEditarConexao() const;
 
@@ -121,6 +136,7 @@ public:
     static QString mensagemAtualizacao();
 
 private:
+    QString pastaDados() const;
     // The data module's version engine; refused loudly when the program made none.
     TVersaoPAF &versaoPAF() const;
     // Connects the data module; a database missing on a server is offered to be made there

@@ -1,11 +1,10 @@
 #include "cadpropriedade.h"
 
+#include <platform/pdverror.h>
 #include <shell/cadpropriedade_rules.h>
 #include <shell/carregapropriedades.h>
 #include <shell/configuraserial.h>
 #include <shell/inicializacao.h>
-#include <shell/servicosfiscais.h>
-#include <platform/pdverror.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -48,9 +47,14 @@ struct TFrmCadPropriedade::Vinculo {
     QString propriedade;  // Text, ItemIndex, Checked, Value
 };
 
-TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, const QString &iniEstacao, const QString &iniCheckExpress)
-    : QDialog(parent), m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
-      m_iniCheckExpress(iniCheckExpress), m_vinculos(new std::vector<Vinculo>)
+TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, TFrmDM &dm, EcfStation &estacao, const QString &iniEstacao,
+                                       const QString &iniCheckExpress)
+    : QDialog(parent),
+      m_dm(dm),
+      m_estacao(estacao),
+      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
+      m_iniCheckExpress(iniCheckExpress),
+      m_vinculos(new std::vector<Vinculo>)
 {
     if (m_iniCheckExpress.isEmpty())
         m_iniCheckExpress = QFileInfo(m_iniEstacao).absolutePath() + QStringLiteral("/CheckExpress.ini");
@@ -58,8 +62,8 @@ TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, const QString &iniEstaca
     setWindowTitle(QStringLiteral("Propriedades do Sistema"));
     criaControles();
 
-    const bool gerente = FrmDM && FrmDM->pUsuariogerente;
-    const bool zelto = FrmDM && FrmDM->pUsuarioZelto;
+    const bool gerente = m_dm.pUsuariogerente;
+    const bool zelto = m_dm.pUsuarioZelto;
     PgcPropriedade->setTabEnabled(2, gerente);
     if (TIniFile(m_iniEstacao).ReadInteger(kSecaoEstacao, QStringLiteral("CbTipoPDV_ItemIndex"), 0) == 1)
         PgcPropriedade->setTabVisible(1, false);
@@ -385,9 +389,7 @@ void TFrmCadPropriedade::leArquivos()
 
 void TFrmCadPropriedade::Carrega()
 {
-    if (!FrmDM)
-        return;
-    const Propriedades p(FrmDM->QryPropriedade());
+    const Propriedades p(m_dm.QryPropriedade());
     auto sim = [&](const char *c) { return p.texto(QString::fromLatin1(c)) == QLatin1String("S"); };
     CBModo->setCurrentIndex(sim("PRS_OFF") ? 0 : 1);
     EdtPreencherValor->setText(p.texto(QStringLiteral("PRS_ILV")));
@@ -475,7 +477,7 @@ void TFrmCadPropriedade::BtnLocImpressoraClick()
 
 void TFrmCadPropriedade::BtnConfiguraPortaClick()
 {
-    TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
+    TPdvECF *ecf = m_dm.ECF();
     TfrConfiguraSerial dlg(this, m_iniEstacao);
     TPdvECFDevice d = ecf ? ecf->Device() : TPdvECFDevice{};
     if (!EdtPortaECF->text().isEmpty())
@@ -487,26 +489,23 @@ void TFrmCadPropriedade::BtnConfiguraPortaClick()
             ecf->Device() = dlg.Device();
     }
     gravaEstacao();
-    if (ServicosFiscais *fiscais = ServicosFiscais::instance()) {
-        try {
-            fiscais->estacao().VerificaECF();
-        } catch (const std::exception &e) {
-            qWarning("Impressora fiscal após configurar a porta: %s", qUtf8Printable(errorText(e)));
-        }
+    try {
+        m_estacao.VerificaECF();
+    } catch (const std::exception &e) {
+        qWarning("Impressora fiscal após configurar a porta: %s", qUtf8Printable(errorText(e)));
     }
 }
 
 void TFrmCadPropriedade::BtnCarregaFormaPagtoClick()
 {
     MemImpressora->clear();
-    TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
+    TPdvECF *ecf = m_dm.ECF();
     QList<TPdvECFFormaPagamento> formas;
     try {
         // A printer not connected yet is connected first, as the port's set-up does; one that
         // cannot be reached says why instead of reading as a printer without payment methods.
         if (ecf && !ecf->Ativo())
-            if (ServicosFiscais *fiscais = ServicosFiscais::instance())
-                fiscais->estacao().VerificaECF();
+            m_estacao.VerificaECF();
         if (ecf) {
             ecf->CarregaFormasPagamento();
             formas = ecf->FormasPagamento();
@@ -526,7 +525,7 @@ void TFrmCadPropriedade::BtnCarregaFormaPagtoClick()
 void TFrmCadPropriedade::BtnCarregaCompNaoFiscalClick()
 {
     MemImpressora->clear();
-    TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
+    TPdvECF *ecf = m_dm.ECF();
     QList<TPdvECFComprovanteNaoFiscal> lista;
     try {
         if (ecf) {
@@ -545,7 +544,7 @@ void TFrmCadPropriedade::BtnCarregaCompNaoFiscalClick()
 void TFrmCadPropriedade::BtnCarregaRelatorioGerencialClick()
 {
     MemImpressora->clear();
-    TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
+    TPdvECF *ecf = m_dm.ECF();
     QList<TPdvECFRelatorioGerencial> lista;
     try {
         if (ecf) {
@@ -582,10 +581,10 @@ void TFrmCadPropriedade::BtnConfirmaClick()
         return;
     }
     const bool soDAV = TIniFile(m_iniEstacao).ReadInteger(kSecaoEstacao, QStringLiteral("CbTipoPDV_ItemIndex"), 0) == 1;
-    if (EdtPortaECF->text().isEmpty() && !soDAV && FrmDM && FrmDM->ECF()) {
+    if (EdtPortaECF->text().isEmpty() && !soDAV && m_dm.ECF()) {
         try {
-            if (FrmDM->ECF()->AcharPorta(3))
-                EdtPortaECF->setText(FrmDM->ECF()->Porta());
+            if (m_dm.ECF()->AcharPorta(3))
+                EdtPortaECF->setText(m_dm.ECF()->Porta());
         } catch (const std::exception &) {
             // No printer found: the port stays empty for the user to type.
         }
@@ -626,8 +625,7 @@ void TFrmCadPropriedade::BtnConfirmaClick()
         v("PRS_NFCE", C::Caracter, simNao(ChkNFCe->isChecked())),
     };
     try {
-        if (FrmDM)
-            CadPropriedadeRules::Grava(FrmDM->Conexao(), valores);
+        CadPropriedadeRules::Grava(m_dm.Conexao(), valores);
     } catch (const std::exception &) {
         Messages::caughtError();
         reject();

@@ -13,7 +13,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+class EcfStation;
 class TClientDataSet;
+class TFrmDM;
 
 // TFrmCadPropriedade: opened modally by the main frame, which reloads the settings row after it.
 // Controls carry their original names, so the station file's keys are "<name>_<property>".
@@ -22,9 +24,10 @@ class TClientDataSet;
 class TFrmCadPropriedade : public QDialog {
     Q_OBJECT
 public:
-    // Empty paths: the files of the data folder.
-    explicit TFrmCadPropriedade(QWidget *parent = nullptr, const QString &iniEstacao = {},
-                                const QString &iniCheckExpress = {});
+    // The settings row and the fiscal printer are the module's; the port's set-up checks the
+    // printer through the station given. Empty paths: the files of the data folder.
+    TFrmCadPropriedade(QWidget *parent, TFrmDM &dm, EcfStation &estacao, const QString &iniEstacao = {},
+                       const QString &iniCheckExpress = {});
     ~TFrmCadPropriedade() override;
 
     void Carrega();
@@ -67,6 +70,8 @@ private:
     void gravaCheckExpress();
     QWidget *pagina(const QString &titulo);
 
+    TFrmDM &m_dm;
+    EcfStation &m_estacao;
     QString m_iniEstacao;
     QString m_iniCheckExpress;
     bool m_gravaEstacao = true;

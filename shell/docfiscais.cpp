@@ -23,12 +23,16 @@ namespace {
 
 class PlatformKitProcessos : public KitProcessos {
 public:
+    explicit PlatformKitProcessos(const TSistema &sistema) : m_sistema(sistema) {}
     bool start(const QString &programa, const QStringList &argumentos) override
     {
         return PlatformProcesses::startDetached(programa, argumentos) != 0;
     }
-    bool executando(const QString &executavel) override { return TSistema::GetInstance()->FindProcess(executavel); }
+    bool executando(const QString &executavel) override { return m_sistema.FindProcess(executavel); }
     void espera(int ms) override { QThread::msleep(ulong(ms)); }
+
+private:
+    const TSistema &m_sistema;
 };
 
 QString md5DoBuild(int tipo)
@@ -45,33 +49,40 @@ QString md5DoBuild(int tipo)
 
 DocFiscaisAmbiente::~DocFiscaisAmbiente() = default;
 
-namespace {
-
-class AmbientePrograma : public DocFiscaisAmbiente {
-public:
-    QString pastaKit() override { return m_sistema.GetPathSistema(); }
-    QString pastaDados() override { return m_sistema.GetPathData(); }
-    QString md5Esperado(int tipo) override { return md5DoBuild(tipo); }
-    bool download(const QString &instalador) override
-    {
-        return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), instalador, QString(), QString());
-    }
-    KitProcessos &processos() override { return m_processos; }
-
-private:
-    const TSistema &m_sistema = *TSistema::GetInstance();
-    PlatformKitProcessos m_processos;
-};
-
-} // namespace
-
-DocFiscaisAmbiente &DocFiscaisAmbiente::padrao()
+DocFiscaisAmbientePrograma::DocFiscaisAmbientePrograma(const TSistema &sistema)
+    : m_sistema(sistema), m_processos(std::make_unique<PlatformKitProcessos>(sistema))
 {
-    static AmbientePrograma ambiente;
-    return ambiente;
 }
 
-TDocFiscais::TDocFiscais(DocFiscaisAmbiente &ambiente) : m_ambiente(ambiente) {}
+DocFiscaisAmbientePrograma::~DocFiscaisAmbientePrograma() = default;
+
+QString DocFiscaisAmbientePrograma::pastaKit()
+{
+    return m_sistema.GetPathSistema();
+}
+QString DocFiscaisAmbientePrograma::pastaDados()
+{
+    return m_sistema.GetPathData();
+}
+QString DocFiscaisAmbientePrograma::md5Esperado(int tipo)
+{
+    return md5DoBuild(tipo);
+}
+
+bool DocFiscaisAmbientePrograma::download(const QString &instalador)
+{
+    return runDownloadDialog(ProgramUpdateSettings::fromSystem(m_sistema), instalador, QString(), QString());
+}
+
+KitProcessos &DocFiscaisAmbientePrograma::processos()
+{
+    return *m_processos;
+}
+
+TDocFiscais::TDocFiscais(const TSistema &sistema, DocFiscaisAmbiente &ambiente)
+    : m_sistema(sistema), m_ambiente(ambiente)
+{
+}
 
 std::optional<KitFiscal> TDocFiscais::entrada(int tipo)
 {
@@ -113,14 +124,13 @@ std::optional<bool> TDocFiscais::valida(const KitFiscal &kit)
     if (esperado.isEmpty())
         return std::nullopt;
 
-    const TSistema *s = TSistema::GetInstance();
     const QString biblioteca = m_ambiente.pastaKit() + kit.biblioteca;
-    const QString md5 = QFileInfo::exists(biblioteca) ? s->MD5(biblioteca, 0) : QString();
+    const QString md5 = QFileInfo::exists(biblioteca) ? m_sistema.MD5(biblioteca, 0) : QString();
     if (!md5.isEmpty() && md5 == esperado)
         return std::nullopt;
 
     const QString instalador = m_ambiente.pastaDados() + kit.instalador;
-    if (!QFileInfo::exists(instalador) || s->tamanhoArquivo(instalador) == 0) {
+    if (!QFileInfo::exists(instalador) || m_sistema.tamanhoArquivo(instalador) == 0) {
         if (!m_ambiente.download(kit.instalador)) {
             Messages::error(QStringLiteral("Arquivo ") + kit.instalador +
                             QStringLiteral(" corrompido, favor baixar novamente!"));

@@ -14,8 +14,8 @@
 #include <QtWidgets/QWidget>
 
 EditaModeloDanfeRules::EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
-                                             nfe::TzovNFe *componente)
-    : m_db(conexao), m_propriedade(propriedade), m_componente(componente)
+                                             nfe::TzovNFe *componente, const QString &pastaDados)
+    : m_db(conexao), m_propriedade(propriedade), m_componente(componente), m_pastaDados(pastaDados)
 {
 }
 
@@ -40,7 +40,7 @@ QString EditaModeloDanfeRules::ArquivoModelo() const
     const int layout = Propriedades(m_propriedade).inteiro(QStringLiteral("PRS_ADAN"));
     // A layout outside the five is the portrait one, the column's default.
     const char *nome = layout >= 1 && layout <= 5 ? modelos[layout - 1] : modelos[0];
-    return TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/") + QLatin1String(nome);
+    return m_pastaDados + QStringLiteral("Templates/vm60/Danfe/") + QLatin1String(nome);
 }
 
 bool EditaModeloDanfeRules::Executa()
@@ -63,7 +63,8 @@ void RegistraEditaModeloDanfe(TFrmDM &dm)
     TFormulario::RegistrarFabrica(
         QStringLiteral("EditarModeloDanfe"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
             try {
-                EditaModeloDanfeRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()))
+                EditaModeloDanfeRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()),
+                                      dm.Sistema().GetPathData())
                     .Executa();
             } catch (...) {
                 Messages::caughtError();

@@ -23,7 +23,9 @@ public:
     };
 
     // The component may be missing (a station without NF-e): it is asked for only when there is a note.
-    EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfe::TzovNFe *componente);
+    // `pastaDados`: the system's data folder, where the templates are.
+    EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfe::TzovNFe *componente,
+                          const QString &pastaDados);
 
     // The newest note of model 55 with its XML; none when there is no such note.
     std::optional<Nota> UltimaNota() const;
@@ -36,6 +38,7 @@ private:
     FbDatabase &m_db;
     const TClientDataSet &m_propriedade;
     nfe::TzovNFe *m_componente;
+    QString m_pastaDados;
 };
 
 // Registers the menu item's action ("EditarModeloDanfe") with the screen opener.

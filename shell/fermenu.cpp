@@ -19,7 +19,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmFerMenu::TFrmFerMenu(TFrmPrincipalPAF &principal, QWidget *parent) : QDialog(parent), m_principal(principal)
+TFrmFerMenu::TFrmFerMenu(TFrmPrincipalPAF &principal, TFrmDM &dm, QWidget *parent)
+    : QDialog(parent), m_principal(principal), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmFerMenu"));
     setWindowTitle(QStringLiteral("Configura menu principal"));
@@ -70,7 +71,7 @@ TFrmFerMenu::TFrmFerMenu(TFrmPrincipalPAF &principal, QWidget *parent) : QDialog
     direita->addWidget(BtnExportaMenu, 6, 0, 1, 2);
     layout->addLayout(direita, 1);
 
-    const bool suporte = FrmDM && FrmDM->pUsuarioZelto;
+    const bool suporte = m_dm.pUsuarioZelto;
     BtnExportaMenu->setVisible(suporte);
     BtnExportaMenu->setEnabled(suporte);
 
@@ -196,10 +197,10 @@ void TFrmFerMenu::BtnAnteriorClick()
 void TFrmFerMenu::BtnGravaClick()
 {
     const int l = linhaAtual();
-    if (l < 0 || !FrmDM)
+    if (l < 0)
         return;
     try {
-        MenuBotoes::GravaLinha(m_principal.CDSMenu()[l], FrmDM->Conexao());
+        MenuBotoes::GravaLinha(m_principal.CDSMenu()[l], m_dm.Conexao());
     } catch (const std::exception &) {
         Messages::caughtError();
     }

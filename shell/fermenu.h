@@ -8,6 +8,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QToolButton;
+class TFrmDM;
 class TFrmPrincipalPAF;
 
 // TFrmFerMenu ("Configura menu principal"): edits the frame's item list row by row and saves
@@ -19,7 +20,8 @@ public:
     // Icons in the tile icon list.
     static constexpr int kIcones = 116;
 
-    TFrmFerMenu(TFrmPrincipalPAF &principal, QWidget *parent = nullptr);
+    // The rows are written on the module's connection; its support user may export the menu.
+    TFrmFerMenu(TFrmPrincipalPAF &principal, TFrmDM &dm, QWidget *parent = nullptr);
 
     void BtnGravaClick();
     void BtnProximoClick();
@@ -36,6 +38,7 @@ private:
     void filtra();
 
     TFrmPrincipalPAF &m_principal;
+    TFrmDM &m_dm;
     QLineEdit *EdtBuscaMenu = nullptr;
     QListWidget *DBGMenu = nullptr;
     QCheckBox *ChkAtivo = nullptr;

@@ -34,14 +34,14 @@ namespace {
 
 // The support prompt compares at most 8 characters, upper-cased: a longer password could never
 // be typed in.
-QString gravaSenhaSuporte(const QString &senha)
+QString gravaSenhaSuporte(const TSistema &sistema, const QString &senha)
 {
     const QString s = senha.trimmed();
     if (s.isEmpty())
         return QStringLiteral("Senha de suporte vazia: nada foi gravado");
     if (s.size() > 8)
         return QStringLiteral("A senha de suporte tem no máximo 8 caracteres");
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistema();
+    const QString pasta = sistema.GetPathDataSistema();
     QDir().mkpath(pasta);
     const QString arquivo = pasta + QStringLiteral("Credenciais.ini");
     {
@@ -59,6 +59,7 @@ QString gravaSenhaSuporte(const QString &senha)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const TSistema &sistema = *TSistema::GetInstance();
     QTextStream err(stderr);
     QCommandLineParser parser;
     const QCommandLineOption serie(QStringLiteral("ecf-serie"), QStringLiteral("Série do ECF emulado."),
@@ -129,13 +130,12 @@ int main(int argc, char *argv[])
     }
     if (parser.isSet(suporte)) {
         QTextStream in(stdin);
-        const QString erro = gravaSenhaSuporte(in.readLine());
+        const QString erro = gravaSenhaSuporte(sistema, in.readLine());
         if (!erro.isEmpty()) {
             err << erro << Qt::endl;
             return 1;
         }
-        err << "Senha de suporte gravada em " << TSistema::GetInstance()->GetPathDataSistema() << "Credenciais.ini"
-            << Qt::endl;
+        err << "Senha de suporte gravada em " << sistema.GetPathDataSistema() << "Credenciais.ini" << Qt::endl;
     }
 
     const QString arquivo = PafAuxiliaryFile::caminhoPadrao();

@@ -67,9 +67,11 @@ void AvisaCopiaEmExecucao(const QString &nomeAplicacao, int milissegundos)
     caixa.exec();
 }
 
-TInstaciaSistema::TInstaciaSistema(const QString &nomeAplicacao, const QString &pasta, QObject *parent)
+TInstaciaSistema::TInstaciaSistema(const TSistema &sistema, const QString &nomeAplicacao, const QString &pasta,
+                                   QObject *parent)
     : QObject(parent),
-      m_nomeAplicacao(nomeAplicacao.isEmpty() ? TSistema::GetInstance()->GetNomeSistema() : nomeAplicacao),
+      m_sistema(sistema),
+      m_nomeAplicacao(nomeAplicacao.isEmpty() ? sistema.GetNomeSistema() : nomeAplicacao),
       m_pasta(pasta.isEmpty() ? pastaPadrao() : pasta)
 {
     QDir().mkpath(m_pasta);
@@ -95,7 +97,10 @@ QString TInstaciaSistema::nomeServidor() const
     return QDir(m_pasta).filePath(nomeArquivo(m_nomeAplicacao) + QStringLiteral(".sock"));
 }
 
-bool TInstaciaSistema::multiTela() const { return TSistema::GetInstance()->MultiTela(); }
+bool TInstaciaSistema::multiTela() const
+{
+    return m_sistema.MultiTela();
+}
 
 bool TInstaciaSistema::Validacao()
 {

@@ -8,6 +8,7 @@
 
 class QLocalServer;
 class QLockFile;
+class TSistema;
 
 // What a later copy's request does: the open dialog, else the main frame, comes to the front;
 // a minimised window is restored, a maximised one stays maximised.
@@ -26,9 +27,10 @@ void AvisaCopiaEmExecucao(const QString &nomeAplicacao, int milissegundos = 5000
 class TInstaciaSistema : public QObject {
     Q_OBJECT
 public:
-    // Takes the lock for the system name (TSistema::GetNomeSistema when empty).
-    explicit TInstaciaSistema(const QString &nomeAplicacao = QString(), const QString &pasta = QString(),
-                              QObject *parent = nullptr);
+    // Takes the lock for the system name (the system's GetNomeSistema when empty); the
+    // multi-screen switch is the system's.
+    explicit TInstaciaSistema(const TSistema &sistema, const QString &nomeAplicacao = QString(),
+                              const QString &pasta = QString(), QObject *parent = nullptr);
     ~TInstaciaSistema() override;
 
     // 0 when the lock could be neither taken nor found held by another copy (the folder cannot
@@ -56,6 +58,7 @@ private:
     void escuta();
     bool pedeTrazer() const;
 
+    const TSistema &m_sistema;
     QString m_nomeAplicacao;
     QString m_pasta;
     std::unique_ptr<QLockFile> m_lock;

@@ -141,13 +141,12 @@ TraceAtualizacaoBanco &traceAtualizacaoBanco()
 
 } // namespace
 
-void InstalaFabricas()
+void InstalaFabricas(const TSistema &sistema)
 {
     static VersaoMessagesInteraction interacao;
     TFrmDMFactories &f = TFrmDM::Factories();
     f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
-    f.versao = [](const QString &versao) {
-        const TSistema &sistema = *TSistema::GetInstance();
+    f.versao = [&sistema](const QString &versao) {
         static TProgramUpdate atualizacao(sistema, ProgramUpdateSettings::fromSystem(sistema));
         auto engine = std::make_shared<TVersaoPAF>(sistema, versao, atualizacao);
         VersaoSenhas senhas;
@@ -164,17 +163,17 @@ void InstalaFabricas()
     f.formulario = [] { return std::make_shared<TFormulario>(); };
     // The two card-terminal clients: stand-ins keeping their transactions under the data folder
     // ("TEF", "TefApi"), the classic one printing on the station's card tender.
-    f.tef = [](const TefSettings &s) -> std::shared_ptr<TefComponent> {
+    f.tef = [&sistema](const TefSettings &s) -> std::shared_ptr<TefComponent> {
         const TIniFile ini(EcfStation::caminhoIniEstacao());
         const QString forma = ini.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
         return std::make_shared<TefClienteComponent>(
-            std::make_unique<TefEmulator>(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF"), s.ecf, forma));
+            std::make_unique<TefEmulator>(sistema.GetPathDataSistema() + QStringLiteral("TEF"), s.ecf, forma));
     };
-    f.tefApi = []() -> std::shared_ptr<TefApiComponent> {
+    f.tefApi = [&sistema]() -> std::shared_ptr<TefApiComponent> {
         return std::make_shared<TefApiClienteComponent>(
-            std::make_unique<TefApiEmulator>(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TefApi")));
+            std::make_unique<TefApiEmulator>(sistema.GetPathDataSistema() + QStringLiteral("TefApi")));
     };
-    ServicosFiscais::instalaFabricas();
+    ServicosFiscais::instalaFabricas(sistema);
 }
 
 // Screens of the libraries above the shell and what they reach of the program without depending
@@ -229,7 +228,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaImpressao(impressao);
     // The consignment stock's print options are a printing dialog of their own.
     RegistraTelaConEstoqueConsignado(impressao);
-    RegistraTelaTrocaSenha();
+    RegistraTelaTrocaSenha(dm);
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
     RegistraTelaFerAtualizaListaNegra(dm);
@@ -309,6 +308,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     tefApi.reset();
     tefApi = std::make_unique<TTefApiPrograma>(dm);
     tefApi->RegistraTela();
+    fechamento.DefineTefApi(tefApi.get());
     // The classic TEF client's handlers and "TEF - funções administrativas".
     static std::unique_ptr<TTefPrograma> tef;
     tef.reset();

@@ -4,14 +4,16 @@
 #pragma once
 
 class TFrmDM;
+class TSistema;
 class ServicosCaixa;
 class ServicosFechamento;
 class ServicosFiscais;
 class ServicosPesVenda;
 class ServicosVenda;
 
-// Before the data module is made.
-void InstalaFabricas();
+// Before the data module is made; the factories make their components over the folders of the
+// system given, which outlives the module.
+void InstalaFabricas(const TSistema &sistema);
 // Once the data module, the fiscal services, the sale's, the close's and the sale look-up's
 // services exist; all outlive every screen.
 void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,

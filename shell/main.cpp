@@ -40,14 +40,15 @@ namespace {
 // restart, which starts only after this copy has let go of the station.
 int executa(QApplication &app, bool &reiniciar)
 {
-
+    const TSistema &sistema = *TSistema::GetInstance();
     {
-        TDocFiscais kit;
+        DocFiscaisAmbientePrograma ambienteKit(sistema);
+        TDocFiscais kit(sistema, ambienteKit);
         if (!kit.validaVersao({1, 2}))
             return 0;
     }
 
-    TInstaciaSistema instancia;
+    TInstaciaSistema instancia(sistema);
     if (instancia.CodigoHandle() == 0)
         return 0;
     if (!instancia.Validacao()) {
@@ -57,11 +58,11 @@ int executa(QApplication &app, bool &reiniciar)
     }
     QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, TrazJanela);
 
-    const QString nome = TSistema::GetInstance()->GetNomeSistema();
+    const QString nome = sistema.GetNomeSistema();
     QApplication::setApplicationName(nome);
     QApplication::setApplicationDisplayName(nome);
 
-    InstalaFabricas();
+    InstalaFabricas(sistema);
     std::unique_ptr<TFrmDM> dm;
     try {
         dm = std::make_unique<TFrmDM>();
@@ -78,12 +79,12 @@ int executa(QApplication &app, bool &reiniciar)
     // The update check and the version history ask the cloud through the module's handle.
     ServicosNuvem nuvem([&dm] { return dm->WebService(); });
     ServicosFiscais fiscais(*dm);
-    ServicosVendaPrograma venda(*dm, fiscais);
+    ServicosVendaPrograma venda(*dm, autorizacao, fiscais);
     // The gift card, cashback, mall and online-store services every coupon cancel reverses.
     TServicosSaldo saldo(*dm);
-    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), saldo, &fiscais.estacao());
+    ServicosFechamento fechamento(*dm, autorizacao, fiscais.arquivoAuxiliar(), saldo, &fiscais.estacao());
     // The mall authenticates the sales of a shop in a mall (PRS_UTDS 3) through its own client.
-    ServicosPesVenda pesVenda(*dm, saldo, &saldo.ClienteIbasi());
+    ServicosPesVenda pesVenda(*dm, autorizacao, saldo, &saldo.ClienteIbasi());
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
     fechamento.DefineEmissaoNFCe(&fiscais.emissaoNFCe());
@@ -103,13 +104,14 @@ int executa(QApplication &app, bool &reiniciar)
     // starts them), so the start screen and the frame do not share the processor with a whole
     // read of every file.
 
+    AcessoServicosPrograma servicosAcesso(dm->Sistema());
     {
-        TFrmAcesso acesso(*dm, 1);
+        TFrmAcesso acesso(*dm, 1, nullptr, servicosAcesso);
         if (Messages::execModal(&acesso) != QDialog::Accepted)
             return 0;
     }
 
-    TFrmAcesso splash(*dm, 0);
+    TFrmAcesso splash(*dm, 0, nullptr, servicosAcesso);
     splash.show();
     splash.repaint();
     QApplication::processEvents();

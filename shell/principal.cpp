@@ -765,7 +765,7 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
 {
     int resultado = QDialog::Rejected;
     {
-        TFrmCadPropriedade tela(this);
+        TFrmCadPropriedade tela(this, *FrmDM, m_fiscais.estacao());
         resultado = Messages::execModal(&tela);
     }
     if (resultado == QDialog::Accepted) {
@@ -1627,7 +1627,7 @@ void TFrmPrincipalPAF::BotaoMenuClick(const QString &tile)
 void TFrmPrincipalPAF::abreEditorMenu()
 {
     {
-        TFrmFerMenu editor(*this, this);
+        TFrmFerMenu editor(*this, *FrmDM, this);
         try {
             Messages::execModal(&editor);
         } catch (const std::exception &) {

@@ -57,22 +57,26 @@ void semServico(const char *passo, int movimento)
 
 } // namespace
 
-ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar,
+ServicosFechamento::ServicosFechamento(TFrmDM &dm, Autorizacao &autorizacao, PafAuxiliaryFile &arquivoAuxiliar,
                                        CouponCancelServices &cancelamento, EcfStation *estacao)
-    : m_dm(dm), m_cancelamento(cancelamento), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
+    : m_dm(dm),
+      m_autorizacao(autorizacao),
+      m_cancelamento(cancelamento),
+      m_arquivoAuxiliar(arquivoAuxiliar),
+      m_estacao(estacao)
 {
 }
 
 bool ServicosFechamento::Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
                                   TListaOcorrencia &ocorrencias)
 {
-    return Autorizacao::instance().AutorizaOperacao(m_dm.Conexao(), propriedade, descricao, 0, 0, resumoVenda,
-                                                    &ocorrencias, QString());
+    return m_autorizacao.AutorizaOperacao(m_dm.Conexao(), propriedade, descricao, 0, 0, resumoVenda, &ocorrencias,
+                                          QString());
 }
 
 bool ServicosFechamento::SenhaGerente(const QString &titulo)
 {
-    return Autorizacao::instance().PedeSenhaGerente(m_dm.Conexao(), titulo);
+    return m_autorizacao.PedeSenhaGerente(m_dm.Conexao(), titulo);
 }
 
 void ServicosFechamento::GravaOcorrencias(FbTransaction &tr, const TListaOcorrencia &lista, int periodo,
@@ -267,8 +271,8 @@ void ServicosFechamento::AbreNotaEletronica(const QString &modelo, const QString
 
 void ServicosFechamento::ImprimeComprovanteTefApi(const QStringList &comprovante)
 {
-    if (TTefApiPrograma *tef = TTefApiPrograma::Instancia())
-        return tef->ImprimeComprovante(comprovante);
+    if (m_tefApi)
+        return m_tefApi->ImprimeComprovante(comprovante);
     qWarning().noquote() << "Venda: comprovante do TEF API sem o cliente do programa; não impresso.";
 }
 

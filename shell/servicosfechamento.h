@@ -11,6 +11,8 @@ class EcfStation;
 class TefEstacao;
 class TPosMFe;
 class PafAuxiliaryFile;
+class Autorizacao;
+class TTefApiPrograma;
 class TFrmDM;
 class TServicosSaldo;
 class NfceEmissaoServicos;
@@ -25,8 +27,9 @@ class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
     // The station prints the linked coupon after a sale; without one it is left out and logged.
     // `cancelamento`: the outside services the coupon cancel of a failed close reverses.
-    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, CouponCancelServices &cancelamento,
-                       EcfStation *estacao = nullptr);
+    // `autorizacao`: the program's gate, asked on the module's connection.
+    ServicosFechamento(TFrmDM &dm, Autorizacao &autorizacao, PafAuxiliaryFile &arquivoAuxiliar,
+                       CouponCancelServices &cancelamento, EcfStation *estacao = nullptr);
     ~ServicosFechamento() override;
 
     bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
@@ -57,6 +60,8 @@ public:
     void DefineEmissaoNFCe(NfceEmissaoServicos *emissao) { m_emissaoNFCe = emissao; }
     // The gift card and cashback of the program (none until main hands them over).
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
+    // The TEF API wiring whose printer takes its receipts, once the composition made it.
+    void DefineTefApi(TTefApiPrograma *tefApi) { m_tefApi = tefApi; }
     ServicoSaldoVenda *CartaoPresente() override;
     ServicoSaldoVenda *Cashback() override;
     // The station's cards: the classic client's, the TEF API's and the POS payments through the
@@ -69,6 +74,7 @@ public:
 
 private:
     TFrmDM &m_dm;
+    Autorizacao &m_autorizacao;
     CouponCancelServices &m_cancelamento;
     // The cashier is told once a run that the coupons go out without the approximate taxes.
     bool m_avisouTributos = false;
@@ -77,5 +83,6 @@ private:
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;
     TServicosSaldo *m_saldo = nullptr;
+    TTefApiPrograma *m_tefApi = nullptr;
     NfceEmissaoServicos *m_emissaoNFCe = nullptr;
 };

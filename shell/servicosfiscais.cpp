@@ -57,8 +57,6 @@ public:
 private:
     TFrmDM &m_dm;
 };
-
-ServicosFiscais *g_instancia = nullptr;
 }
 
 // Before a new list of the program's files, the version engine's lines of the auxiliary file
@@ -76,7 +74,7 @@ private:
     const TSistema &m_sistema;
 };
 
-void ServicosFiscais::instalaFabricas()
+void ServicosFiscais::instalaFabricas(const TSistema &sistema)
 {
     TFrmDM::Factories().pdvEAD = []() -> std::shared_ptr<EadComponent> {
         auto ead = std::make_shared<TPdvEAD>();
@@ -99,7 +97,9 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().pdvBlocoX = [](const BlocoXSettings &) -> std::shared_ptr<BlocoXComponent> {
         return std::make_shared<TPdvBlocoX>();
     };
-    TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };
+    TFrmDM::Factories().certificado = [&sistema] {
+        return std::make_shared<TCertificado>(sistema.GetPathDataSistema());
+    };
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
     // The table version the maker's cloud names; without an answer the newest table installed in
     // the IBPT folder serves.
@@ -123,8 +123,8 @@ void ServicosFiscais::instalaFabricas()
     // The NF-e component: the recipient files, the situation query and the DANFE's PDF of the
     // fiscal e-mail.
     auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
-    TFrmDM::Factories().zovNFe = [componenteNFe](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
-        const TSistema &sistema = *TSistema::GetInstance();
+    TFrmDM::Factories().zovNFe = [componenteNFe,
+                                  &sistema](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
         auto c = nfe::CriaComponenteNFe(design, sistema);
         // Its own server lists come from the installation's address, as the NFC-e's do.
         c->EnderecoServidores = configuracaoInstalacao(QStringLiteral("NFE_SERVER_LISTS_ADDRESS")).trimmed();
@@ -156,8 +156,8 @@ void ServicosFiscais::instalaFabricas()
     };
     // The data module makes the component first, then its datasets, which the component configures.
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
-    TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
-        const TSistema &sistema = *TSistema::GetInstance();
+    TFrmDM::Factories().zovNFCe = [componenteNFCe,
+                                   &sistema](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
         auto c = nfce::CriaComponenteNFCe(design, sistema);
         // Where the server lists come from, the local updater and the mail server's CA are the
         // installation's; a station's own "nfceConfig.ini" beside the program is read first, and the
@@ -184,13 +184,12 @@ void ServicosFiscais::instalaFabricas()
         *componenteNFCe = c;
         return c;
     };
-    TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
-        return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock(), *TSistema::GetInstance());
+    TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe, &sistema](const NfeDataSetsDesignSettings &design) {
+        return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock(), sistema);
     };
     // The component hands the schema package and the dictionary it is given to its datasets.
-    TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
+    TFrmDM::Factories().zovNFeDataSets = [componenteNFe, &sistema](const NfeDataSetsDesignSettings &design) {
         // The program's first start puts the dictionary where the configuration looks.
-        const TSistema &sistema = *TSistema::GetInstance();
         nfe::InstalarArquivosNFe(nfce::PastaComArquivosDoPrograma(sistema.GetPathSistema(), QStringLiteral("NFe")),
                                  sistema.GetPathData());
         auto ds = std::make_shared<TzovNFeDataSets>();
@@ -228,18 +227,9 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
 
     m_consultaCadastro = std::make_unique<ConsultaCadastroDoComponente>(dm);
-
-    m_anterior = g_instancia;
-    g_instancia = this;
 }
 
-ServicosFiscais::~ServicosFiscais()
-{
-    if (g_instancia == this)
-        g_instancia = m_anterior;
-}
-
-ServicosFiscais *ServicosFiscais::instance() { return g_instancia; }
+ServicosFiscais::~ServicosFiscais() = default;
 
 std::unique_ptr<TBlocoX> ServicosFiscais::criaBlocoX(TFrmDM &dm, QWidget *pai)
 {
@@ -279,5 +269,5 @@ std::unique_ptr<TBlocoX> ServicosFiscais::criaBlocoX(TFrmDM &dm, QWidget *pai)
     s.caFile = configuracaoInstalacao(QStringLiteral("BLOCOX_CA_FILE")).trimmed();
     const TInformacaoFilial filial = dm.pInfFilial() ? *dm.pInfFilial() : TInformacaoFilial();
     return std::make_unique<TBlocoX>(dm.Conexao(), dm.QryPropriedade(), filial, *dm.pArquivoAuxiliar(),
-                                     TSistema::GetInstance()->GetPathDataSistema(), std::move(s));
+                                     dm.Sistema().GetPathDataSistema(), std::move(s));
 }

@@ -13,23 +13,22 @@ class PafMd5List;
 class QWidget;
 class TBlocoX;
 class TFrmDM;
+class TSistema;
 
 // ServicosFiscais: made by the program right after the data module and kept while it lives;
-// the main frame reaches the printer state and the auxiliary file through instance(). The core
-// library knows nothing of it, so the module stays free of fiscal code.
+// the composition gives it to the main frame and the screens that reach the printer state and the
+// auxiliary file. The core library knows nothing of it, so the module stays free of fiscal code.
 class ServicosFiscais {
 public:
     // Sets the data module's pdvEAD factory: a TPdvEAD answering its key events from the
-    // installation's EAD key settings. Call before the module is created.
-    static void instalaFabricas();
+    // installation's EAD key settings, and the fiscal components' factories over the folders of
+    // the system given (which outlives the module). Call before the module is created.
+    static void instalaFabricas(const TSistema &sistema);
 
     explicit ServicosFiscais(TFrmDM &dm);
     ~ServicosFiscais();
     ServicosFiscais(const ServicosFiscais &) = delete;
     ServicosFiscais &operator=(const ServicosFiscais &) = delete;
-
-    // The one living instance, else null.
-    static ServicosFiscais *instance();
 
     // A Bloco X driver on the data module's connection, settings, branch and auxiliary file: the
     // reception service's addresses and CA from the installation's settings, product problems in
@@ -54,5 +53,4 @@ private:
     std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
     NfceEmissaoComponente m_emissaoNFCe;
     std::unique_ptr<NfeConsultaCadastro> m_consultaCadastro;
-    ServicosFiscais *m_anterior = nullptr;
 };

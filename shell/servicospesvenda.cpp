@@ -11,7 +11,7 @@
 
 bool ServicosPesVenda::autorizaVenda(const QString &titulo, const QString &tipo)
 {
-    return Autorizacao::instance().AutorizaVenda(m_dm.Conexao(), titulo, tipo);
+    return m_autorizacao.AutorizaVenda(m_dm.Conexao(), titulo, tipo);
 }
 
 bool ServicosPesVenda::validaCaixa(const QDate &data)

@@ -6,6 +6,7 @@
 
 class CouponCancelServices;
 class MallSaleClient;
+class Autorizacao;
 class TFrmDM;
 
 // ServicosPesVenda: made once by the program's wiring on its data module and handed to every
@@ -14,8 +15,10 @@ class ServicosPesVenda : public PesVendaServicos {
 public:
     // `cancelamento`: the outside services a reversed sale's coupon cancel reverses; `shopping`:
     // the mall's client of the authentication (null: none).
-    ServicosPesVenda(TFrmDM &dm, CouponCancelServices &cancelamento, MallSaleClient *shopping = nullptr)
-        : m_dm(dm), m_cancelamento(cancelamento), m_shopping(shopping)
+    // `autorizacao`: the program's gate, asked on the module's connection.
+    ServicosPesVenda(TFrmDM &dm, Autorizacao &autorizacao, CouponCancelServices &cancelamento,
+                     MallSaleClient *shopping = nullptr)
+        : m_dm(dm), m_autorizacao(autorizacao), m_cancelamento(cancelamento), m_shopping(shopping)
     {
     }
 
@@ -27,6 +30,7 @@ public:
 
 private:
     TFrmDM &m_dm;
+    Autorizacao &m_autorizacao;
     CouponCancelServices &m_cancelamento;
     MallSaleClient *m_shopping;
 };

@@ -52,7 +52,8 @@ void CarregaOpcoesInstalacao(const QString &iniEstacao)
         ini.ReadBool(secao, QStringLiteral("IdentificaConsumidorNoCupom"), false);
 }
 
-ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais)
+ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, Autorizacao &autorizacao, ServicosFiscais &fiscais)
+    : m_dm(dm), m_autorizacao(autorizacao), m_fiscais(fiscais)
 {
     CarregaOpcoesInstalacao(m_fiscais.estacao().iniEstacao());
 }
@@ -61,14 +62,13 @@ ServicosVendaPrograma::~ServicosVendaPrograma() = default;
 
 bool ServicosVendaPrograma::pedeSenhaGerente(const QString &titulo)
 {
-    return Autorizacao::instance().PedeSenhaGerente(m_dm.Conexao(), titulo);
+    return m_autorizacao.PedeSenhaGerente(m_dm.Conexao(), titulo);
 }
 
 bool ServicosVendaPrograma::autorizaOperacao(const QString &chave, int tipo, const QString &descricao,
                                              const QString &resumo, TListaOcorrencia *ocorrencias)
 {
-    return Autorizacao::instance().AutorizaOperacao(m_dm.Conexao(), chave, descricao, tipo, 0, resumo, ocorrencias,
-                                                    QString());
+    return m_autorizacao.AutorizaOperacao(m_dm.Conexao(), chave, descricao, tipo, 0, resumo, ocorrencias, QString());
 }
 
 PafAuxiliaryFile &ServicosVendaPrograma::arquivoAuxiliar()
@@ -305,7 +305,7 @@ int ServicosVendaPrograma::verificaCamposNota(const QString &modelo, const TVeri
 
 void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini"));
+    const TIniFile ini(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("CheckExpress.ini"));
     const QString secao = QStringLiteral("CheckExpress");
     logon = ini.ReadString(secao, QStringLiteral("EdtLogonCheckExpress_Text"), QString()).trimmed();
     senha = CadPropriedadeRules::LeSenha(ini.ReadString(secao, QStringLiteral("EdtSenhaCheckExpress_Text"), QString()));

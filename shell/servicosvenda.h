@@ -4,6 +4,7 @@
 
 #include <sale/servicosvenda.h>
 
+class Autorizacao;
 class QWidget;
 class ServicosFiscais;
 class TFrmDM;
@@ -24,7 +25,8 @@ void CarregaOpcoesInstalacao(const QString &iniEstacao);
 // ConectaMatriz.
 class ServicosVendaPrograma : public ServicosVenda {
 public:
-    ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);
+    // `autorizacao`: the program's gate, asked on the module's connection.
+    ServicosVendaPrograma(TFrmDM &dm, Autorizacao &autorizacao, ServicosFiscais &fiscais);
     ~ServicosVendaPrograma() override;
     // The cashback balance comes from the program's cashback client once main hands it over.
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
@@ -71,6 +73,7 @@ private:
     TValidaCliente &validador(const QString &inscricao);
 
     TFrmDM &m_dm;
+    Autorizacao &m_autorizacao;
     ServicosFiscais &m_fiscais;
     TServicosSaldo *m_saldo = nullptr;
     std::unique_ptr<TValidaCliente> m_valida;

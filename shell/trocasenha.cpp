@@ -1,8 +1,11 @@
 #include <shell/trocasenha.h>
 
+#include <shell/trocasenhagerente.h>
+
 #include <access/solicitaautorizacao.h>
 
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
 #include <framework/formulario.h>
 
@@ -22,15 +25,9 @@ QLineEdit *senhaEdit(QWidget *pai, const char *nome, int tamanho)
     return e;
 }
 
-FbTransaction &transacaoDe(FbTransaction *t)
-{
-    return t ? *t : FrmDM->writeTransaction();
-}
-
 } // namespace
 
-TFrmTrocaSenha::TFrmTrocaSenha(QWidget *aOwner, FbTransaction *transacao)
-    : TFrmRelatorio(aOwner), m_rules(transacaoDe(transacao))
+TFrmTrocaSenha::TFrmTrocaSenha(QWidget *aOwner, TFrmDM &dm) : TFrmRelatorio(aOwner, &dm), m_rules(dm.writeTransaction())
 {
     setObjectName(QStringLiteral("FrmTrocaSenha"));
     setWindowTitle(QStringLiteral("Troca de senha"));
@@ -107,8 +104,16 @@ void TFrmTrocaSenha::BtnGravaClick()
         foca(r.foco);
 }
 
-void RegistraTelaTrocaSenha()
+void RegistraTelaTrocaSenha(TFrmDM &dm)
 {
+    // The menu's password change: a manager of a local-mode installation changes the manager
+    // password, everybody else a salesperson's own.
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
-                                  [](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner); });
+                                  [&dm](QWidget *owner, TParametro *) -> QWidget * {
+                                      if (dm.pUsuariogerente
+                                          && Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_OFF"))
+                                                 == QLatin1String("S"))
+                                          return new TFrmTrocaSenhaGerente(owner, dm);
+                                      return new TFrmTrocaSenha(owner, dm);
+                                  });
 }

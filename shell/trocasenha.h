@@ -8,6 +8,7 @@
 #include <memory>
 
 class FbTransaction;
+class TFrmDM;
 class QLineEdit;
 class TTrocaSenhaGerenteRules;
 
@@ -15,7 +16,8 @@ class TTrocaSenhaGerenteRules;
 class TFrmTrocaSenha : public TFrmRelatorio {
     Q_OBJECT
 public:
-    explicit TFrmTrocaSenha(QWidget *aOwner = nullptr, FbTransaction *transacao = nullptr);
+    // The change is written in the module's write transaction.
+    TFrmTrocaSenha(QWidget *aOwner, TFrmDM &dm);
 
     QLineEdit *EdtVendedor;
     QLineEdit *EdtSenha;
@@ -37,6 +39,6 @@ private:
     TTrocaSenhaRules m_rules;
 };
 
-// Makes "TFrmTrocaSenha" known to the screen opener, on the data module's write transaction;
-// call once at start.
-void RegistraTelaTrocaSenha();
+// Makes "TFrmTrocaSenha" known to the screen opener, on the data module's write transaction: a
+// manager (pUsuariogerente) with PRS_OFF 'S' gets TFrmTrocaSenhaGerente instead; call once at start.
+void RegistraTelaTrocaSenha(TFrmDM &dm);

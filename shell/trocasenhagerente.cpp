@@ -23,9 +23,9 @@ QLineEdit *senhaEdit(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmTrocaSenhaGerente::TFrmTrocaSenhaGerente(QWidget *aOwner)
-    : TFrmRelatorio(aOwner),
-      m_rules(FrmDM->writeTransaction(), FrmDM->QryPropriedade(), [] { FrmDM->CarregaPropriedades(); })
+TFrmTrocaSenhaGerente::TFrmTrocaSenhaGerente(QWidget *aOwner, TFrmDM &dm)
+    : TFrmRelatorio(aOwner, &dm),
+      m_rules(dm.writeTransaction(), dm.QryPropriedade(), [&dm] { dm.CarregaPropriedades(); })
 {
     monta();
 }

@@ -6,6 +6,7 @@
 #include <framework/relatorio.h>
 
 class FbTransaction;
+class TFrmDM;
 class QLineEdit;
 class TClientDataSet;
 
@@ -14,8 +15,8 @@ class TClientDataSet;
 class TFrmTrocaSenhaGerente : public TFrmRelatorio {
     Q_OBJECT
 public:
-    // Without arguments: the data module's write transaction, settings row and reload.
-    explicit TFrmTrocaSenhaGerente(QWidget *aOwner = nullptr);
+    // The module's write transaction, settings row and reload.
+    TFrmTrocaSenhaGerente(QWidget *aOwner, TFrmDM &dm);
     TFrmTrocaSenhaGerente(QWidget *aOwner, FbTransaction &transacao, const TClientDataSet &propriedade,
                           std::function<void()> recarrega);
 

@@ -101,7 +101,7 @@ int main(int argc, char *argv[])
         }
     }
     if (banco.isEmpty())
-        banco = TAcessoRules::bancoPadrao();
+        banco = TAcessoRules::bancoPadrao(sistema.GetPathDataSistema());
     if (!banco.contains(QLatin1Char(':')) && !QFileInfo::exists(banco)) {
         err << "Banco não encontrado: " << banco
             << "\nO banco é criado pelo programa na primeira entrada (\"OK\" na tela inicial)." << Qt::endl;

@@ -1,6 +1,7 @@
 // "Condição de Pagto" used as a cashier would, offscreen: the grid in Brazilian numbers, the
 // preview following the arrow keys, F5 releasing and locking, Enter choosing and Esc leaving; and
 // the program's F8 services opening it for the sale on the screen.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/movvendacondicao.h>
 #include <payment/movvendacondicao_rules.h>
@@ -180,7 +181,7 @@ private slots:
         QCOMPARE(venda->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger(), 81);
         auto aux = m_f.arquivoAuxiliar();
         QVERIFY(aux);
-        ServicosFechamento programa(*m_f.dm, *aux, CouponCancelServices::ausentes());
+        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), *aux, CouponCancelServices::ausentes());
         std::unique_ptr<PagamentoVenda> pagamento = programa.Pagamento(*venda);
         QVERIFY(pagamento);
 

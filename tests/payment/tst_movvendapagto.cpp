@@ -2,6 +2,7 @@
 // base and discount fields, the channel controls, Esc refused while card money is held, the grid
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/atualizaparcelas_rules.h>
 #include <payment/cadcontacanal.h>
@@ -890,7 +891,7 @@ private slots:
         cab().FieldByName(QStringLiteral("MOV_VFR"))->SetAsCurrency(Currency(5));
         auto aux = m_f.arquivoAuxiliar();
         QVERIFY(aux);
-        ServicosFechamento programa(*m_f.dm, *aux, CouponCancelServices::ausentes());
+        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), *aux, CouponCancelServices::ausentes());
         std::unique_ptr<PagamentoVenda> pagamento = programa.Pagamento(*m_tela);
         QVERIFY(pagamento);
         MessageRecorder rec;

@@ -1,6 +1,7 @@
 // The multi-card payment's rules on the payment form's card datasets: typed POS lines, the sums,
 // F2 and F4, instalment values and due dates, and cards charged through the TEF API emulator
 // (a refused second card leaves the first charged) and the classic TEF emulator.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <core/sistema.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -1070,7 +1071,7 @@ private slots:
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
         PafAuxiliaryFile aux;
-        ServicosFechamento programa(*m_f.dm, aux, CouponCancelServices::ausentes());
+        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), aux, CouponCancelServices::ausentes());
         TPdvTEFD *tef = programa.Tef();
         QVERIFY(tef && tef->TemTransacoesPendentes());
         tef->ImprimirTransacoesPendentes();

@@ -76,7 +76,6 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(pastaDados() + QStringLiteral("ViduRID.fdb"), &erro), qPrintable(erro));
         MessageRecorder rec;
         TFrmAcesso tela(*m_dm, 1, nullptr, servicos());
-        QCOMPARE(FrmAcesso, &tela);
         tela.show();
         QCOMPARE(tela.windowTitle(), QStringLiteral("Acessando..."));
         QCOMPARE(tela.size(), QSize(960, 700));
@@ -86,14 +85,13 @@ private slots:
         tela.BtnOkClick();
         QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('\n'))));
         QCOMPARE(tela.result(), int(QDialog::Accepted));
-        QCOMPARE(TAcessoRules::conexaoLembrada(), QStringLiteral("vezidazozo"));
+        QCOMPARE(tela.rules().conexaoLembrada(), QStringLiteral("vezidazozo"));
     }
 
     void splashNaoCarregaALista()
     {
         TFrmAcesso splash(*m_dm, 0, nullptr, servicos());
         splash.show();
-        QVERIFY(FrmAcesso != &splash);
         QVERIFY(!QFile::exists(pastaDados() + QStringLiteral("Conexao.ini")));
         QVERIFY(!splash.rules().CDSConexao().Active());
     }

@@ -189,8 +189,8 @@ private slots:
         }
         TAcessoRules r(*m_dm, servicos());
         r.CriaListaConexao();
-        QCOMPARE(TAcessoRules::arquivoConexao(), pastaDados() + QStringLiteral("Conexao.ini"));
-        QVERIFY(QFile::exists(TAcessoRules::arquivoConexao()));
+        QCOMPARE(r.arquivoConexao(), pastaDados() + QStringLiteral("Conexao.ini"));
+        QVERIFY(QFile::exists(r.arquivoConexao()));
         TClientDataSet &cds = r.CDSConexao();
         QCOMPARE(cds.RecordCount(), 1);
         QCOMPARE(cds.FieldByName(QStringLiteral("Nome"))->AsString(), QStringLiteral("vezidazozo"));
@@ -251,8 +251,9 @@ private slots:
 
     void nomeLembradoNoArquivoDaEstacao()
     {
-        TAcessoRules::lembraConexao(QStringLiteral("MATRIZ"));
-        QCOMPARE(TAcessoRules::conexaoLembrada(), QStringLiteral("MATRIZ"));
+        const TAcessoRules r(*m_dm, servicos());
+        r.lembraConexao(QStringLiteral("MATRIZ"));
+        QCOMPARE(r.conexaoLembrada(), QStringLiteral("MATRIZ"));
         const TIniFile ini(pastaDados() + QStringLiteral("ViduRID_PAF_ECF.ini"));
         QCOMPARE(ini.ReadString(QStringLiteral("Acesso Ponto De Venda"), QStringLiteral("Conexao_Text"), QString()),
                  QStringLiteral("MATRIZ"));

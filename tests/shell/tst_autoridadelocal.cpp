@@ -71,7 +71,7 @@ class TstAutoridadeLocal : public QObject {
     Emissao emite(int nota)
     {
         TFrmDM::Factories() = TFrmDMFactories();
-        InstalaFabricas();
+        InstalaFabricas(*TSistema::GetInstance());
         auto dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
@@ -287,7 +287,7 @@ private slots:
         if (!semLista.isEmpty())
             QVERIFY(QFile::rename(lista, lista + QStringLiteral(".fora")));
         TFrmDM::Factories() = TFrmDMFactories();
-        InstalaFabricas();
+        InstalaFabricas(*TSistema::GetInstance());
         auto dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
@@ -349,7 +349,7 @@ private slots:
             db.detach();
         }
         TFrmDM::Factories() = TFrmDMFactories();
-        InstalaFabricas();
+        InstalaFabricas(*TSistema::GetInstance());
         auto dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
@@ -498,7 +498,7 @@ private slots:
     void consultaCadastroPelaAutoridade()
     {
         MessageRecorder mensagens;
-        InstalaFabricas();
+        InstalaFabricas(*TSistema::GetInstance());
         auto dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());

@@ -3,8 +3,11 @@
 #include <shell/cadpropriedade.h>
 #include <shell/cadpropriedade_rules.h>
 
+#include <core/clientdataset.h>
+#include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <tests/support/conflitoinjetado.h>
 #include <tests/support/messagerecorder.h>
@@ -12,11 +15,14 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
 
 class TstCadPropriedade : public QObject {
     Q_OBJECT
@@ -24,6 +30,8 @@ class TstCadPropriedade : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_ini;
     QByteArray m_original;
+    std::unique_ptr<TFrmDM> m_dm;
+    std::unique_ptr<EcfStation> m_estacao;
 
     QByteArray conteudo() const
     {
@@ -43,8 +51,16 @@ private slots:
         QFile f(m_ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_original);
+        f.close();
+        m_dm = std::make_unique<TFrmDM>();
+        m_estacao = std::make_unique<EcfStation>(*m_dm->ECF(), m_ini);
     }
-    void cleanup() { setChequePrinterPorts(nullptr); }
+    void cleanup()
+    {
+        setChequePrinterPorts(nullptr);
+        m_estacao.reset();
+        m_dm.reset();
+    }
 
     void cancelaOuFecha_data()
     {
@@ -59,7 +75,7 @@ private slots:
         QFETCH(bool, intocado);
         MessageRecorder rec;
         rec.queueReply(MessageReply::Yes);
-        TFrmCadPropriedade tela(nullptr, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        TFrmCadPropriedade tela(nullptr, *m_dm, *m_estacao, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
         auto *dinheiro = tela.findChild<QLineEdit *>(QStringLiteral("EdtDinheiroECF"));
         QVERIFY(dinheiro);
         QCOMPARE(dinheiro->text(), QStringLiteral("DINHEIRO"));
@@ -77,6 +93,34 @@ private slots:
                      QStringLiteral("ESPECIE"));
         if (cancela)
             QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja cancelar?")});
+    }
+
+    // The screen shows the module it is given: the manager's tab, the support user's Bloco X
+    // controls and the values of its settings row.
+    void usuarioEPropriedadesDoModulo_data()
+    {
+        QTest::addColumn<bool>("gerente");
+        QTest::addColumn<bool>("suporte");
+        QTest::newRow("caixa") << false << false;
+        QTest::newRow("gerente") << true << false;
+        QTest::newRow("suporte") << false << true;
+    }
+    void usuarioEPropriedadesDoModulo()
+    {
+        QFETCH(bool, gerente);
+        QFETCH(bool, suporte);
+        m_dm->pUsuariogerente = gerente;
+        m_dm->pUsuarioZelto = suporte;
+        TClientDataSet &prop = m_dm->QryPropriedade();
+        prop.AddField(QStringLiteral("PRS_ILV"), ftString, 10);
+        prop.AddField(QStringLiteral("PRS_NVD"), ftInteger);
+        prop.CreateDataSet();
+        prop.AppendRecord({QStringLiteral("12"), 3});
+        TFrmCadPropriedade tela(nullptr, *m_dm, *m_estacao, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        QCOMPARE(tela.findChild<QTabWidget *>(QStringLiteral("PgcPropriedade"))->isTabEnabled(2), gerente);
+        QCOMPARE(tela.findChild<QCheckBox *>(QStringLiteral("ChkBlocoX"))->isEnabled(), suporte);
+        QCOMPARE(tela.findChild<QLineEdit *>(QStringLiteral("EdtPreencherValor"))->text(), QStringLiteral("12"));
+        QCOMPARE(tela.findChild<QSpinBox *>(QStringLiteral("EdtViasDAV"))->value(), 3);
     }
 
     void localizaImpressora_data()
@@ -101,7 +145,7 @@ private slots:
         ChequePrinterEmulator cheque(atendida);
         setChequePrinterPorts(&cheque);
         MessageRecorder rec;
-        TFrmCadPropriedade tela(nullptr, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        TFrmCadPropriedade tela(nullptr, *m_dm, *m_estacao, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
         tela.findChild<QPushButton *>(QStringLiteral("BtnLocImpressora"))->click();
         QStringList abertas;
         for (const QString &c : cheque.chamadas())

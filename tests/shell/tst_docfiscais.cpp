@@ -135,7 +135,7 @@ private slots:
         const QByteArray antes = biblioteca;
 
         MessageRecorder rec;
-        TDocFiscais doc(ambiente());
+        TDocFiscais doc(*TSistema::GetInstance(), ambiente());
         QCOMPARE(doc.validaVersao({1, 2}), continua);
         QCOMPARE(m_downloads.size(), downloads);
         QCOMPARE(m_processos.iniciados.size(), iniciou ? 1 : 0);
@@ -162,7 +162,7 @@ private slots:
     {
         m_processos.emExecucao << QStringLiteral("NFE_v4.00_14.exe");
         MessageRecorder rec;
-        TDocFiscais doc(ambiente());
+        TDocFiscais doc(*TSistema::GetInstance(), ambiente());
         QVERIFY(!doc.validaVersao({1}));
         QCOMPARE(m_downloads.size(), 1);
         QVERIFY(m_processos.iniciados.isEmpty());
@@ -173,7 +173,7 @@ private slots:
     {
         MessageRecorder rec;
         m_ambiente.semDigesto = true;
-        TDocFiscais doc(ambiente());
+        TDocFiscais doc(*TSistema::GetInstance(), ambiente());
         QVERIFY(doc.validaVersao({1, 2, 3, 7}));
         QVERIFY(m_downloads.isEmpty());
         QVERIFY(rec.shown().isEmpty());
@@ -183,7 +183,7 @@ private slots:
     {
         MessageRecorder rec;
         m_ambiente.falhaDownload = true;
-        TDocFiscais doc(ambiente());
+        TDocFiscais doc(*TSistema::GetInstance(), ambiente());
         QVERIFY(doc.validaVersao({1}));
         QVERIFY(m_processos.iniciados.isEmpty());
     }

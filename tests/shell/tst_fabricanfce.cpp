@@ -23,7 +23,7 @@ private slots:
     void fabricaDoProgramaDaOComponenteReal()
     {
         TFrmDM::Factories().zovNFCe = nullptr;
-        ServicosFiscais::instalaFabricas();
+        ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
         QVERIFY(TFrmDM::Factories().zovNFCe);
         NfceDesignSettings design;
         design.danfce.fraseHomologacao = QStringLiteral("EMITIDA EM HOMOLOGAÇÃO");
@@ -72,7 +72,7 @@ private slots:
         proprio.write("<!-- da loja -->");
         proprio.close();
 
-        ServicosFiscais::instalaFabricas();
+        ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
         TFrmDM::Factories().zovNFCe(NfceDesignSettings());
         QVERIFY(TFrmDM::Factories().zovNFCeDataSets(NfeDataSetsDesignSettings()));
         const QString dicionario = data + QStringLiteral("NFCe/Templates/vm60/Conversor/NFCeDataSets.xml");
@@ -92,7 +92,7 @@ private slots:
     {
         TFrmDM::Factories().zovNFCe = nullptr;
         TFrmDM::Factories().zovNFCeDataSets = nullptr;
-        ServicosFiscais::instalaFabricas();
+        ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
         QVERIFY(TFrmDM::Factories().zovNFCeDataSets);
         // The data module makes the component, then the datasets.
         const std::shared_ptr<NFCeComponent> componente = TFrmDM::Factories().zovNFCe(NfceDesignSettings());

@@ -158,7 +158,7 @@ private slots:
             m_ecf = e.get();
             return e;
         };
-        ServicosFiscais::instalaFabricas();
+        ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
         m_dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());

@@ -1,5 +1,7 @@
 #include <shell/instancia.h>
 
+#include <core/sistema.h>
+
 #include <tests/support/testsupport.h>
 
 #include <tests/support/testmain.h>
@@ -45,13 +47,13 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/lock-XXXXXX"));
-        TInstaciaSistema primeira(QStringLiteral("vezidazozo"), pasta.path());
+        TInstaciaSistema primeira(*TSistema::GetInstance(), QStringLiteral("vezidazozo"), pasta.path());
         QVERIFY(primeira.CodigoHandle() != 0);
         QVERIFY(!primeira.jaExiste());
         QVERIFY(primeira.Validacao());
         QSignalSpy trazer(&primeira, &TInstaciaSistema::raiseRequested);
 
-        TInstaciaSistema segunda(QStringLiteral("vezidazozo"), pasta.path());
+        TInstaciaSistema segunda(*TSistema::GetInstance(), QStringLiteral("vezidazozo"), pasta.path());
         QVERIFY(segunda.CodigoHandle() != 0);
         QVERIFY(segunda.jaExiste());
         QCOMPARE(segunda.Validacao(), segundaSegue);
@@ -67,8 +69,8 @@ private slots:
     void outroSistemaNaoConflita()
     {
         QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/lock-XXXXXX"));
-        TInstaciaSistema a(QStringLiteral("vezidazozo"), pasta.path());
-        TInstaciaSistema b(QStringLiteral("vidurid"), pasta.path());
+        TInstaciaSistema a(*TSistema::GetInstance(), QStringLiteral("vezidazozo"), pasta.path());
+        TInstaciaSistema b(*TSistema::GetInstance(), QStringLiteral("vidurid"), pasta.path());
         QVERIFY(a.Validacao());
         QVERIFY(!b.jaExiste());
         QVERIFY(b.Validacao());
@@ -78,10 +80,10 @@ private slots:
     {
         QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/lock-XXXXXX"));
         {
-            TInstaciaSistema primeira(QStringLiteral("vezidazozo"), pasta.path());
+            TInstaciaSistema primeira(*TSistema::GetInstance(), QStringLiteral("vezidazozo"), pasta.path());
             QVERIFY(primeira.Validacao());
         }
-        TInstaciaSistema nova(QStringLiteral("vezidazozo"), pasta.path());
+        TInstaciaSistema nova(*TSistema::GetInstance(), QStringLiteral("vezidazozo"), pasta.path());
         QVERIFY(!nova.jaExiste());
         QVERIFY(nova.Validacao());
     }
@@ -90,7 +92,7 @@ private slots:
     // folder of the desktop session.
     void travaNaRaizDoUsuario()
     {
-        TInstaciaSistema padrao(QStringLiteral("vezidazozo"));
+        TInstaciaSistema padrao(*TSistema::GetInstance(), QStringLiteral("vezidazozo"));
         QVERIFY(padrao.CodigoHandle() != 0);
         QVERIFY(padrao.Validacao());
         const QString raiz = m_roots.filePath(QStringLiteral("user"));
@@ -103,7 +105,7 @@ private slots:
         // The user root is where the program keeps its lock and socket.
         QTemporaryDir runtime(TestSupport::tempRoot() + QStringLiteral("/runtime-XXXXXX"));
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        TInstaciaSistema primeira(QStringLiteral("vezidazozo"), runtime.path());
+        TInstaciaSistema primeira(*TSistema::GetInstance(), QStringLiteral("vezidazozo"), runtime.path());
         QVERIFY(primeira.Validacao());
         QSignalSpy trazer(&primeira, &TInstaciaSistema::raiseRequested);
 

@@ -117,7 +117,7 @@ void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
 // `preparo` is what the item needs to be on: "suporte" the maker-support mode, "dav" the pre-sale
 // documents in use, "relatorio" a managerial report open on the printer, "lancamento" manual
 // till operations allowed, "crediario" the shop's own credit. "capturarz" a capture of printed
-// reductions in the data folder.
+// reductions in the data folder. "gerentelocal"/"gerenteremoto" a manager in the local/remote mode.
 struct TelaConstruida {
     const char *linha;
     const char *item;
@@ -129,6 +129,8 @@ const QList<TelaConstruida> &telasConstruidas()
 {
     static const QList<TelaConstruida> lista{
         {"troca de senha", "MenTrocaSenha", "tela: FrmTrocaSenha"},
+        {"troca de senha do gerente em modo local", "MenTrocaSenha", "tela: FrmTrocaSenhaGerente", "gerentelocal"},
+        {"troca de senha do gerente em modo remoto", "MenTrocaSenha", "tela: FrmTrocaSenha", "gerenteremoto"},
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
         {"venda com nota fiscal", "MenMovVendaNotaFiscal", "tela: FrmMovVendaNotaFiscal", "notafiscal"},
@@ -443,7 +445,7 @@ private slots:
 
         // As shell/main.cpp: factories, module, fiscal services, the screens' wiring.
         TFrmDM::Factories() = TFrmDMFactories();
-        InstalaFabricas();
+        InstalaFabricas(*TSistema::GetInstance());
         m_dm = std::make_unique<TFrmDM>();
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
@@ -456,10 +458,12 @@ private slots:
         // The day's till takes the day's movements.
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
-        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, *m_fiscais);
-        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), CouponCancelServices::ausentes(),
-                                                            &m_fiscais->estacao());
-        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, CouponCancelServices::ausentes());
+        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, Autorizacao::instance(), *m_fiscais);
+        m_fechamento =
+            std::make_unique<ServicosFechamento>(*m_dm, Autorizacao::instance(), m_fiscais->arquivoAuxiliar(),
+                                                 CouponCancelServices::ausentes(), &m_fiscais->estacao());
+        m_pesVenda =
+            std::make_unique<ServicosPesVenda>(*m_dm, Autorizacao::instance(), CouponCancelServices::ausentes());
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
@@ -520,6 +524,9 @@ private slots:
             ecf()->AbreRelatorioGerencial();
         else if (preparo == QLatin1String("notafiscal"))
             setPropriedade(QStringLiteral("PRS_NFS"), QStringLiteral("S"));
+        else if (preparo.startsWith(QLatin1String("gerente")))
+            setPropriedade(QStringLiteral("PRS_OFF"),
+                           preparo == QLatin1String("gerentelocal") ? QStringLiteral("S") : QStringLiteral("N"));
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("cartaopresente"))
@@ -555,6 +562,9 @@ private slots:
         TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
+        // The frame starts without a manager; the manager's password makes one.
+        if (preparo.startsWith(QLatin1String("gerente")))
+            m_dm->pUsuariogerente = true;
         rec.clear();
         QAction *a = frame.acao(item);
         QVERIFY2(a, qPrintable(item));
@@ -855,6 +865,9 @@ private slots:
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("notafiscal"))
             setPropriedade(QStringLiteral("PRS_NFS"), QStringLiteral("S"));
+        else if (preparo.startsWith(QLatin1String("gerente")))
+            setPropriedade(QStringLiteral("PRS_OFF"),
+                           preparo == QLatin1String("gerentelocal") ? QStringLiteral("S") : QStringLiteral("N"));
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("cartaopresente"))
