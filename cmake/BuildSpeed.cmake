@@ -7,7 +7,7 @@
 #   eight had cost; test programs and their helpers compile at -O0.
 # - Line tables and function names by default (-g1): a debugger still shows functions and lines;
 #   PDV_FULL_DEBUG=ON brings back variables and types.
-# - mold (or lld) when installed: linking is most of a no-change rebuild.
+# - mold (or lld) when installed: linking is most of a no-change rebuild. Debug sections compressed.
 # - ccache with paths taken relative to the checkout, so a clone in another folder (CI) hits what the
 #   developer's build compiled.
 
@@ -43,6 +43,10 @@ if(PDV_MOLD)
 elseif(PDV_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
+
+# Debug sections compressed by the linker: each start of the program reads its files whole for their
+# digests, and uncompressed line tables were over half of a library's bytes.
+add_link_options(-Wl,--compress-debug-sections=zlib)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)

@@ -326,6 +326,23 @@ function(_pdv_calendar_entries name)
       list(APPEND wanted ${CMAKE_MATCH_1})
     endif()
   endforeach()
+  # libfaketime moves the times stat() reports, so a font cache never matches its folder: each
+  # program of these entries rescanned the fonts and wrote the system's cache again, and every
+  # program of the other tests (and of other builds on the machine) then rescanned them too, a
+  # quarter of a second each. These entries keep a cache folder of their own, and skip by name
+  # the bitmap fonts the system's configuration refuses anyway (most of the rescan).
+  set(_pdv_fontconfig)
+  if(EXISTS /etc/fonts/fonts.conf)
+    set(_pdv_fontconfig_file ${CMAKE_BINARY_DIR}/fontconfig-calendario.conf)
+    set(_pdv_fontconfig_rejeita)
+    if(EXISTS /etc/fonts/conf.d/70-no-bitmaps.conf)
+      set(_pdv_fontconfig_rejeita
+        "  <selectfont><rejectfont><glob>/usr/share/fonts/X11/misc*</glob></rejectfont></selectfont>\n")
+    endif()
+    file(CONFIGURE OUTPUT ${_pdv_fontconfig_file} CONTENT
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n<fontconfig>\n  <cachedir>${PDV_TEST_TMP_DIR}/fontconfig-calendario</cachedir>\n  <include>/etc/fonts/fonts.conf</include>\n${_pdv_fontconfig_rejeita}</fontconfig>\n")
+    set(_pdv_fontconfig ";FONTCONFIG_FILE=${_pdv_fontconfig_file}")
+  endif()
   foreach(_day IN LISTS _own)
     string(FIND "${_day}" "=" _at)
     string(SUBSTRING "${_day}" 0 ${_at} _day_name)
@@ -336,7 +353,7 @@ function(_pdv_calendar_entries name)
     endif()
     add_test(NAME ${name}@${_day_name} COMMAND ${_command})
     set_tests_properties(${name}@${_day_name} PROPERTIES
-      ENVIRONMENT "${_environment};LD_PRELOAD=${PDV_LIBFAKETIME};FAKETIME=@${_moment};FAKETIME_DONT_RESET=1"
+      ENVIRONMENT "${_environment};LD_PRELOAD=${PDV_LIBFAKETIME};FAKETIME=@${_moment};FAKETIME_DONT_RESET=1${_pdv_fontconfig}"
       REQUIRED_FILES ${PDV_LIBFAKETIME}
       TIMEOUT ${_timeout}
       LABELS "${_labels}")

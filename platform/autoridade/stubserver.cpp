@@ -143,7 +143,12 @@ public:
                 return false;
             }
             conf.setLocalCertificate(QSslCertificate(certFile.readAll(), QSsl::Pem));
-            conf.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem));
+            // The certificates this server makes carry an EC key; one given to it may be RSA.
+            const QByteArray pem = keyFile.readAll();
+            QSslKey key(pem, QSsl::Ec, QSsl::Pem);
+            if (key.isNull())
+                key = QSslKey(pem, QSsl::Rsa, QSsl::Pem);
+            conf.setPrivateKey(key);
             conf.setProtocol(QSsl::TlsV1_2OrLater);
             conf.setPeerVerifyMode(m_requestClientCertificate ? QSslSocket::QueryPeer : QSslSocket::VerifyNone);
             ssl->setSslConfiguration(conf);
@@ -570,10 +575,10 @@ bool StubServer::makeCertificate(const QString &folder, const QString &name, con
 {
     const QString certPath = folder + QLatin1Char('/') + name + QStringLiteral(".crt");
     const QString keyFile = folder + QLatin1Char('/') + name + QStringLiteral(".key");
-    // One key for every certificate of the process: making an RSA key costs a few hundred
-    // milliseconds, and the suite starts many servers. Each certificate's subject carries its own
-    // serial, so a client trusting one server's certificate still refuses another's.
-    static EVP_PKEY *const sharedKey = EVP_RSA_gen(2048);
+    // One key for every certificate of the process, on the P-256 curve: an RSA key cost each of the
+    // many processes that start a server a few hundred milliseconds. Each certificate's subject
+    // carries its own serial, so a client trusting one server's certificate still refuses another's.
+    static EVP_PKEY *const sharedKey = EVP_EC_gen("P-256");
     EVP_PKEY *key = sharedKey;
     if (key)
         EVP_PKEY_up_ref(key);

@@ -4,6 +4,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 
 #include <link.h>
 
@@ -28,7 +29,35 @@ QString buildPath(const char *variable)
 
 namespace {
 bool g_forcedWrites = false;
+
+// The fonts through a cache of the run's own, read before the system's: a program under libfaketime
+// (a calendar test, of this build or of another on the machine) rewrites the system's cache with
+// moved times, and then every program rescanned the fonts, a quarter of a second each. Set as a
+// test program loads, so the programs it starts inherit it; the calendar entries name their own.
+void usaCacheDeFontes()
+{
+    const QString tmp = qEnvironmentVariable("PDV_TEST_TMP");
+    const QString sistema = QStringLiteral("/etc/fonts/fonts.conf");
+    if (tmp.isEmpty() || qEnvironmentVariableIsSet("FONTCONFIG_FILE") || !QFile::exists(sistema))
+        return;
+    const QString pasta = tmp + QStringLiteral("/fontconfig");
+    const QString arquivo = pasta + QStringLiteral("/fonts.conf");
+    const QByteArray texto = "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                             "<fontconfig>\n  <cachedir>"
+                             + QFile::encodeName(pasta) + "/cache</cachedir>\n  <include>" + QFile::encodeName(sistema)
+                             + "</include>\n</fontconfig>\n";
+    QFile atual(arquivo);
+    if (!atual.open(QIODevice::ReadOnly) || atual.readAll() != texto) {
+        // Whole or not at all: tests side by side write the same text.
+        QDir().mkpath(pasta);
+        QSaveFile novo(arquivo);
+        if (!novo.open(QIODevice::WriteOnly) || novo.write(texto) != texto.size() || !novo.commit())
+            return;
+    }
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(arquivo));
 }
+Q_CONSTRUCTOR_FUNCTION(usaCacheDeFontes)
+} // namespace
 
 void setForcedWrites(bool on)
 {
