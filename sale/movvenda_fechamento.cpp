@@ -743,8 +743,17 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
         erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
-    if (m_saldos)
-        m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
+    if (m_saldos) {
+        const QString recusa =
+            m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
+        if (!recusa.isEmpty()) {
+            // The service refused what the coupon says it paid: the coupon goes with its sale and
+            // cards, as a close that failed, and the cashier rings the sale up again.
+            desfazCartoes();
+            erroFechamento(recusa);
+            return TFimPagamento::Erro;
+        }
+    }
     PONTO_TESTE("postada");
     // The cards are confirmed only now that their sale is stored; a receipt that cannot be
     // printed before the host confirmed any of them undoes them and the coupon with its sale,

@@ -551,6 +551,16 @@ bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPres
          {QStringLiteral("MCF"), v.value(QStringLiteral("MOV_MCF"))}});
     if (parcelas.isEmpty())
         return false;
+    // A use the cloud refused took nothing from the cards: there is nothing to give back.
+    if (Sql::linhaPorNome(t,
+                          QStringLiteral("select count(*) as N from OPERACAOEXTERNA where OPX_SRV = :SRV and OPX_MOV = "
+                                         ":MOV and OPX_STS = 'X'"),
+                          {{QStringLiteral("SRV"), OperacoesExternas::kCartaoPresente},
+                           {QStringLiteral("MOV"), movimento}})
+            .value(QStringLiteral("N"))
+            .toInt()
+        > 0)
+        return false;
     const OpenTill caixa = readOpenTill(t);
     guard.commit();
     mov.FContrato = m_contrato;

@@ -14,6 +14,7 @@ namespace {
 const QString kLivro = QStringLiteral("livro.txt");
 const QString kFalhas = QStringLiteral("falhas.txt");
 const QString kPerdidas = QStringLiteral("perdidas.txt");
+const QString kLancamentosRecusados = QStringLiteral("lancamentos-recusados.txt");
 constexpr QChar kSeparador = QLatin1Char('|');
 
 QString linhaLivro(const LancamentoServico &l)
@@ -142,6 +143,11 @@ RespostaServico CartaoPresenteEmulator::Consulta()
     return {};
 }
 
+void CartaoPresenteEmulator::RecusaProximosLancamentos(int vezes, const QString &texto)
+{
+    gravaOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), vezes, texto);
+}
+
 qint64 CartaoPresenteEmulator::Saldo(const QString &cartao) const
 {
     qint64 saldo = 0;
@@ -160,6 +166,9 @@ RespostaServico CartaoPresenteEmulator::Movimenta(const QString &chave, const QM
     RespostaServico r;
     if (recusaOrdenada(r))
         return r;
+    // Refused as the service answers: nothing written, the caller told why.
+    if (QString texto; consomeOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), texto))
+        return {false, texto, {}};
     if (chave.trimmed().isEmpty() || cartoes.isEmpty())
         return {false, QStringLiteral("Movimento sem lançamento de caixa ou sem cartões"), {}};
     // The balance is read and the movement written as one step: two tills' processes posting at
