@@ -871,6 +871,45 @@ private slots:
                  OperacoesExternas::kCartaoPresente + QStringLiteral(":C"));
     }
 
+    // The cloud answers the gift card's post with a refusal: it took nothing, so the coupon that
+    // says the card paid goes with its sale (the cashier told the cloud's text), its post is
+    // undone in the record, tried once only, and no later start sends it.
+    void cartaoPresenteLancamentoRecusado()
+    {
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
+        nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
+        nuvem.Servico().RecusaProximosLancamentos(1, QStringLiteral("Cartão presente bloqueado!"));
+        TCartaoPresenteNuvem cartoes(&nuvem);
+        ServicoCartaoPresenteVenda servico(*m_f.dm, cartoes);
+        m_falso.cartaoPresente = &servico;
+        QList<int> cancelados;
+        m_falso.cancelaCupomErro = [&cancelados](int mov) { cancelados << mov; };
+        TClientDataSet &linhasPresente = m_venda->CDSCartaoPresente();
+        linhasPresente.Append();
+        linhasPresente.FieldByName(QStringLiteral("MCP_CRP"))->SetAsString(QStringLiteral("111"));
+        linhasPresente.FieldByName(QStringLiteral("MCP_VLR"))->SetAsCurrency(c("10"));
+        linhasPresente.Post();
+        PagamentoComCreditos presente;
+        presente.linhas = linhas(QStringLiteral("1:90"));
+        presente.presente = c("10");
+        m_fecha->Pagamento = &presente;
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Erro);
+        QCOMPARE(cancelados, QList<int>{kVendaFechamento});
+        const QStringList erros = msgs.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().contains(QStringLiteral("será cancelado"))
+                     && erros.first().contains(QStringLiteral("Cartão presente bloqueado!")),
+                 qPrintable(erros.first()));
+        QCOMPARE(msgs.texts(MessageKind::Warning), QStringList());
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_STS) from OPERACAOEXTERNA")).toString(),
+                 OperacoesExternas::kCartaoPresente + QStringLiteral(":X"));
+        QCOMPARE(TRepostagemSaldos(m_f.dm->Conexao(), {&servico}).Executa(), 0);
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), qint64(5000));
+    }
+
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
     void ordemDosPagamentos()
     {
