@@ -749,8 +749,9 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
         if (!recusa.isEmpty()) {
             // The service refused what the coupon says it paid: the coupon goes with its sale and
             // cards, as a close that failed, and the cashier rings the sale up again.
+            // A stored sale: the coupon is cancelled before the box waits for the cashier.
             desfazCartoes();
-            erroFechamento(recusa);
+            erroFechamento(recusa, true);
             return TFimPagamento::Erro;
         }
     }
@@ -786,19 +787,23 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
     return TFimPagamento::Gravada;
 }
 
-void TMovVendaFechamento::erroFechamento(const QString &t)
+void TMovVendaFechamento::erroFechamento(const QString &t, bool cancelaAntes)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
         tr.rollback();
     const int mov = inteiro(cab, "MOV_COD");
-    Messages::error(QStringLiteral("Ocorreu um erro ao finalizar o cupom fiscal. \rO cupom fiscal número ")
-                    + texto(cab, "MOV_ECF") + QStringLiteral(" será cancelado.") + QStringLiteral("\r")
-                    + QStringLiteral("Favor realizar a venda novamente!") + QStringLiteral("\r") + t);
+    const QString aviso = QStringLiteral("Ocorreu um erro ao finalizar o cupom fiscal. \rO cupom fiscal número ")
+                          + texto(cab, "MOV_ECF") + QStringLiteral(" será cancelado.") + QStringLiteral("\r")
+                          + QStringLiteral("Favor realizar a venda novamente!") + QStringLiteral("\r") + t;
+    if (!cancelaAntes)
+        Messages::error(aviso);
     if (cab.State() == dsEdit || cab.State() == dsInsert)
         cab.Cancel();
     m_servicos.CancelaCupomErro(mov);
+    if (cancelaAntes)
+        Messages::error(aviso);
     m_venda.RecarregaVenda();
     mensagem(t.toUpper());
 }

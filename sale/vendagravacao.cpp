@@ -823,6 +823,8 @@ QString TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
         ServicoSaldoVenda *s = reservados.at(i);
         QString falha;
         QString recusa;
+        // An attempt left unanswered may have been taken: a refusal after it proves nothing.
+        bool incerto = false;
         for (int tentativa = 0; tentativa < std::max(1, tentativas); ++tentativa) {
             try {
                 // A refusal answered in the reply is a failure as much as one never answered.
@@ -835,13 +837,15 @@ QString TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
                 break;
             } catch (const std::exception &e) {
                 falha = errorText(e);
+                incerto = true;
             }
         }
         if (!recusa.isEmpty()) {
-            // Nothing of the sale is owed any more: the caller undoes it, with what the later
-            // services were still to take.
+            // The caller undoes the sale. A post the service surely did not take, and the later
+            // services' never sent, are undone in the record; one it may have taken stays due, so
+            // the sale's cancel gives it back.
             qWarning().noquote() << "Venda: lançamento recusado pelo serviço após a gravação:" << MOV_COD << recusa;
-            for (qsizetype j = i; j < reservados.size(); ++j) {
+            for (qsizetype j = incerto ? i + 1 : i; j < reservados.size(); ++j) {
                 try {
                     OperacoesExternas::Desfaz(m_dm.Conexao(), reservados.at(j)->Servico(), QString::number(MOV_COD));
                 } catch (const std::exception &e) {

@@ -871,22 +871,37 @@ private slots:
                  OperacoesExternas::kCartaoPresente + QStringLiteral(":C"));
     }
 
-    // The cloud answers the gift card's post with a refusal: it took nothing, so the coupon that
-    // says the card paid goes with its sale (the cashier told the cloud's text), its post is
-    // undone in the record, tried once only, and no later start sends it.
+    // The cloud answers the gift card's post with a refusal: the coupon that says the card paid
+    // goes with its sale (cancelled before the cashier's box), the cashier told the cloud's text.
+    // A refusal to the first try took nothing: the post is undone in the record, never sent again.
+    // One after a try whose answer was lost may follow a use the cloud took: it stays due, for the
+    // sale's cancel to give back.
+    void cartaoPresenteLancamentoRecusado_data()
+    {
+        QTest::addColumn<int>("perdidas");
+        QTest::addColumn<QString>("registro");
+        QTest::addColumn<qint64>("saldo");
+        QTest::newRow("recusado na primeira") << 0 << "X" << qint64(5000);
+        QTest::newRow("resposta perdida, depois recusado") << 1 << "D" << qint64(4000);
+    }
     void cartaoPresenteLancamentoRecusado()
     {
+        QFETCH(int, perdidas);
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
         CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
         nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
-        nuvem.Servico().RecusaProximosLancamentos(1, QStringLiteral("Cartão presente bloqueado!"));
+        nuvem.Servico().PerdeProximasRespostas(perdidas);
+        nuvem.Servico().RecusaProximosLancamentos(2, QStringLiteral("Cartão presente bloqueado!"));
         TCartaoPresenteNuvem cartoes(&nuvem);
         ServicoCartaoPresenteVenda servico(*m_f.dm, cartoes);
         m_falso.cartaoPresente = &servico;
         QList<int> cancelados;
-        m_falso.cancelaCupomErro = [&cancelados](int mov) { cancelados << mov; };
+        m_falso.cancelaCupomErro = [&cancelados, &msgs](int mov) {
+            QCOMPARE(msgs.texts(MessageKind::Error).size(), 0);
+            cancelados << mov;
+        };
         TClientDataSet &linhasPresente = m_venda->CDSCartaoPresente();
         linhasPresente.Append();
         linhasPresente.FieldByName(QStringLiteral("MCP_CRP"))->SetAsString(QStringLiteral("111"));
@@ -904,10 +919,11 @@ private slots:
                      && erros.first().contains(QStringLiteral("Cartão presente bloqueado!")),
                  qPrintable(erros.first()));
         QCOMPARE(msgs.texts(MessageKind::Warning), QStringList());
+        QFETCH(QString, registro);
         QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_STS) from OPERACAOEXTERNA")).toString(),
-                 OperacoesExternas::kCartaoPresente + QStringLiteral(":X"));
-        QCOMPARE(TRepostagemSaldos(m_f.dm->Conexao(), {&servico}).Executa(), 0);
-        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), qint64(5000));
+                 OperacoesExternas::kCartaoPresente + QLatin1Char(':') + registro);
+        QFETCH(qint64, saldo);
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), saldo);
     }
 
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
