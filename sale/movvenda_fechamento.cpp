@@ -802,6 +802,8 @@ void TMovVendaFechamento::erroFechamento(const QString &t, bool cancelaAntes)
     if (cab.State() == dsEdit || cab.State() == dsInsert)
         cab.Cancel();
     m_servicos.CancelaCupomErro(mov);
+    // The lists went with the cancelled sale: the next one starts without its gift cards.
+    esvaziaListas();
     if (cancelaAntes)
         Messages::error(aviso);
     m_venda.RecarregaVenda();
@@ -1017,6 +1019,14 @@ bool DivulgaVenda(const TClientDataSet &propriedades, const Currency &totalPagar
            && fpa != QLatin1String("10") && fpa != QLatin1String("11");
 }
 
+void TMovVendaFechamento::esvaziaListas()
+{
+    for (TClientDataSet *ds : {&m_venda.CDSDevolucao(), &m_venda.CDSEpc(), &m_venda.CDSUnico(),
+                               &m_venda.CDSCartaoPresente(), &m_venda.CDSAbtDevolucao()})
+        if (ds->Active())
+            ds->EmptyDataSet();
+}
+
 void TMovVendaFechamento::aposCommit(int mov)
 {
     // Nothing here may undo the stored sale: each step keeps its own errors.
@@ -1029,12 +1039,7 @@ void TMovVendaFechamento::aposCommit(int mov)
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
     // The lists that went with the sale are emptied only now: a rolled-back close keeps them. The
     // customer's credits are read again at the next payment, without what this sale used.
-    passo("listas da venda", [&] {
-        for (TClientDataSet *ds : {&m_venda.CDSDevolucao(), &m_venda.CDSEpc(), &m_venda.CDSUnico(),
-                                   &m_venda.CDSCartaoPresente(), &m_venda.CDSAbtDevolucao()})
-            if (ds->Active())
-                ds->EmptyDataSet();
-    });
+    passo("listas da venda", [&] { esvaziaListas(); });
     passo("recarga", [&] { m_venda.RecarregaVenda(); });
     passo("impressora", [&] {
         try {

@@ -148,6 +148,12 @@ void CartaoPresenteEmulator::RecusaProximosLancamentos(int vezes, const QString 
     gravaOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), vezes, texto);
 }
 
+int CartaoPresenteEmulator::LancamentosARecusar() const
+{
+    QFile f(QDir(pasta()).filePath(kLancamentosRecusados));
+    return f.open(QIODevice::ReadOnly) ? std::max(0, f.readLine().trimmed().toInt()) : 0;
+}
+
 qint64 CartaoPresenteEmulator::Saldo(const QString &cartao) const
 {
     qint64 saldo = 0;

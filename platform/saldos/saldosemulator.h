@@ -78,6 +78,8 @@ public:
     // that took nothing, as the service refuses a movement it will not write.
     void RecusaProximosLancamentos(int vezes, const QString &texto = kLancamentoRecusado);
     static inline const QString kLancamentoRecusado = QStringLiteral("Cartão presente bloqueado, favor verificar!");
+    // How many of those refusals are still to come.
+    int LancamentosARecusar() const;
 };
 
 // The cashback platform: a sale posted once under its code, with the cashback the customer

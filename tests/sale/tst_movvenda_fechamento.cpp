@@ -919,6 +919,8 @@ private slots:
                      && erros.first().contains(QStringLiteral("Cartão presente bloqueado!")),
                  qPrintable(erros.first()));
         QCOMPARE(msgs.texts(MessageKind::Warning), QStringList());
+        // The next sale starts without the cancelled one's card.
+        QCOMPARE(linhasPresente.RecordCount(), 0);
         QFETCH(QString, registro);
         QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_STS) from OPERACAOEXTERNA")).toString(),
                  OperacoesExternas::kCartaoPresente + QLatin1Char(':') + registro);

@@ -406,6 +406,13 @@ void Modelo::aplica(const Acao &a)
         cupomCancelavel = false;
         break;
     }
+    // The cloud refused the card's post: the till cancelled the coupon with its sale.
+    if (ehPresente(a.tipo) && presenteDesfazVenda(a.falhaPar)) {
+        cupomCancelavel = false;
+        if (davDoCupom)
+            ++davs;
+        davDoCupom = false;
+    }
 }
 
 const QList<QByteArray> &pontosDoItem()
@@ -652,9 +659,18 @@ const QList<QByteArray> &pontosDoPresente()
     return l;
 }
 
+bool presenteDesfazVenda(const QByteArray &falha)
+{
+    return falha == "presente-lancamento-recusa" || falha == "presente-lancamento-perde";
+}
+
 const QList<QByteArray> &falhasDoPresente()
 {
-    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa"};
+    static const QList<QByteArray> l{"presente-falha",
+                                     "presente-perde",
+                                     "presente-recusa",
+                                     "presente-lancamento-recusa",
+                                     "presente-lancamento-perde"};
     return l;
 }
 
