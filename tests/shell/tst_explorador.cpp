@@ -3065,6 +3065,7 @@ void conferePresente(const QString &vendasGravadas)
 struct LancamentoPresenteExp {
     int movimento = 0;
     int avisos = 0;
+    int recusas = 0; // ordered
 };
 
 void ordenaLancamentoPresenteExp(const QByteArray &falha, LancamentoPresenteExp &l)
@@ -3074,10 +3075,14 @@ void ordenaLancamentoPresenteExp(const QByteArray &falha, LancamentoPresenteExp 
     TFrmMovVenda *v = vendaExp();
     l.movimento = v ? v->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger() : 0;
     l.avisos = caixasCom(CartaoPresenteEmulator::kLancamentoRecusado);
+    // Refused as many times as the close tries; after a lost answer once, or the sale's cancel
+    // could not give back what the cloud took.
+    l.recusas = falha == "presente-lancamento-perde" ? 1 : 3;
     if (falha == "presente-lancamento-perde")
         saldosExp({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("lancamento"),
                    QStringLiteral("1")});
-    saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"), QStringLiteral("1")});
+    saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+               QString::number(l.recusas)});
 }
 
 // A post the cloud refused leaves no stored sale paying with the card, and the cashier read the
@@ -3086,11 +3091,12 @@ void ordenaLancamentoPresenteExp(const QByteArray &falha, LancamentoPresenteExp 
 void confereLancamentoRecusadoExp(const LancamentoPresenteExp &l)
 {
     CartaoPresenteEmulator nuvem(pastaSaldosExp() + QStringLiteral("presente"));
-    if (nuvem.LancamentosARecusar() > 0) {
-        // The close stopped before its post: the order is not left for another sale's.
-        nuvem.RecusaProximosLancamentos(0);
+    const int restantes = nuvem.LancamentosARecusar();
+    // What is left of the order is not another sale's.
+    nuvem.RecusaProximosLancamentos(0);
+    // The close stopped before its post.
+    if (restantes >= l.recusas)
         return;
-    }
     const QVariantList r = linha(QStringLiteral("select count(*), coalesce(sum(p.MOP_VLR), 0) from MOVIMENTO m join "
                                                 "MOVIMENTOPARCELAS p on p.MOP_MOV = m.MOV_COD where m.MOV_COD = %1 and "
                                                 "m.MOV_MOT = 1 and m.MOV_DTF is not null and p.MOP_FPA = -5")
@@ -3099,7 +3105,7 @@ void confereLancamentoRecusadoExp(const LancamentoPresenteExp &l)
         quebra(QStringLiteral("lançamento do cartão presente recusado sem parcela gravada"),
                QStringLiteral("a venda %1 ficou gravada com R$ %2 no cartão presente que a nuvem recusou")
                    .arg(l.movimento)
-                   .arg(r.value(1).toString()));
+                   .arg(r.value(1).value<Currency>().toPlainString()));
     if (caixasCom(CartaoPresenteEmulator::kLancamentoRecusado) <= l.avisos)
         quebra(QStringLiteral("lançamento do cartão presente recusado avisado"),
                QStringLiteral("venda %1: nenhuma caixa com \"%2\"")
