@@ -45,9 +45,11 @@
 // each stored redemption is there or owed and named, and the balance offered is the platform's
 // less what stored sales hold. A gift card pays on the printer and MF-e stations (the same stand-in
 // serves the maker's cloud: it fails the balance's read or loses the post's answer when told,
-// "presente ~presente-perde", and a card short of balance is refused): each card's balance there
-// is its activation less the stored sales' gift card tenders, or the difference was named, and no
-// cancelled sale keeps a hold on a card.
+// "presente ~presente-perde", refuses the post itself, "~presente-lancamento-recusa", or takes it,
+// loses the answer and refuses it sent again, "~presente-lancamento-perde", and a card short of
+// balance is refused): each card's balance there is its activation less the stored sales' gift
+// card tenders, or the difference was named, no cancelled sale keeps a hold on a card, and a post
+// the cloud refused leaves no stored sale paying with the card, the cashier told the cloud's text.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -4571,6 +4573,12 @@ private slots:
                               "~presente-lancamento-recusa; bipa 2; presente; sai; cancela");
         QTest::newRow("cartão presente: lançamento tomado, a resposta perdida, recusado ao reenviar")
             << QStringLiteral("abre; bipa 2; presente-dividido ~presente-lancamento-perde; bipa 3; presente");
+        // The cancelled sale's cash movement kept its gift card part: "Caixas" counted it, the
+        // statement did not.
+        QTest::newRow("cartão presente: cupom cancelado e o extrato do caixa")
+            << QStringLiteral("abre; bipa 1; presente-dividido; sai; cancela; extrato");
+        QTest::newRow("cartão presente: lançamento recusado e o extrato do caixa")
+            << QStringLiteral("abre; bipa 1; presente-dividido ~presente-lancamento-recusa; sai; extrato");
         QTest::newRow("cartão presente: morte com a venda gravada, o lançamento recusado no início")
             << QStringLiteral("abre; bipa 1; presente ~presente-lancamento-recusa !gravada; abre; bipa 2; dinheiro");
     }
