@@ -73,6 +73,12 @@ bool consomeOrdemServico(const QString &arquivo, QString &texto)
     return true;
 }
 
+bool ordemPendente(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && f.readLine().trimmed().toInt() > 0;
+}
+
 } // namespace
 
 void LivroServicoEmulator::RecusaProximas(int vezes, const QString &texto)
@@ -172,8 +178,10 @@ RespostaServico CartaoPresenteEmulator::Movimenta(const QString &chave, const QM
     RespostaServico r;
     if (recusaOrdenada(r))
         return r;
-    // Refused as the service answers: nothing written, the caller told why.
-    if (QString texto; consomeOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), texto))
+    // Refused as the service answers: nothing written, the caller told why. An answer to lose
+    // comes first: the post is taken, then refused when sent again.
+    if (QString texto; !ordemPendente(QDir(pasta()).filePath(kPerdidas))
+                       && consomeOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), texto))
         return {false, texto, {}};
     if (chave.trimmed().isEmpty() || cartoes.isEmpty())
         return {false, QStringLiteral("Movimento sem lançamento de caixa ou sem cartões"), {}};
