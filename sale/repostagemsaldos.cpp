@@ -35,13 +35,14 @@ int TRepostagemSaldos::Executa()
                 // that part, and only the cashier can settle it.
                 qWarning().noquote() << "Venda" << o.movimento << ": lançamento de" << o.servico
                                      << "recusado:" << e.message();
-                m_recusados << QStringLiteral("Venda %1: %2 de R$ %3 recusado: %4 O cliente não pagou este valor: "
-                                              "cancele a venda e faça-a novamente.")
-                                   .arg(o.movimento)
-                                   .arg(o.servico == OperacoesExternas::kCashback ? QStringLiteral("cashback")
-                                                                                  : QStringLiteral("cartão presente"))
-                                   .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(o.valor.toDouble(), 'f', 2))
-                                   .arg(e.message());
+                m_recusados
+                    << QStringLiteral("Venda %1: %2 de R$ %3 recusado: %4 O cliente não pagou este valor: "
+                                      "cancele a venda e faça-a novamente.")
+                           .arg(o.movimento)
+                           .arg(o.servico == OperacoesExternas::kCashback ? QStringLiteral("cashback")
+                                                                          : QStringLiteral("cartão presente"))
+                           .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(o.valor.toDouble(), 'f', 2))
+                           .arg(e.message());
                 continue;
             } catch (const std::exception &e) {
                 qWarning().noquote() << "Venda" << o.movimento << ": lançamento de" << o.servico

@@ -237,7 +237,8 @@ void InicializacaoPDV::acertaDinheiroExterno()
         if (const QStringList recusados = repostagem.Recusados(); !recusados.isEmpty()) {
             registra(QStringLiteral("Lançamentos recusados: ") + recusados.join(QStringLiteral("; ")));
             bloqueia(false);
-            Messages::warning(QStringLiteral("Lançamentos recusados pelo serviço:\r") + recusados.join(QLatin1Char('\r')));
+            Messages::warning(QStringLiteral("Lançamentos recusados pelo serviço:\r")
+                              + recusados.join(QLatin1Char('\r')));
             bloqueia(true);
         }
     } catch (...) {

@@ -552,11 +552,11 @@ bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPres
     if (parcelas.isEmpty())
         return false;
     // A use the cloud refused took nothing from the cards: there is nothing to give back.
-    if (Sql::linhaPorNome(t,
-                          QStringLiteral("select count(*) as N from OPERACAOEXTERNA where OPX_SRV = :SRV and OPX_MOV = "
-                                         ":MOV and OPX_STS = 'X'"),
-                          {{QStringLiteral("SRV"), OperacoesExternas::kCartaoPresente},
-                           {QStringLiteral("MOV"), movimento}})
+    if (Sql::linhaPorNome(
+            t,
+            QStringLiteral("select count(*) as N from OPERACAOEXTERNA where OPX_SRV = :SRV and OPX_MOV = "
+                           ":MOV and OPX_STS = 'X'"),
+            {{QStringLiteral("SRV"), OperacoesExternas::kCartaoPresente}, {QStringLiteral("MOV"), movimento}})
             .value(QStringLiteral("N"))
             .toInt()
         > 0)

@@ -668,11 +668,8 @@ bool presenteDesfazVenda(const QByteArray &falha)
 
 const QList<QByteArray> &falhasDoPresente()
 {
-    static const QList<QByteArray> l{"presente-falha",
-                                     "presente-perde",
-                                     "presente-recusa",
-                                     "presente-lancamento-recusa",
-                                     "presente-lancamento-perde"};
+    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa",
+                                     "presente-lancamento-recusa", "presente-lancamento-perde"};
     return l;
 }
 

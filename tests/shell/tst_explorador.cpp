@@ -3081,8 +3081,8 @@ void ordenaLancamentoPresenteExp(const QByteArray &falha, LancamentoPresenteExp 
     // could not give back what the cloud took.
     l.recusas = falha == "presente-lancamento-perde" ? 1 : 3;
     if (falha == "presente-lancamento-perde")
-        saldosExp({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("lancamento"),
-                   QStringLiteral("1")});
+        saldosExp(
+            {QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("lancamento"), QStringLiteral("1")});
     saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
                QString::number(l.recusas)});
 }
