@@ -370,7 +370,7 @@ void ServicoCartaoPresenteVenda::PostaPedido(int, const QByteArray &pedido)
         throw PdvError(QStringLiteral("Lançamento de cartão presente sem cartões."));
     const ServiceAnswer r = m_nuvem.Grava(m);
     if (!r.Sucesso)
-        throw PdvError(r.Erro);
+        throw ELancamentoRecusado(r.Erro);
 }
 
 void ServicoCartaoPresenteVenda::Libera()

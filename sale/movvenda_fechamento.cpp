@@ -743,8 +743,18 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
         erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
-    if (m_saldos)
-        m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
+    if (m_saldos) {
+        const QString recusa =
+            m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
+        if (!recusa.isEmpty()) {
+            // The service refused what the coupon says it paid: the coupon goes with its sale and
+            // cards, as a close that failed, and the cashier rings the sale up again.
+            // A stored sale: the coupon is cancelled before the box waits for the cashier.
+            desfazCartoes();
+            erroFechamento(recusa, true);
+            return TFimPagamento::Erro;
+        }
+    }
     PONTO_TESTE("postada");
     // The cards are confirmed only now that their sale is stored; a receipt that cannot be
     // printed before the host confirmed any of them undoes them and the coupon with its sale,
@@ -777,19 +787,25 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
     return TFimPagamento::Gravada;
 }
 
-void TMovVendaFechamento::erroFechamento(const QString &t)
+void TMovVendaFechamento::erroFechamento(const QString &t, bool cancelaAntes)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
         tr.rollback();
     const int mov = inteiro(cab, "MOV_COD");
-    Messages::error(QStringLiteral("Ocorreu um erro ao finalizar o cupom fiscal. \rO cupom fiscal número ")
-                    + texto(cab, "MOV_ECF") + QStringLiteral(" será cancelado.") + QStringLiteral("\r")
-                    + QStringLiteral("Favor realizar a venda novamente!") + QStringLiteral("\r") + t);
+    const QString aviso = QStringLiteral("Ocorreu um erro ao finalizar o cupom fiscal. \rO cupom fiscal número ")
+                          + texto(cab, "MOV_ECF") + QStringLiteral(" será cancelado.") + QStringLiteral("\r")
+                          + QStringLiteral("Favor realizar a venda novamente!") + QStringLiteral("\r") + t;
+    if (!cancelaAntes)
+        Messages::error(aviso);
     if (cab.State() == dsEdit || cab.State() == dsInsert)
         cab.Cancel();
     m_servicos.CancelaCupomErro(mov);
+    // The lists went with the cancelled sale: the next one starts without its gift cards.
+    esvaziaListas();
+    if (cancelaAntes)
+        Messages::error(aviso);
     m_venda.RecarregaVenda();
     mensagem(t.toUpper());
 }
@@ -1003,6 +1019,14 @@ bool DivulgaVenda(const TClientDataSet &propriedades, const Currency &totalPagar
            && fpa != QLatin1String("10") && fpa != QLatin1String("11");
 }
 
+void TMovVendaFechamento::esvaziaListas()
+{
+    for (TClientDataSet *ds : {&m_venda.CDSDevolucao(), &m_venda.CDSEpc(), &m_venda.CDSUnico(),
+                               &m_venda.CDSCartaoPresente(), &m_venda.CDSAbtDevolucao()})
+        if (ds->Active())
+            ds->EmptyDataSet();
+}
+
 void TMovVendaFechamento::aposCommit(int mov)
 {
     // Nothing here may undo the stored sale: each step keeps its own errors.
@@ -1015,12 +1039,7 @@ void TMovVendaFechamento::aposCommit(int mov)
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
     // The lists that went with the sale are emptied only now: a rolled-back close keeps them. The
     // customer's credits are read again at the next payment, without what this sale used.
-    passo("listas da venda", [&] {
-        for (TClientDataSet *ds : {&m_venda.CDSDevolucao(), &m_venda.CDSEpc(), &m_venda.CDSUnico(),
-                                   &m_venda.CDSCartaoPresente(), &m_venda.CDSAbtDevolucao()})
-            if (ds->Active())
-                ds->EmptyDataSet();
-    });
+    passo("listas da venda", [&] { esvaziaListas(); });
     passo("recarga", [&] { m_venda.RecarregaVenda(); });
     passo("impressora", [&] {
         try {

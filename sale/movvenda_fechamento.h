@@ -348,7 +348,11 @@ private:
     void divideCredshop();
     void estoqueDiario();
     void imprimeCarne(int mov);
-    void erroFechamento(const QString &texto);
+    // The coupon is cancelled with its sale and the cashier told why; `cancelaAntes`: a stored
+    // sale's, cancelled before the box waits, so a till that dies there keeps no unpaid sale.
+    void erroFechamento(const QString &texto, bool cancelaAntes = false);
+    // The lists that go with the sale (returned goods, tags, unique pieces, gift cards, credits).
+    void esvaziaListas();
     void mensagem(const QString &texto);
     QString prop(const char *campo) const;
 

@@ -177,7 +177,14 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
         return TFimPagamento::Erro;
     }
     // The sale is stored: its outside money is posted and its cards confirmed only now.
-    m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
+    if (const QString recusa =
+            m_saldos->Posta(m_venda, mov, TentativasPost, [this](const QString &t) { m_visao.MostraCashback(t); });
+        !recusa.isEmpty())
+        // The note's sale stays stored: the cashier learns it was not paid so and what to do.
+        Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço recusou o lançamento do saldo:\r%2\r"
+                                         "O cliente não pagou esta parte: cancele a venda e faça-a novamente.")
+                              .arg(mov)
+                              .arg(recusa));
     PONTO_TESTE("postada");
     cartoes.Acerta();
     // Only a commit that made operations due leaves cards to confirm.

@@ -8,6 +8,7 @@
 #include <sale/movvenda_fechamento.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QLocale>
 
 TRepostagemSaldos::TRepostagemSaldos(FbDatabase &db, QList<ServicoSaldoVenda *> servicos)
     : m_db(db), m_servicos(std::move(servicos))
@@ -16,6 +17,7 @@ TRepostagemSaldos::TRepostagemSaldos(FbDatabase &db, QList<ServicoSaldoVenda *> 
 
 int TRepostagemSaldos::Executa()
 {
+    m_recusados.clear();
     int postadas = 0;
     for (ServicoSaldoVenda *s : std::as_const(m_servicos)) {
         if (!s)
@@ -28,6 +30,20 @@ int TRepostagemSaldos::Executa()
             }
             try {
                 s->PostaPedido(o.movimento, o.dados);
+            } catch (const ELancamentoRecusado &e) {
+                // The sale is stored with money the service will not take: the customer has not paid
+                // that part, and only the cashier can settle it.
+                qWarning().noquote() << "Venda" << o.movimento << ": lançamento de" << o.servico
+                                     << "recusado:" << e.message();
+                m_recusados
+                    << QStringLiteral("Venda %1: %2 de R$ %3 recusado: %4 O cliente não pagou este valor: "
+                                      "cancele a venda e faça-a novamente.")
+                           .arg(o.movimento)
+                           .arg(o.servico == OperacoesExternas::kCashback ? QStringLiteral("cashback")
+                                                                          : QStringLiteral("cartão presente"))
+                           .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(o.valor.toDouble(), 'f', 2))
+                           .arg(e.message());
+                continue;
             } catch (const std::exception &e) {
                 qWarning().noquote() << "Venda" << o.movimento << ": lançamento de" << o.servico
                                      << "ainda não aceito:" << errorText(e);

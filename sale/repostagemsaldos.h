@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QList>
+#include <QtCore/QStringList>
 
 class FbDatabase;
 class ServicoSaldoVenda;
@@ -9,15 +10,19 @@ class ServicoSaldoVenda;
 // TRepostagemSaldos: the due posts the closing transactions kept (OPERACAOEXTERNA), sent again
 // with the sale's code as their key until each service takes them. Run by the start-up checks
 // and by the main frame's timer while the till runs.
-// A post the service refuses stays due and is logged; a sale cancelled since its post waited
-// is not posted at all.
+// A post the service fails to answer stays due and is logged; one it refuses stays due too and
+// is listed for the cashier (Recusados); a sale cancelled since its post waited is not posted at all.
 class TRepostagemSaldos {
 public:
     TRepostagemSaldos(FbDatabase &db, QList<ServicoSaldoVenda *> servicos);
     // How many posts the services took.
     int Executa();
+    // One line per post the service refused in the last Executa: the sale, the amount, the
+    // service's text and what the cashier must do.
+    QStringList Recusados() const { return m_recusados; }
 
 private:
     FbDatabase &m_db;
     QList<ServicoSaldoVenda *> m_servicos;
+    QStringList m_recusados;
 };

@@ -812,25 +812,47 @@ void TSaldosVenda::RegistraDevidas(FbTransaction &tr, VendaEmCurso &venda, int M
     }
 }
 
-void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
-                         const std::function<void(const QString &)> &mostraCashback)
+QString TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
+                            const std::function<void(const QString &)> &mostraCashback)
 {
     // The post carries the sale's code, so trying it again cannot post twice. A service that stays
     // unreachable leaves the sale written, and the operator is told so the post can be redone.
     const QList<ServicoSaldoVenda *> reservados = m_reservados;
     m_reservados.clear();
-    for (ServicoSaldoVenda *s : reservados) {
+    for (qsizetype i = 0; i < reservados.size(); ++i) {
+        ServicoSaldoVenda *s = reservados.at(i);
         QString falha;
+        QString recusa;
+        // An attempt left unanswered may have been taken: a refusal after it proves nothing.
+        bool incerto = false;
         for (int tentativa = 0; tentativa < std::max(1, tentativas); ++tentativa) {
             try {
-                // A refusal the service answered is a failure as much as one it never answered.
+                // A refusal answered in the reply is a failure as much as one never answered.
                 s->Posta(MOV_COD);
                 falha = s->Retorno().erro;
                 if (falha.isEmpty())
                     break;
+            } catch (const ELancamentoRecusado &e) {
+                recusa = e.message();
+                break;
             } catch (const std::exception &e) {
                 falha = errorText(e);
+                incerto = true;
             }
+        }
+        if (!recusa.isEmpty()) {
+            // The caller undoes the sale. A post the service surely did not take, and the later
+            // services' never sent, are undone in the record; one it may have taken stays due, so
+            // the sale's cancel gives it back.
+            qWarning().noquote() << "Venda: lançamento recusado pelo serviço após a gravação:" << MOV_COD << recusa;
+            for (qsizetype j = incerto ? i + 1 : i; j < reservados.size(); ++j) {
+                try {
+                    OperacoesExternas::Desfaz(m_dm.Conexao(), reservados.at(j)->Servico(), QString::number(MOV_COD));
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "Venda: lançamento recusado não anotado:" << MOV_COD << errorText(e);
+                }
+            }
+            return recusa;
         }
         // A post the service took is done in the record; any other waits there for the next start.
         if (falha.isEmpty() && s->Retorno().erro.isEmpty()) {
@@ -866,6 +888,7 @@ void TSaldosVenda::Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
             qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << MOV_COD << errorText(e);
         }
     }
+    return {};
 }
 
 void TSaldosVenda::retornoCashback(VendaEmCurso &venda, int MOV_COD, const ServicoSaldoVenda::TRetornoPost &r,

@@ -55,6 +55,14 @@ public:
     virtual TRetornoPost Retorno() const { return {}; }
 };
 
+// The service answered the sale's post with a refusal: it took nothing and will not take it sent
+// again, so the stored sale cannot keep that tender. A post it failed to answer is another
+// failure: its outcome is unknown and it waits in the record to be sent again.
+class ELancamentoRecusado : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
 // Which close writes the rows. The counter sale's items, tags and unique pieces are stored as
 // they are rung up and its return movement is named after the sale's number; the fiscal-note
 // sale stores its items with the header, so its sold items' digests and all its links are
@@ -194,9 +202,11 @@ public:
     void RegistraDevidas(FbTransaction &tr, VendaEmCurso &venda, int MOV_COD);
     // After the commit: each post tried `tentativas` times; a post the service took is done in
     // the record, any other waits there for the next start and the operator is told. The
-    // cashback's answer is stored (MOV_ATC) and shown through `mostraCashback`.
-    void Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
-               const std::function<void(const QString &texto)> &mostraCashback);
+    // cashback's answer is stored (MOV_ATC) and shown through `mostraCashback`. A post the service
+    // refused (ELancamentoRecusado) ends the posts: it and those not sent yet are undone in the
+    // record, and its text is answered for the caller to undo the sale; empty otherwise.
+    QString Posta(VendaEmCurso &venda, int MOV_COD, int tentativas,
+                  const std::function<void(const QString &texto)> &mostraCashback);
 
 private:
     bool usa(const VendaEmCurso &venda, const ServicoSaldoVenda *s) const;

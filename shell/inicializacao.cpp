@@ -230,8 +230,17 @@ void InicializacaoPDV::acertaDinheiroExterno()
 {
     // The gift-card and cashback posts that stored sales still owe, sent again under their key.
     try {
-        if (const int n = TRepostagemSaldos(m_conexao, m_saldos).Executa(); n > 0)
+        TRepostagemSaldos repostagem(m_conexao, m_saldos);
+        if (const int n = repostagem.Executa(); n > 0)
             registra(QStringLiteral("Lançamentos de cartão presente e cashback refeitos: %1.").arg(n));
+        // Refused, they stay owed: the cashier hears of each at every start until it is settled.
+        if (const QStringList recusados = repostagem.Recusados(); !recusados.isEmpty()) {
+            registra(QStringLiteral("Lançamentos recusados: ") + recusados.join(QStringLiteral("; ")));
+            bloqueia(false);
+            Messages::warning(QStringLiteral("Lançamentos recusados pelo serviço:\r")
+                              + recusados.join(QLatin1Char('\r')));
+            bloqueia(true);
+        }
     } catch (...) {
         registra(QStringLiteral("Lançamentos de cartão presente e cashback pendentes: ") + errorText());
     }

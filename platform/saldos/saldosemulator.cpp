@@ -14,6 +14,7 @@ namespace {
 const QString kLivro = QStringLiteral("livro.txt");
 const QString kFalhas = QStringLiteral("falhas.txt");
 const QString kPerdidas = QStringLiteral("perdidas.txt");
+const QString kLancamentosRecusados = QStringLiteral("lancamentos-recusados.txt");
 constexpr QChar kSeparador = QLatin1Char('|');
 
 QString linhaLivro(const LancamentoServico &l)
@@ -70,6 +71,12 @@ bool consomeOrdemServico(const QString &arquivo, QString &texto)
     texto = QString::fromUtf8(partes.value(1));
     gravaOrdemServico(arquivo, vezes - 1, texto);
     return true;
+}
+
+bool ordemPendente(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) && f.readLine().trimmed().toInt() > 0;
 }
 
 } // namespace
@@ -142,6 +149,17 @@ RespostaServico CartaoPresenteEmulator::Consulta()
     return {};
 }
 
+void CartaoPresenteEmulator::RecusaProximosLancamentos(int vezes, const QString &texto)
+{
+    gravaOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), vezes, texto);
+}
+
+int CartaoPresenteEmulator::LancamentosARecusar() const
+{
+    QFile f(QDir(pasta()).filePath(kLancamentosRecusados));
+    return f.open(QIODevice::ReadOnly) ? std::max(0, f.readLine().trimmed().toInt()) : 0;
+}
+
 qint64 CartaoPresenteEmulator::Saldo(const QString &cartao) const
 {
     qint64 saldo = 0;
@@ -160,6 +178,11 @@ RespostaServico CartaoPresenteEmulator::Movimenta(const QString &chave, const QM
     RespostaServico r;
     if (recusaOrdenada(r))
         return r;
+    // Refused as the service answers: nothing written, the caller told why. An answer to lose
+    // comes first: the post is taken, then refused when sent again.
+    if (QString texto; !ordemPendente(QDir(pasta()).filePath(kPerdidas))
+                       && consomeOrdemServico(QDir(pasta()).filePath(kLancamentosRecusados), texto))
+        return {false, texto, {}};
     if (chave.trimmed().isEmpty() || cartoes.isEmpty())
         return {false, QStringLiteral("Movimento sem lançamento de caixa ou sem cartões"), {}};
     // The balance is read and the movement written as one step: two tills' processes posting at

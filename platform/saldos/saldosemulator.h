@@ -74,6 +74,12 @@ public:
                               const QString &operacao = QStringLiteral("debito"));
     // A read of a balance or a history: refused when the test ordered it (lost answers are posts').
     RespostaServico Consulta();
+    // The next `vezes` posts (movements, not reads) are refused by the cloud with `texto`: an answer
+    // that took nothing, as the service refuses a movement it will not write.
+    void RecusaProximosLancamentos(int vezes, const QString &texto = kLancamentoRecusado);
+    static inline const QString kLancamentoRecusado = QStringLiteral("Cartão presente bloqueado, favor verificar!");
+    // How many of those refusals are still to come.
+    int LancamentosARecusar() const;
 };
 
 // The cashback platform: a sale posted once under its code, with the cashback the customer

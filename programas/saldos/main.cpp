@@ -7,7 +7,9 @@
 //   vezidazozo-saldos [--pasta P] credita DOCUMENTO VALOR  cashback the customer earned elsewhere
 //   vezidazozo-saldos [--pasta P] ativa CARTAO VALOR       a gift card sold and activated
 //   vezidazozo-saldos [--pasta P] falha cashback|pix|presente VEZES [TEXTO]
+//   vezidazozo-saldos [--pasta P] falha presente lancamento VEZES [TEXTO]   gift-card posts refused
 //   vezidazozo-saldos [--pasta P] perde [cashback|presente] VEZES   posts taken, their answers lost
+//   vezidazozo-saldos [--pasta P] perde presente lancamento VEZES
 //   vezidazozo-saldos [--pasta P] livro
 // "inicia" serves until SIGTERM; its PID is in saldos.pid of the folder. It writes the station's
 // PIX_BASE_ADDRESS, PIX_CA_FILE, CASHBACK_CA_FILE, WEBSERVICE_URL, CLOUD_TOKEN and CONTRATO
@@ -51,7 +53,9 @@ int usoSaldos(QTextStream &err)
            "     vezidazozo-saldos [--pasta P] credita DOCUMENTO VALOR\n"
            "     vezidazozo-saldos [--pasta P] ativa CARTAO VALOR\n"
            "     vezidazozo-saldos [--pasta P] falha cashback|pix|presente VEZES [TEXTO]\n"
+           "     vezidazozo-saldos [--pasta P] falha presente lancamento VEZES [TEXTO]\n"
            "     vezidazozo-saldos [--pasta P] perde [cashback|presente] VEZES\n"
+           "     vezidazozo-saldos [--pasta P] perde presente lancamento VEZES\n"
            "     vezidazozo-saldos [--pasta P] livro"
         << Qt::endl;
     return 2;
@@ -292,6 +296,27 @@ int main(int argc, char *argv[])
         }
         livro.Ativa(cartao, centavos);
         out << "Saldo do cartão " << cartao << ": R$ " << reaisSaldosMain(livro.Saldo(cartao)) << Qt::endl;
+        return 0;
+    }
+    // The gift card's posts alone: the balance reads before them are answered as usual.
+    const bool soLancamento =
+        args.size() >= 3 && args.at(0) == QLatin1String("presente") && args.at(1) == QLatin1String("lancamento");
+    if (comando == QLatin1String("falha") && soLancamento && args.size() <= 4) {
+        bool numero = false;
+        const int vezes = args.at(2).toInt(&numero);
+        if (!numero || vezes < 0)
+            return usoSaldos(err);
+        CartaoPresenteEmulator(livroPresente)
+            .RecusaProximosLancamentos(vezes, args.value(3, CartaoPresenteEmulator::kLancamentoRecusado));
+        return 0;
+    }
+    if (comando == QLatin1String("perde") && soLancamento && args.size() == 3) {
+        bool numero = false;
+        const int vezes = args.at(2).toInt(&numero);
+        if (!numero || vezes < 0)
+            return usoSaldos(err);
+        // Only posts ever lose their answer: the same order as "perde presente".
+        LivroServicoEmulator(livroPresente).PerdeProximasRespostas(vezes);
         return 0;
     }
     if (comando == QLatin1String("falha") && (args.size() == 2 || args.size() == 3)) {

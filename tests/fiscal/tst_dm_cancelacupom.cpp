@@ -270,6 +270,19 @@ private slots:
         QVERIFY(!m_tr->isActive());
     }
 
+    // A sale paid in part by gift card: the cancel zeroes that part with the others, so the till's
+    // balance (what it received besides cash, cheque and card included) keeps nothing of it.
+    void cancelamentoZeraCartaoPresente()
+    {
+        MessageRecorder msgs;
+        sql(QStringLiteral("update MOVIMENTOCAIXA set MCX_DIN = 90, MCX_CRP = 10 where MCX_COD = 50"));
+        QVERIFY(cancelamento().CancelaCupom(QStringLiteral("erro"), 9));
+        QCOMPARE(valor(QStringLiteral("select MCX_CRP + MCX_RCB + MCX_VLR + MCX_DIN from MOVIMENTOCAIXA where MCX_COD "
+                                      "= 50"))
+                     .value<Currency>(),
+                 Currency());
+    }
+
     // The day's payment totals lose the cancelled coupon's tender, as the printer's payment form
     // does: after the cancel the A2 cash of the day is the printer's.
     void cancelamentoTiraOsTotaisDoDia()

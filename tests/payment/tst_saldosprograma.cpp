@@ -360,6 +360,45 @@ private slots:
         QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito"), 1);
     }
 
+    // Orders for the posts alone: the balance reads go on answering while the cloud refuses the
+    // movement (its own answer, nothing written) or takes it and loses the answer.
+    void lancamentoRecusadoOuPerdido()
+    {
+        QCOMPARE(m_saldos.comando({QStringLiteral("ativa"), QStringLiteral("111"), QStringLiteral("50,00")}), 0);
+        TWebServiceNuvem servico(WebServiceNuvemConfig::daInstalacao());
+        TCartaoPresenteNuvem nuvem(&servico);
+        const TMovimentoCartaoPresente uso = movimentoPresente(QStringLiteral("3"), 5, QStringLiteral("111"), "-20");
+        QCOMPARE(m_saldos.comando({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+                                   QStringLiteral("1"), QStringLiteral("Cartão cancelado!")}),
+                 0);
+        QCOMPARE(saldoPresente(nuvem, QStringLiteral("111")), QStringLiteral("50.00"));
+        const ServiceAnswer recusado = nuvem.Grava(uso);
+        QVERIFY(!recusado.Sucesso);
+        QCOMPARE(recusado.Erro, QStringLiteral("Cartão cancelado!"));
+        QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito"), 0);
+        QCOMPARE(m_saldos.comando({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+                                   QStringLiteral("1")}),
+                 0);
+        QCOMPARE(nuvem.Grava(uso).Erro, CartaoPresenteEmulator::kLancamentoRecusado);
+        QCOMPARE(m_saldos.comando({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+                                   QStringLiteral("1")}),
+                 0);
+        QCOMPARE(saldoPresente(nuvem, QStringLiteral("111")), QStringLiteral("50.00"));
+        bool perdida = false;
+        try {
+            nuvem.Grava(uso);
+        } catch (const std::exception &e) {
+            perdida = errorText(e) == kFalhaGravaCartao;
+        }
+        QVERIFY(perdida);
+        QCOMPARE(saldoPresente(nuvem, QStringLiteral("111")), QStringLiteral("30.00"));
+        QVERIFY(nuvem.Grava(uso).Sucesso);
+        QCOMPARE(lancamentos(m_saldos.livroPresente(), "debito"), 1);
+        QCOMPARE(m_saldos.comando({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+                                   QStringLiteral("x")}),
+                 2);
+    }
+
     void cobrancaDesconhecida()
     {
         QString texto;

@@ -30,8 +30,12 @@ public:
                                   .arg(c.movimentoCaixa)
                                   .arg(c.tipo);
         const RespostaServico r = m_servico.Movimenta(chave, cartoes);
-        if (!r.ok)
+        // An ordered failure or a lost answer is a call that failed; any other refusal is the
+        // cloud's own answer, as the real service gives it.
+        if (!r.ok && (r.ordenada || r.erro == LivroServicoEmulator::kSemResposta))
             throw PdvError(r.erro);
+        if (!r.ok)
+            return {1, r.erro};
         return {};
     }
     AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &c) override

@@ -871,6 +871,63 @@ private slots:
                  OperacoesExternas::kCartaoPresente + QStringLiteral(":C"));
     }
 
+    // The cloud answers the gift card's post with a refusal: the coupon that says the card paid
+    // goes with its sale (cancelled before the cashier's box), the cashier told the cloud's text.
+    // A refusal to the first try took nothing: the post is undone in the record, never sent again.
+    // One after a try whose answer was lost may follow a use the cloud took: it stays due, for the
+    // sale's cancel to give back.
+    void cartaoPresenteLancamentoRecusado_data()
+    {
+        QTest::addColumn<int>("perdidas");
+        QTest::addColumn<QString>("registro");
+        QTest::addColumn<qint64>("saldo");
+        QTest::newRow("recusado na primeira") << 0 << "X" << qint64(5000);
+        QTest::newRow("resposta perdida, depois recusado") << 1 << "D" << qint64(4000);
+    }
+    void cartaoPresenteLancamentoRecusado()
+    {
+        QFETCH(int, perdidas);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
+        nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
+        nuvem.Servico().PerdeProximasRespostas(perdidas);
+        nuvem.Servico().RecusaProximosLancamentos(2, QStringLiteral("Cartão presente bloqueado!"));
+        TCartaoPresenteNuvem cartoes(&nuvem);
+        ServicoCartaoPresenteVenda servico(*m_f.dm, cartoes);
+        m_falso.cartaoPresente = &servico;
+        QList<int> cancelados;
+        m_falso.cancelaCupomErro = [&cancelados, &msgs](int mov) {
+            QCOMPARE(msgs.texts(MessageKind::Error).size(), 0);
+            cancelados << mov;
+        };
+        TClientDataSet &linhasPresente = m_venda->CDSCartaoPresente();
+        linhasPresente.Append();
+        linhasPresente.FieldByName(QStringLiteral("MCP_CRP"))->SetAsString(QStringLiteral("111"));
+        linhasPresente.FieldByName(QStringLiteral("MCP_VLR"))->SetAsCurrency(c("10"));
+        linhasPresente.Post();
+        PagamentoComCreditos presente;
+        presente.linhas = linhas(QStringLiteral("1:90"));
+        presente.presente = c("10");
+        m_fecha->Pagamento = &presente;
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Erro);
+        QCOMPARE(cancelados, QList<int>{kVendaFechamento});
+        const QStringList erros = msgs.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().contains(QStringLiteral("será cancelado"))
+                     && erros.first().contains(QStringLiteral("Cartão presente bloqueado!")),
+                 qPrintable(erros.first()));
+        QCOMPARE(msgs.texts(MessageKind::Warning), QStringList());
+        // The next sale starts without the cancelled one's card.
+        QCOMPARE(linhasPresente.RecordCount(), 0);
+        QFETCH(QString, registro);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_STS) from OPERACAOEXTERNA")).toString(),
+                 OperacoesExternas::kCartaoPresente + QLatin1Char(':') + registro);
+        QFETCH(qint64, saldo);
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), saldo);
+    }
+
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
     void ordemDosPagamentos()
     {

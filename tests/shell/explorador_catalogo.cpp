@@ -406,6 +406,13 @@ void Modelo::aplica(const Acao &a)
         cupomCancelavel = false;
         break;
     }
+    // The cloud refused the card's post: the till cancelled the coupon with its sale.
+    if (ehPresente(a.tipo) && presenteDesfazVenda(a.falhaPar)) {
+        cupomCancelavel = false;
+        if (davDoCupom)
+            ++davs;
+        davDoCupom = false;
+    }
 }
 
 const QList<QByteArray> &pontosDoItem()
@@ -552,7 +559,9 @@ QList<Acao> gera(quint64 semente, int passos, int umaMorteEm, int umaFalhaEm, Mo
             a.falhaPar = falhasDaAutoridade().at(g.ate(int(falhasDaAutoridade().size())));
         if (a.tipo == Tipo::EnviaPendentes && umaMorteEm > 0 && g.ate(umaMorteEm) == 0)
             a.mata = pontosDoEnvioNfce().at(g.ate(int(pontosDoEnvioNfce().size())));
-        if (ehPresente(a.tipo) && umaFalhaDeSaldoEm > 0 && g.ate(umaFalhaDeSaldoEm) == 0)
+        // As the other roads' peers, the cloud fails often on the gift card's: its failures are
+        // what the road is walked for.
+        if (ehPresente(a.tipo) && umaFalhaDeSaldoEm > 0 && g.ate(3) == 0)
             a.falhaPar = falhasDoPresente().at(g.ate(int(falhasDoPresente().size())));
         // A DAV's items go through the item road, its crash points with them.
         const bool peloItem = (a.tipo == Tipo::Bipa && !a.falhaImpressora) || a.tipo == Tipo::DavVenda;
@@ -652,9 +661,15 @@ const QList<QByteArray> &pontosDoPresente()
     return l;
 }
 
+bool presenteDesfazVenda(const QByteArray &falha)
+{
+    return falha == "presente-lancamento-recusa" || falha == "presente-lancamento-perde";
+}
+
 const QList<QByteArray> &falhasDoPresente()
 {
-    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa"};
+    static const QList<QByteArray> l{"presente-falha", "presente-perde", "presente-recusa",
+                                     "presente-lancamento-recusa", "presente-lancamento-perde"};
     return l;
 }
 

@@ -140,9 +140,13 @@ const QList<QByteArray> &pontosDoFechamentoNfce();
 // The gift card's crash points in the close: its hold committed, its use posted to the cloud.
 const QList<QByteArray> &pontosDoPresente();
 // The gift card's failures: the cloud failing the balance read ("presente-falha"), taking the post
-// and losing its answer ("presente-perde"), a card with too little balance ("presente-recusa").
+// and losing its answer ("presente-perde"), a card with too little balance ("presente-recusa"); the
+// cloud refusing the post itself, the reads answered ("presente-lancamento-recusa"), or taking it,
+// losing its answer and refusing it sent again ("presente-lancamento-perde").
 const QList<QByteArray> &falhasDoPresente();
 bool ehPresente(Tipo t);
+// The failures after which the till cancels the coupon with its sale: the post refused.
+bool presenteDesfazVenda(const QByteArray &falha);
 
 // The books' actions the note station walks: the cash statement, "Caixas", the settlements at
 // "Contas a receber", the DAV and the return for credit, on that station's own screens.

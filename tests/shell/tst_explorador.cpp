@@ -45,9 +45,11 @@
 // each stored redemption is there or owed and named, and the balance offered is the platform's
 // less what stored sales hold. A gift card pays on the printer and MF-e stations (the same stand-in
 // serves the maker's cloud: it fails the balance's read or loses the post's answer when told,
-// "presente ~presente-perde", and a card short of balance is refused): each card's balance there
-// is its activation less the stored sales' gift card tenders, or the difference was named, and no
-// cancelled sale keeps a hold on a card.
+// "presente ~presente-perde", refuses the post itself, "~presente-lancamento-recusa", or takes it,
+// loses the answer and refuses it sent again, "~presente-lancamento-perde", and a card short of
+// balance is refused): each card's balance there is its activation less the stored sales' gift
+// card tenders, or the difference was named, no cancelled sale keeps a hold on a card, and a post
+// the cloud refused leaves no stored sale paying with the card, the cashier told the cloud's text.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -3060,6 +3062,59 @@ void conferePresente(const QString &vendasGravadas)
                    .arg(r.value(1).toInt()));
 }
 
+// The cloud told to refuse the sale's post (after taking it and losing the answer, for
+// "presente-lancamento-perde"), with the sale it is ordered for and the boxes read so far.
+struct LancamentoPresenteExp {
+    int movimento = 0;
+    int avisos = 0;
+    int recusas = 0; // ordered
+};
+
+void ordenaLancamentoPresenteExp(const QByteArray &falha, LancamentoPresenteExp &l)
+{
+    if (!Explorador::presenteDesfazVenda(falha))
+        return;
+    TFrmMovVenda *v = vendaExp();
+    l.movimento = v ? v->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger() : 0;
+    l.avisos = caixasCom(CartaoPresenteEmulator::kLancamentoRecusado);
+    // Refused as many times as the close tries; after a lost answer once, or the sale's cancel
+    // could not give back what the cloud took.
+    l.recusas = falha == "presente-lancamento-perde" ? 1 : 3;
+    if (falha == "presente-lancamento-perde")
+        saldosExp(
+            {QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("lancamento"), QStringLiteral("1")});
+    saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+               QString::number(l.recusas)});
+}
+
+// A post the cloud refused leaves no stored sale paying with the card, and the cashier read the
+// cloud's text; what the cloud took of it first went back with the sale's cancel (the balances'
+// invariant reads that).
+void confereLancamentoRecusadoExp(const LancamentoPresenteExp &l)
+{
+    CartaoPresenteEmulator nuvem(pastaSaldosExp() + QStringLiteral("presente"));
+    const int restantes = nuvem.LancamentosARecusar();
+    // What is left of the order is not another sale's.
+    nuvem.RecusaProximosLancamentos(0);
+    // The close stopped before its post.
+    if (restantes >= l.recusas)
+        return;
+    const QVariantList r = linha(QStringLiteral("select count(*), coalesce(sum(p.MOP_VLR), 0) from MOVIMENTO m join "
+                                                "MOVIMENTOPARCELAS p on p.MOP_MOV = m.MOV_COD where m.MOV_COD = %1 and "
+                                                "m.MOV_MOT = 1 and m.MOV_DTF is not null and p.MOP_FPA = -5")
+                                     .arg(l.movimento));
+    if (r.value(0).toInt() > 0)
+        quebra(QStringLiteral("lançamento do cartão presente recusado sem parcela gravada"),
+               QStringLiteral("a venda %1 ficou gravada com R$ %2 no cartão presente que a nuvem recusou")
+                   .arg(l.movimento)
+                   .arg(r.value(1).value<Currency>().toPlainString()));
+    if (caixasCom(CartaoPresenteEmulator::kLancamentoRecusado) <= l.avisos)
+        quebra(QStringLiteral("lançamento do cartão presente recusado avisado"),
+               QStringLiteral("venda %1: nenhuma caixa com \"%2\"")
+                   .arg(l.movimento)
+                   .arg(CartaoPresenteEmulator::kLancamentoRecusado));
+}
+
 PassosDaAcao passosDoPresente(const Acao &a)
 {
     const QString n = a.texto();
@@ -3071,9 +3126,15 @@ PassosDaAcao passosDoPresente(const Acao &a)
     // The card pays: the amount due read off the payment form (or the split's 10,00).
     auto valor = std::make_shared<QString>(QStringLiteral("10,00"));
     auto caixas = std::make_shared<int>(0);
+    auto lancamento = std::make_shared<LancamentoPresenteExp>();
     const bool pagaNoCartao = falhaP != "presente-falha" && falhaP != "presente-recusa";
     QList<Passo> l{
-        {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
+        {n, focoNoCodigoExp,
+         [] {
+             // A refusal a killed close never met is not this sale's.
+             CartaoPresenteEmulator(pastaSaldosExp() + QStringLiteral("presente")).RecusaProximosLancamentos(0);
+             tecla(Qt::Key_F8);
+         }},
         {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
         {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
          [valor, dividido] {
@@ -3134,7 +3195,7 @@ PassosDaAcao passosDoPresente(const Acao &a)
     }
     l << Passo{n + QStringLiteral(": F8"),
                [] { return modal("FrmMovVendaPagto")() && !QApplication::activePopupWidget(); },
-               [falhaP, pagaNoCartao] {
+               [falhaP, pagaNoCartao, lancamento] {
                    g_respondeSim.removeAll(QStringLiteral("Deseja cancelar?"));
                    const bool noCartao = !parcelas().filter(QStringLiteral("presente"), Qt::CaseInsensitive).isEmpty();
                    if (noCartao != pagaNoCartao)
@@ -3142,10 +3203,15 @@ PassosDaAcao passosDoPresente(const Acao &a)
                               QStringLiteral("parcelas %1").arg(parcelas().join(QLatin1Char('|'))));
                    if (falhaP == "presente-perde")
                        saldosExp({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("1")});
+                   ordenaLancamentoPresenteExp(falhaP, *lancamento);
                    confereTelaPagamento();
                    tecla(Qt::Key_F8);
                }};
-    return {l << fechaExp(n, a.mata), vendaLivre};
+    l << fechaExp(n, a.mata);
+    if (Explorador::presenteDesfazVenda(falhaP))
+        l << Passo{n + QStringLiteral(": o lançamento recusado"), vendaLivre,
+                   [lancamento] { confereLancamentoRecusadoExp(*lancamento); }};
+    return {l, vendaLivre};
 }
 
 // The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
@@ -4501,6 +4567,20 @@ private slots:
         QTest::newRow("morte com o cartão presente reservado e lançado")
             << QStringLiteral("abre; bipa 1; presente !presente reservado; abre; bipa 2; presente-dividido !presente "
                               "lancado; abre; bipa 3; presente !gravada; abre; bipa 1; presente");
+        // The coupon said the card paid and the sale stayed stored with a use the cloud never took.
+        QTest::newRow("cartão presente: lançamento recusado pela nuvem, a venda refeita")
+            << QStringLiteral("abre; bipa 1; presente ~presente-lancamento-recusa; bipa 1; presente-dividido "
+                              "~presente-lancamento-recusa; bipa 2; presente; sai; cancela");
+        QTest::newRow("cartão presente: lançamento tomado, a resposta perdida, recusado ao reenviar")
+            << QStringLiteral("abre; bipa 2; presente-dividido ~presente-lancamento-perde; bipa 3; presente");
+        // The cancelled sale's cash movement kept its gift card part: "Caixas" counted it, the
+        // statement did not.
+        QTest::newRow("cartão presente: cupom cancelado e o extrato do caixa")
+            << QStringLiteral("abre; bipa 1; presente-dividido; sai; cancela; extrato");
+        QTest::newRow("cartão presente: lançamento recusado e o extrato do caixa")
+            << QStringLiteral("abre; bipa 1; presente-dividido ~presente-lancamento-recusa; sai; extrato");
+        QTest::newRow("cartão presente: morte com a venda gravada, o lançamento recusado no início")
+            << QStringLiteral("abre; bipa 1; presente ~presente-lancamento-recusa !gravada; abre; bipa 2; dinheiro");
     }
     void presente() { sequencias(); }
 
@@ -4513,6 +4593,9 @@ private slots:
         QTest::newRow("mfe: cartão presente sozinho e com dinheiro, morte com ele reservado")
             << QStringLiteral("abre; bipa 1; presente; bipa 2; presente-dividido !presente reservado; abre; bipa 3; "
                               "presente-dividido; bipa 1; posmfe");
+        QTest::newRow("mfe: cartão presente, lançamento recusado e tomado com a resposta perdida")
+            << QStringLiteral("abre; bipa 1; presente ~presente-lancamento-recusa; bipa 2; presente-dividido "
+                              "~presente-lancamento-perde; bipa 3; presente");
         QTest::newRow("mfe: POS sozinho e com dinheiro")
             << QStringLiteral("abre; bipa 1; posmfe; bipa 2; posmfe-dividido; bipa 3; dinheiro");
         QTest::newRow("mfe: integrador recusa o anúncio e a situação")
