@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class TClientDataSet;
+class TFrmDM;
 class TParametro;
 
 // TFrmMovVenda: one instance at a time, opened by the main frame's "Vendas" through the screen
@@ -33,7 +34,7 @@ class TFrmMovVenda : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     // `fechamento`: the program's services of F8; null: F8 refuses (see LigaPagamento).
-    TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro *parametro = nullptr,
+    TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *parametro = nullptr,
                  TMovVendaFinaliza::TServicos *fechamento = nullptr);
     ~TFrmMovVenda() override;
 
@@ -45,6 +46,7 @@ public:
     TMovVendaItens::TVisao &VisaoItens() const;
     TMovVendaCliente::TVisao &VisaoCliente() const;
     EcfStation &Estacao() const { return *m_estacao; }
+    TFrmDM &Dm() const { return m_dm; }
     ServicosVenda &Servicos() const { return m_servicos; }
 
     // Public operations of the screen.
@@ -126,6 +128,7 @@ private:
     // rules say; true when the screen may close.
     bool saiDaVenda();
 
+    TFrmDM &m_dm;
     ServicosVenda &m_servicos;
     // Made before the rules and the parts that ask through them, and gone after them.
     std::unique_ptr<VisaoVenda> m_visaoVenda;
@@ -142,7 +145,7 @@ private:
 // Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens
 // "TFrmMovVenda" (and the electronic-note mode "TFrmMovVendaNotaFiscal") by name, each screen
 // made with `servicos` and F8's `fechamento`, which outlive them. The program calls it once at start.
-void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
+void RegistraTelasVenda(TFrmDM &dm, ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
 
 // The customer history ("TFrmConHistoricoCliente", a screen of the queries) opened modally by
 // class name on the sale's customer (MOV_TPC, MOV_INC of `cabecalho`): the sale screen's and the
