@@ -20,7 +20,7 @@ set(allowed_programas 6)
 set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)
-set(allowed_sale 6)
+set(allowed_sale 3)
 set(allowed_shell 327)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")

@@ -140,31 +140,27 @@ private:
     TMovVendaFinaliza::TServicos *m_fechamento;
 };
 
-// The rules' questions to the screen and to the main frame, which is looked up at the time of the
-// call: it may go before the screen.
+// The rules' questions to the screen and to the main frame it was made in. The frame owns the
+// screen it opens, so it outlives it.
 class TFrmMovVenda::VisaoVenda : public TMovVendaRules::TVisao {
 public:
-    VisaoVenda(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *fechamento)
-        : m_tela(tela), m_cancelamento(tela, fechamento)
+    VisaoVenda(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *fechamento, PrincipalDaVenda *principal)
+        : m_tela(tela), m_cancelamento(tela, fechamento), m_principal(principal)
     {
     }
 
     void CancelaCupomPrincipal() override
     {
-        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-            p->CancelaCupomPrincipal();
+        if (m_principal)
+            m_principal->CancelaCupomPrincipal();
         else
             qWarning() << "Venda: sem tela principal para cancelar o cupom aberto.";
     }
-    bool PrincipalPedeFicar() override
-    {
-        PrincipalDaVenda *p = PrincipalDaVenda::Instancia();
-        return p && p->PrincipalPedeFicar();
-    }
+    bool PrincipalPedeFicar() override { return m_principal && m_principal->PrincipalPedeFicar(); }
     void HabilitaBotaoPrincipal(const QString &estado) override
     {
-        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-            p->HabilitaBotaoPrincipal(estado);
+        if (m_principal)
+            m_principal->HabilitaBotaoPrincipal(estado);
     }
     void AposCancelarCabecalho() override { m_tela.limpaCliente(); }
     CouponCancelView &TelaCancelamento() override { return m_cancelamento; }
@@ -172,6 +168,7 @@ public:
 private:
     TFrmMovVenda &m_tela;
     CancelamentoVenda m_cancelamento;
+    PrincipalDaVenda *m_principal;
 };
 
 // The item road's dialogs and panels on this screen; the customer is the screen's identification.
@@ -268,11 +265,11 @@ TFrmMovVenda *TFrmMovVenda::Instancia()
 }
 
 TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *,
-                           TMovVendaFinaliza::TServicos *fechamento)
+                           TMovVendaFinaliza::TServicos *fechamento, PrincipalDaVenda *principal)
     : TFrmlibFormZelto(aOwner),
       m_dm(dm),
       m_servicos(servicos),
-      m_visaoVenda(std::make_unique<VisaoVenda>(*this, fechamento)),
+      m_visaoVenda(std::make_unique<VisaoVenda>(*this, fechamento, principal)),
       m_visaoItens(std::make_unique<VisaoItensTela>(*this)),
       m_visaoCliente(std::make_unique<VisaoClienteTela>(*this))
 {
@@ -688,7 +685,9 @@ void RegistraTelasVenda(TFrmDM &dm, ServicosVenda &servicos, TMovVendaFinaliza::
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVenda"), &TFrmMovVenda::staticMetaObject,
                                   [&dm, &servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVenda(owner, dm, servicos, parametro, &fechamento);
+                                      // The main frame opens the screen as its owner.
+                                      return new TFrmMovVenda(owner, dm, servicos, parametro, &fechamento,
+                                                              dynamic_cast<PrincipalDaVenda *>(owner));
                                   });
     RegistraTelaMovVendaNotaFiscal(dm, servicos, fechamento);
 }

@@ -20,6 +20,7 @@ class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
+class PrincipalDaVenda;
 class QTimer;
 class TClientDataSet;
 class TFrmDM;
@@ -34,8 +35,10 @@ class TFrmMovVenda : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     // `fechamento`: the program's services of F8; null: F8 refuses (see LigaPagamento).
+    // `principal`: the main frame the screen runs in (its owner when the frame opens it); null:
+    // none, its coupon cancel and button mirror are skipped.
     TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *parametro = nullptr,
-                 TMovVendaFinaliza::TServicos *fechamento = nullptr);
+                 TMovVendaFinaliza::TServicos *fechamento = nullptr, PrincipalDaVenda *principal = nullptr);
     ~TFrmMovVenda() override;
 
     // The one open sale screen, else null.

@@ -197,7 +197,7 @@ private slots:
         else
             qputenv("TMPDIR", tmp);
         principal.mMensagemSair = false;
-        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda(&principal));
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("VENDA"));

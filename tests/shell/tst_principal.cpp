@@ -781,7 +781,7 @@ private slots:
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
-        TFrmMovVenda venda(nullptr, *m_dm, servicos);
+        TFrmMovVenda venda(nullptr, *m_dm, servicos, nullptr, nullptr, &frame);
         QLabel *rotulo = venda.findChild<QLabel *>(QStringLiteral("LblStatusCupom"));
         QVERIFY(rotulo);
         venda.HabilitaBotao(QString());
