@@ -25,7 +25,7 @@
 
 TFrmInformaOperador::TFrmInformaOperador(QWidget *aOwner, TFrmDM &dm, const QString &Paramer, const QString &Paramer2,
                                          bool porSenha)
-    : TFrmRelatorio(aOwner, Paramer), m_dm(dm), m_rules(dm.Conexao(), Paramer, porSenha)
+    : TFrmRelatorio(aOwner, &dm, Paramer), m_dm(dm), m_rules(dm.Conexao(), Paramer, porSenha)
 {
     Q_UNUSED(Paramer2);
     setObjectName(QStringLiteral("FrmInformaOperador"));

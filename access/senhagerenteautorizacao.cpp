@@ -2,9 +2,10 @@
 
 #include <access/solicitaautorizacao.h>
 
-#include <widgets/inputboxzelto.h>
+#include <core/dm.h>
 #include <core/messages.h>
 #include <framework/parametro.h>
+#include <widgets/inputboxzelto.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
@@ -14,6 +15,8 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+DialogosAutorizacaoPrograma::DialogosAutorizacaoPrograma(TFrmDM &dm) : m_propriedade(&dm.QryPropriedade()), m_dm(&dm) {}
 
 SolicitaAutorizacaoServicos DialogosAutorizacaoPrograma::servicos() const
 {
@@ -25,7 +28,7 @@ ResultadoAutorizacao DialogosAutorizacaoPrograma::senhaGerente(FbDatabase &db, c
     TParametroSenhaGerenteAutorizacao payload = p;
     TParametro parametro;
     parametro.SubParametro = &payload;
-    TFrmSenhaGerenteAutorizacao form(nullptr, &parametro, db, servicos());
+    TFrmSenhaGerenteAutorizacao form(nullptr, m_dm, &parametro, db, servicos());
     ResultadoAutorizacao r;
     r.ok = Messages::execModal(&form) == QDialog::Accepted;
     r.protocolo = form.mProtocolo;
@@ -61,9 +64,9 @@ AutorizacaoDialogos &AutorizacaoDialogos::padrao()
     return dialogos;
 }
 
-TFrmSenhaGerenteAutorizacao::TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db,
-                                                         SolicitaAutorizacaoServicos servicos)
-    : TFrmRelatorio(aOwner, parametro), m_db(db), m_servicos(std::move(servicos))
+TFrmSenhaGerenteAutorizacao::TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TFrmDM *dm, TParametro *parametro,
+                                                         FbDatabase &db, SolicitaAutorizacaoServicos servicos)
+    : TFrmRelatorio(aOwner, dm, parametro), m_db(db), m_servicos(std::move(servicos))
 {
     if (auto *p = parametro ? dynamic_cast<TParametroSenhaGerenteAutorizacao *>(parametro->SubParametro) : nullptr) {
         mTipo = int(p->Tipo);

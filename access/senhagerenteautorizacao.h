@@ -21,8 +21,9 @@ class TParametro;
 class TFrmSenhaGerenteAutorizacao : public TFrmRelatorio {
     Q_OBJECT
 public:
-    // `servicos`: those of the remote request its "Solicita autorização" opens.
-    TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db,
+    // `servicos`: those of the remote request its "Solicita autorização" opens. `dm`: the data
+    // module the window's layout reads (none: a dialog that reads nothing of the program).
+    TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TFrmDM *dm, TParametro *parametro, FbDatabase &db,
                                 SolicitaAutorizacaoServicos servicos);
 
     int mTipo = 0;
@@ -59,11 +60,12 @@ private:
 // DialogosAutorizacaoPrograma: the gate's dialogs on real windows (AutorizacaoDialogos::padrao()
 // is one, without a settings row). The remote request runs with the services given here, or,
 // without them, with the installation's as they are when it opens (hub, contract, the branch of
-// the settings row given, which the program's composition gives from its data module).
+// the settings row given, which the program's composition gives from its data module; its
+// windows then lay out as the module's other screens).
 class DialogosAutorizacaoPrograma : public AutorizacaoDialogos {
 public:
     DialogosAutorizacaoPrograma() = default;
-    explicit DialogosAutorizacaoPrograma(const TClientDataSet &propriedade) : m_propriedade(&propriedade) {}
+    explicit DialogosAutorizacaoPrograma(TFrmDM &dm);
     explicit DialogosAutorizacaoPrograma(SolicitaAutorizacaoServicos servicos) : m_servicos(std::move(servicos)) {}
 
     ResultadoAutorizacao senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override;
@@ -75,4 +77,5 @@ private:
 
     std::optional<SolicitaAutorizacaoServicos> m_servicos;
     const TClientDataSet *m_propriedade = nullptr;
+    TFrmDM *m_dm = nullptr;
 };

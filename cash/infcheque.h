@@ -34,9 +34,9 @@ public:
     // `tipo` and `documento`: the customer of the payment, empty from the cash screens. With the
     // connection the typed document is looked up; `servicos` gives the customer picker ("..."),
     // also opened when the look-up finds nobody.
-    TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade,
-                  const TOpcoesCheque &opcoes = TOpcoesCheque::Estacao(), FbDatabase *conexao = nullptr,
-                  const QString &tipo = {}, const QString &documento = {}, ServicosCaixa *servicos = nullptr);
+    TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade, const TOpcoesCheque &opcoes,
+                  FbDatabase *conexao = nullptr, const QString &tipo = {}, const QString &documento = {},
+                  ServicosCaixa *servicos = nullptr);
 
     QDate mData;
     int mPeriodo = 0;

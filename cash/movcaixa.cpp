@@ -676,7 +676,7 @@ void TFrmMovCaixa::MenNotaFiscalClick()
             Messages::warning(QStringLiteral("Não foi possível localizar a venda, favor efetuar a nota fiscal manualmente!"));
             return;
         }
-        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, MovCaixaNotaFiscalRules::TipoMovimento(*venda), m_dm.Conexao());
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, MovCaixaNotaFiscalRules::TipoMovimento(*venda), m_dm);
         dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
         if (venda->TSP_COD > 0) {
             dialogo.EdtTransportador->setText(QString::number(venda->TSP_COD));

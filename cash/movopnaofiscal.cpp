@@ -159,7 +159,7 @@ TFrmMovOpNaoFiscal::TFrmMovOpNaoFiscal(QWidget *owner, TFrmDM &dm, ServicosCaixa
     });
 
     if (op.entrada())
-        m_infCheque = new TFrmInfCheque(this, m_dm.QryPropriedade());
+        m_infCheque = new TFrmInfCheque(this, m_dm.QryPropriedade(), TOpcoesCheque::Estacao(m_dm.Sistema()));
     CEDinheiro->setFocus();
 }
 

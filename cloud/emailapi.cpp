@@ -31,21 +31,22 @@ void emailApiSoDono(const QString &arquivo)
 
 // The tokens are kept protected under the installation's key; a value written in plain by an
 // older version is read as it stands and protected at the next write.
-QByteArray emailApiChave()
+QByteArray emailApiChave(const QString &pastaDados)
 {
-    return TzovVerUdidu::InstallationKey(TSistema::GetInstance()->GetPathDataSistema()
-                                         + QStringLiteral("ChaveEmail.key"));
+    return TzovVerUdidu::InstallationKey(pastaDados + QStringLiteral("ChaveEmail.key"));
 }
 
-QString emailApiLeToken(const TIniFile &ini, const char *chave)
+QString emailApiLeToken(const TIniFile &ini, const char *chave, const QString &pastaDados)
 {
     const QString v = ini.ReadString(kSecaoOAuth2, QLatin1String(chave), QString());
-    return TzovVerUdidu::IsEncrypted(v) ? TzovVerUdidu::Decrypt(v, emailApiChave()) : v;
+    return TzovVerUdidu::IsEncrypted(v) ? TzovVerUdidu::Decrypt(v, emailApiChave(pastaDados)) : v;
 }
 
 } // namespace
 
-TEmailAPI::TEmailAPI()
+TEmailAPI::TEmailAPI() : TEmailAPI(*TSistema::GetInstance()) {}
+
+TEmailAPI::TEmailAPI(const TSistema &sistema)
     : EnderecoToken(
         configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_TOKEN_URL"),
                                QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/token"))),
@@ -54,7 +55,8 @@ TEmailAPI::TEmailAPI()
           configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_AUTHORIZE_URL"),
                                  QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/authorize"))),
       PortaRedirecionamento(
-          configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_REDIRECT_PORT"), QStringLiteral("80")).trimmed().toInt())
+          configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_REDIRECT_PORT"), QStringLiteral("80")).trimmed().toInt()),
+      m_sistema(&sistema)
 {
     HostSMTP =
         configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_SMTP_HOST"), QStringLiteral("smtp.office365.com")).trimmed();
@@ -69,7 +71,7 @@ QString TEmailAPI::ArquivoTokens() const
     if (!endereco.match(remetente).hasMatch() || remetente.contains(QLatin1String("..")))
         throw PdvError(QStringLiteral("E-mail do remetente inválido para o OAuth2: ") + remetente);
     const QString nome = QStringLiteral("tokens_") + remetente + QStringLiteral(".ini");
-    const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + nome;
+    const QString arquivo = m_sistema->GetPathDataSistema() + nome;
     if (!QFileInfo::exists(arquivo)) {
         // Older versions kept the tokens in the program's folder, readable by everyone.
         const QString antigo = QCoreApplication::applicationDirPath() + QLatin1Char('/') + nome;
@@ -86,7 +88,7 @@ QString TEmailAPI::ArquivoTokens() const
 
 QString TEmailAPI::AccessToken() const
 {
-    return emailApiLeToken(TIniFile(ArquivoTokens()), "access_token");
+    return emailApiLeToken(TIniFile(ArquivoTokens()), "access_token", m_sistema->GetPathDataSistema());
 }
 
 void TEmailAPI::EnviarEmail(bool aEnviar)
@@ -119,12 +121,12 @@ void TEmailAPI::garanteToken()
 {
     const QString arquivo = ArquivoTokens();
     const TIniFile ini(arquivo);
-    const QString acesso = emailApiLeToken(ini, "access_token");
+    const QString acesso = emailApiLeToken(ini, "access_token", m_sistema->GetPathDataSistema());
     const QDateTime validade = QDateTime::fromString(ini.ReadString(kSecaoOAuth2, QStringLiteral("expires_at"), QString()), Qt::ISODate);
     // A token without a known end is used as it is; one that ends within a minute is renewed.
     if (!acesso.isEmpty() && (!validade.isValid() || validade > Relogio::agoraUtc().addSecs(60)))
         return;
-    const QString renovacao = emailApiLeToken(ini, "refresh_token");
+    const QString renovacao = emailApiLeToken(ini, "refresh_token", m_sistema->GetPathDataSistema());
     if (renovacao.isEmpty()) {
         // The first consent: the browser comes back to the listener, and the next send has tokens.
         QString motivo = QStringLiteral("autorize a conta no navegador e envie novamente.");
@@ -171,11 +173,11 @@ void TEmailAPI::GravaTokens(const QString &acesso, const QString &renovacao, int
 {
     const QString arquivo = ArquivoTokens();
     // The whole file at once, owner-only before the first byte is written.
-    const QByteArray texto =
-        QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
-            .arg(TzovVerUdidu::Encrypt(acesso, emailApiChave()), TzovVerUdidu::Encrypt(renovacao, emailApiChave()),
-                 Relogio::agoraUtc().addSecs(segundos).toString(Qt::ISODate))
-            .toLatin1();
+    const QByteArray texto = QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
+                                 .arg(TzovVerUdidu::Encrypt(acesso, emailApiChave(m_sistema->GetPathDataSistema())),
+                                      TzovVerUdidu::Encrypt(renovacao, emailApiChave(m_sistema->GetPathDataSistema())),
+                                      Relogio::agoraUtc().addSecs(segundos).toString(Qt::ISODate))
+                                 .toLatin1();
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class TSistema;
+
 // TEmailAPI keeps the access and refresh tokens of one sender in "tokens_" + sender + ".ini"
 // (section "OAuth2") in the system's data folder, readable by this user only; a file left in the
 // program's folder by an older version is moved there. EnviarEmail(false) makes sure the access
@@ -16,6 +18,9 @@
 // secret are never logged.
 class TEmailAPI {
 public:
+    // The files under the given system's data folder.
+    explicit TEmailAPI(const TSistema &sistema);
+    // Until the mail senders are given the system: the program's one.
     TEmailAPI();
 
     QString ClientID;
@@ -58,4 +63,5 @@ public:
 private:
     // A valid access token in the file, renewed when it ends within a minute.
     void garanteToken();
+    const TSistema *m_sistema;
 };

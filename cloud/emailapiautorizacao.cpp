@@ -29,6 +29,8 @@ class AutorizacaoPendente : public QObject {
 public:
     QString clientId, clientSecret, remetente, enderecoToken, arquivoCA, redirecionamento, estado;
     int timeoutMs = 30000;
+    // The program's, which outlives every pending authorization.
+    const TSistema *sistema = nullptr;
     QTcpServer servidor;
 
     void responde(QTcpSocket *s, const QByteArray &status, const QByteArray &html)
@@ -90,7 +92,7 @@ public:
             for (const char *chave : {"access_token", "refresh_token"})
                 if (o.value(QLatin1String(chave)).toString().isEmpty())
                     throw PdvError(QStringLiteral("Value '%1' not found").arg(QLatin1String(chave)));
-            TEmailAPI api;
+            TEmailAPI api(*sistema);
             api.EmailRemetente = remetente;
             api.GravaTokens(o.value(QStringLiteral("access_token")).toString(),
                             o.value(QStringLiteral("refresh_token")).toString(),
@@ -134,6 +136,7 @@ QUrl TEmailAPI::AutorizaNavegador()
     a->enderecoToken = EnderecoToken;
     a->arquivoCA = ArquivoCA;
     a->timeoutMs = TimeoutMs;
+    a->sistema = m_sistema;
     a->estado = QString::number(QRandomGenerator::system()->generate64(), 36)
                 + QString::number(QRandomGenerator::system()->generate64(), 36);
     if (!a->servidor.listen(QHostAddress::LocalHost, quint16(PortaRedirecionamento))) {

@@ -73,10 +73,14 @@ ZeltoApiConfig ZeltoApiConfig::daInstalacao()
 
 ZeltoApiMaquina ZeltoApiMaquina::desta()
 {
+    return desta(*TSistema::GetInstance());
+}
+
+ZeltoApiMaquina ZeltoApiMaquina::desta(const TSistema &sistema)
+{
     ZeltoApiMaquina m;
-    const TSistema *s = TSistema::GetInstance();
-    m.desenvolvimento = s->SetorDesenvolvimento();
-    m.localHost = s->TituloOnlineLocalHost();
+    m.desenvolvimento = sistema.SetorDesenvolvimento();
+    m.localHost = sistema.TituloOnlineLocalHost();
     const TDadosComputador dados;
     m.grupoRede = dados.getGrupoRede().toUpper();
     m.dominioConta = dados.getDominio().toUpper();

@@ -15,6 +15,7 @@
 #include <memory>
 
 class FbDatabase;
+class TSistema;
 class FbStatement;
 class FbTransaction;
 class QJsonObject;
@@ -51,6 +52,9 @@ struct ZeltoApiMaquina {
     QString grupoRede;            // the LAN group, upper case; empty when unknown
     QString dominioConta;         // the account's domain, upper case; empty when unknown
 
+    static ZeltoApiMaquina desta(const TSistema &sistema);
+    // Kept for the clients made where no module is held (the customer's occurrences that the
+    // customer check opens): the program's system.
     static ZeltoApiMaquina desta();
 };
 
@@ -58,6 +62,10 @@ struct ZeltoApiMaquina {
 struct ZeltoApiAmbiente {
     ZeltoApiConfig config;
     ZeltoApiMaquina maquina;
+    static ZeltoApiAmbiente daInstalacao(const TSistema &sistema)
+    {
+        return {ZeltoApiConfig::daInstalacao(), ZeltoApiMaquina::desta(sistema)};
+    }
     static ZeltoApiAmbiente daInstalacao() { return {ZeltoApiConfig::daInstalacao(), ZeltoApiMaquina::desta()}; }
 };
 

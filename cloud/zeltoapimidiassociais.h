@@ -33,8 +33,7 @@ enum class TTipoOperacao { toPost, toPut, toConversao };
 // the client keeps "ZeltoApiMidiasSociais.Log".
 class TZeltoApiMidiasSociais : public TMethodTable {
 public:
-    TZeltoApiMidiasSociais(FbDatabase *Conexao, TLog *Log, const QString &Contrato,
-                           const ZeltoApiAmbiente &Ambiente = ZeltoApiAmbiente::daInstalacao());
+    TZeltoApiMidiasSociais(FbDatabase *Conexao, TLog *Log, const QString &Contrato, const ZeltoApiAmbiente &Ambiente);
 
     // The customer's contacts as the service's text; empty on a failure or where this machine
     // may not reach the cloud store.

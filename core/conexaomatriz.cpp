@@ -12,9 +12,9 @@
 
 #include <QtCore/QDebug>
 
-bool MatrizDesligada()
+bool MatrizDesligada(const TSistema &sistema)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    const TIniFile ini(sistema.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
     return ini.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("ChkMatrizOFF_Checked"),
                           QStringLiteral("True"))
                .trimmed()
@@ -59,13 +59,13 @@ QString EnderecoMatrizComPorta(const QString &resposta, const QString &bancoLoca
 namespace {
 
 // The head office as its administrator: the installation's password, else the server's default.
-std::unique_ptr<FbDatabase> administrador(FbConnectParams p)
+std::unique_ptr<FbDatabase> administrador(const TSistema &sistema, FbConnectParams p)
 {
     p.user = QStringLiteral("SYSDBA");
     p.role.clear();
     auto db = std::make_unique<FbDatabase>();
     try {
-        p.password = TSistema::GetInstance()->SenhaSYSDBA();
+        p.password = sistema.SenhaSYSDBA();
         db->attach(p);
     } catch (const std::exception &) {
         // The installation's server password is the next one to try; its failure goes to the caller.
@@ -77,9 +77,9 @@ std::unique_ptr<FbDatabase> administrador(FbConnectParams p)
 
 } // namespace
 
-std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
+std::unique_ptr<FbDatabase> ConectaMatriz(TSistema &sistema, FbDatabase &local, bool mensagens)
 {
-    if (MatrizDesligada()) {
+    if (MatrizDesligada(sistema)) {
         if (mensagens)
             Messages::information(kSemAcesso + QStringLiteral("\rMatriz inacessível nas propriedades!"));
         return nullptr;
@@ -87,7 +87,7 @@ std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
     try {
         const QString servidor = propriedade(local, "PRS_IPS");
         const QString banco = propriedade(local, "PRS_IPB");
-        TSistema::GetInstance()->SetAutenticaSYSDBA(propriedade(local, "PRS_ASS", true) == QLatin1String("S"));
+        sistema.SetAutenticaSYSDBA(propriedade(local, "PRS_ASS", true) == QLatin1String("S"));
         int filial = 0;
         {
             FbStatement q(local.readTransaction(),
@@ -102,13 +102,13 @@ std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
         for (int tentativa = 1;; ++tentativa) {
             try {
                 {
-                    const std::unique_ptr<FbDatabase> adm = administrador(p);
+                    const std::unique_ptr<FbDatabase> adm = administrador(sistema, p);
                     Sql::executa(*adm, QStringLiteral("GRANT RDB$ADMIN TO ") + usuario);
                     adm->detach();
                 }
                 FbConnectParams estacao = p;
                 estacao.user = usuario;
-                estacao.password = TSistema::GetInstance()->SenhaSYSDBALoja();
+                estacao.password = sistema.SenhaSYSDBALoja();
                 estacao.role = QStringLiteral("RDB$ADMIN");
                 auto matriz = std::make_unique<FbDatabase>();
                 matriz->attach(estacao);
@@ -117,11 +117,10 @@ std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens)
                 if (tentativa >= 2)
                     throw;
                 qWarning().noquote() << "Matriz: usuário" << usuario << "não conectou; será criado:" << errorText(e);
-                const std::unique_ptr<FbDatabase> adm = administrador(p);
+                const std::unique_ptr<FbDatabase> adm = administrador(sistema, p);
                 Sql::executa(*adm, QStringLiteral("CREATE USER ") + usuario + QStringLiteral("   PASSWORD ")
-                                       + SqlLiteral::quote(TSistema::GetInstance()->SenhaSYSDBALoja())
-                                       + QStringLiteral("  FIRSTNAME ") + SqlLiteral::quote(QStringLiteral("ORVA PDV"))
-                                       + QStringLiteral("   LASTNAME ")
+                                       + SqlLiteral::quote(sistema.SenhaSYSDBALoja()) + QStringLiteral("  FIRSTNAME ")
+                                       + SqlLiteral::quote(QStringLiteral("ORVA PDV")) + QStringLiteral("   LASTNAME ")
                                        + SqlLiteral::quote(QStringLiteral("LOJA ") + QString::number(filial))
                                        + QStringLiteral(" GRANT ADMIN ROLE;"));
                 adm->detach();

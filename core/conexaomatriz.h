@@ -6,10 +6,11 @@
 #include <memory>
 
 class FbDatabase;
+class TSistema;
 
 // The station treats the head office as unreachable: "ChkMatrizOFF_Checked" of section
 // "Configura Impressora" in the user folder's "ZeltoPdvLocal" reads "True", or is missing.
-bool MatrizDesligada();
+bool MatrizDesligada(const TSistema &sistema);
 
 // The head office's server as the maker's cloud service gives it (TFrmDM::Factories().ipMatriz),
 // with the port suffix of this station's own DATABASE ("/3050") when the answer has none.
@@ -23,5 +24,5 @@ QString EnderecoMatrizComPorta(const QString &resposta, const QString &bancoLoca
 // role RDB$ADMIN: granted by the database administrator first, and created by it when the first
 // attempt fails. None when the station is switched off from the head office or cannot connect;
 // with `mensagens` the reason is shown. The caller owns and detaches it; failures are logged,
-// never raised.
-std::unique_ptr<FbDatabase> ConectaMatriz(FbDatabase &local, bool mensagens);
+// never raised. The system's AutenticaSYSDBA is set from PRS_ASS first.
+std::unique_ptr<FbDatabase> ConectaMatriz(TSistema &sistema, FbDatabase &local, bool mensagens);

@@ -178,7 +178,7 @@ void TFrmDM::DataModuleCreate()
     Desconectar();
 
     if (f.criaNfeConfigIni)
-        f.criaNfeConfigIni();
+        f.criaNfeConfigIni(Sistema());
 
     g_versaoSistema = QString(f.versaoPrograma).remove(QLatin1Char('.'));
     make(m_versao, f.versao, g_versaoSistema);
@@ -330,11 +330,24 @@ TSistema &TFrmDM::Sistema() const
     return *TSistema::GetInstance();
 }
 
-QString TFrmDM::CnpjSoftwareHouse()
+qint64 TFrmDM::GetTamanhoArquivo(const QString &arquivo) const
+{
+    return Sistema().GetFileSize(arquivo);
+}
+bool TFrmDM::ProcessoAtivo(const QString &nome) const
+{
+    return Sistema().FindProcess(nome);
+}
+bool TFrmDM::FinalizaProcesso(const QString &nome) const
+{
+    return Sistema().KillProcess(nome);
+}
+
+QString TFrmDM::CnpjSoftwareHouse() const
 {
     const QString env = qEnvironmentVariable("PDV_SOFTWARE_HOUSE_CNPJ");
     if (!env.isEmpty())
         return env;
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
+    const TIniFile ini(Sistema().GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
     return ini.ReadString(QStringLiteral("Credenciais"), QStringLiteral("SOFTWARE_HOUSE_CNPJ"), QString());
 }

@@ -63,7 +63,7 @@ struct TFrmDMFactories {
     std::function<std::shared_ptr<TzovNFCeDataSets>(const NfeDataSetsDesignSettings &)> zovNFCeDataSets;
 
     // Creation steps.
-    std::function<void()> criaNfeConfigIni;
+    std::function<void(const TSistema &)> criaNfeConfigIni;
     // Gets the version number without points.
     std::function<std::shared_ptr<TVersaoPAF>(const QString &versao)> versao;
     std::function<std::shared_ptr<TServerFTP>()> servidorFTP;
@@ -195,6 +195,10 @@ public:
     // What the till knows about itself (folders, switches, password helpers), for the screens
     // given this module.
     TSistema &Sistema() const;
+    // The system's file and process helpers with a file name.
+    qint64 GetTamanhoArquivo(const QString &arquivo) const;
+    bool ProcessoAtivo(const QString &nome) const;
+    bool FinalizaProcesso(const QString &nome) const;
 
     // --- run-time fields ---
     bool pUsuarioSupervisor = false;
@@ -223,7 +227,7 @@ public:
     static QString VersaoSistema();
     // The CNPJ of the system's software house: PDV_SOFTWARE_HOUSE_CNPJ, else the key
     // SOFTWARE_HOUSE_CNPJ of [Credenciais] in "Credenciais.ini" of the data folder, else empty.
-    static QString CnpjSoftwareHouse();
+    QString CnpjSoftwareHouse() const;
 
 private:
     void DataModuleCreate();

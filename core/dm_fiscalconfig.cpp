@@ -17,10 +17,6 @@ namespace {
 
 const QString V = QStringLiteral("vm60");
 
-QString pastaData() { return TSistema::GetInstance()->GetPathData(); }
-QString pastaSistema() { return TSistema::GetInstance()->GetPathDataSistema(); }
-QString pastaXmlDestinatario() { return TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario(); }
-
 // An error box per missing file; the configuration goes on.
 void confereArquivo(const QString &arquivo, const QString &mensagem)
 {
@@ -42,9 +38,15 @@ struct FiscalNoteIssuer {
     QString senhaPfx;     // DOF_SPF, as stored
 };
 
+FiscalNoteConfig::FiscalNoteConfig(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade,
+                                   NfeComponent &nfe, NfeComponent &nfce)
+    : m_sistema(sistema), m_db(conexao), m_propriedade(propriedade), m_nfe(nfe), m_nfce(nfce)
+{
+}
+
 FiscalNoteConfig::FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe,
                                    NfeComponent &nfce)
-    : m_db(conexao), m_propriedade(propriedade), m_nfe(nfe), m_nfce(nfce)
+    : FiscalNoteConfig(*TSistema::GetInstance(), conexao, propriedade, nfe, nfce)
 {
 }
 
@@ -92,8 +94,8 @@ LoadConfigResult FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor,
                                                 const QString &protocolo)
 {
     const Propriedades prop(m_propriedade);
-    const QString data = pastaData();
-    const QString sys = pastaSistema();
+    const QString data = m_sistema.GetPathData();
+    const QString sys = m_sistema.GetPathDataSistema();
     const QString templates = data + QStringLiteral("Templates/") + V;
     const QString danfe = templates + QStringLiteral("/Danfe/");
     const QString dicionario = templates + QStringLiteral("/Conversor/NFeDataSets.xml");
@@ -117,12 +119,12 @@ LoadConfigResult FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor,
     d.SetModeloRetratoCancelamento(danfe + QStringLiteral("RetratoSimplificadoEtiqueta.rtm"));
     d.SetModeloRTMCCe(danfe + QStringLiteral("RetratoSimplificado80mm.rtm"));
 
-    const QString xmlDest = pastaXmlDestinatario();
+    const QString xmlDest = m_sistema.GetPathDataSistemaXMLDestinatario();
     m_nfe.SetDiretorioEsquemas(data + QStringLiteral("Esquemas"));
     m_nfe.SetDiretorioTemplates(data + QStringLiteral("Templates"));
     m_nfe.SetArquivoServidoresHom(sys + QStringLiteral("nfeServidoresHom.ini"));
     m_nfe.SetArquivoServidoresProd(sys + QStringLiteral("nfeServidoresProd.ini"));
-    m_nfe.SetDiretorioDownloads(TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp());
+    m_nfe.SetDiretorioDownloads(m_sistema.GetPathUserSistemaDocmentsTemp());
     m_nfe.SetDiretorioXmlDestinatario(xmlDest);
     m_nfe.SetDiretorioLog(xmlDest);
     m_nfe.SetDiretorioLogErro(xmlDest);
@@ -153,8 +155,8 @@ LoadConfigResult FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor
                                                  const QString &protocolo)
 {
     const Propriedades prop(m_propriedade);
-    const QString data = pastaData();
-    const QString sys = pastaSistema();
+    const QString data = m_sistema.GetPathData();
+    const QString sys = m_sistema.GetPathDataSistema();
     if (!QFileInfo(data + QStringLiteral("NFCe")).isDir())
         return Failure(QStringLiteral("Favor instalar a NFC-e 4.00 9!"));
     const QString templates = data + QStringLiteral("NFCe/Templates/") + V;
@@ -182,7 +184,7 @@ LoadConfigResult FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor
     d.SetModeloDanfce(retrato);
     d.SetModeloDanfceMensagemEletronica(retrato);
 
-    const QString xmlDest = pastaXmlDestinatario();
+    const QString xmlDest = m_sistema.GetPathDataSistemaXMLDestinatario();
     m_nfce.SetArquivoServidoresHom(sys + QStringLiteral("nfceServidoresHom.ini"));
     m_nfce.SetArquivoServidoresProd(sys + QStringLiteral("nfceServidoresProd.ini"));
     m_nfce.SetDiretorioXmlDestinatario(xmlDest);
@@ -245,7 +247,7 @@ void FiscalNoteConfig::instalaCertificadoDoRegistro(const FiscalNoteIssuer &emis
     if (nome.isEmpty() || emissor.pfx.isEmpty() || emissor.senhaPfx.isEmpty() || !store.path(nome).isEmpty())
         return;
     QString erro;
-    if (!store.install(nome, emissor.pfx, TSistema::GetInstance()->DecodePWDEx(emissor.senhaPfx).toUtf8(), nullptr, &erro))
+    if (!store.install(nome, emissor.pfx, m_sistema.DecodePWDEx(emissor.senhaPfx).toUtf8(), nullptr, &erro))
         qWarning("Certificado %s do documento fiscal %d não instalado: %s", qUtf8Printable(nome), emissor.codigo,
                  qUtf8Printable(erro));
 }
@@ -255,7 +257,7 @@ void FiscalNoteConfig::configuraEmail(NfeComponent &componente)
     int timeOut = 30000;
     int porta = 0;
     bool autenticacao = false;
-    const QString arquivo = pastaSistema() + QStringLiteral("nfeConfig.ini");
+    const QString arquivo = m_sistema.GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
     if (!QFileInfo::exists(arquivo)) {
         Messages::information(QStringLiteral("Arquivo nfeConfig.ini não encontrado, Favor Verificar!"));
     } else {
@@ -283,8 +285,8 @@ void FiscalNoteConfig::carregaLogoMarca(NfeComponent &componente, const FiscalNo
         componente.GetDanfeSettings().SetLogomarca(QString());
         return;
     }
-    const QString arquivo = TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp() + QStringLiteral("LGM_")
-        + QString::number(emissor.codigo) + QStringLiteral(".JPG");
+    const QString arquivo = m_sistema.GetPathUserSistemaDocmentsTemp() + QStringLiteral("LGM_")
+                            + QString::number(emissor.codigo) + QStringLiteral(".JPG");
     QSaveFile file(arquivo);
     if (!file.open(QIODevice::WriteOnly) || file.write(emissor.logo) != emissor.logo.size() || !file.commit()) {
         componente.GetDanfeSettings().SetLogomarca(QString());
@@ -293,9 +295,9 @@ void FiscalNoteConfig::carregaLogoMarca(NfeComponent &componente, const FiscalNo
     componente.GetDanfeSettings().SetLogomarca(arquivo);
 }
 
-bool CriaNfeConfigIni()
+bool CriaNfeConfigIni(const TSistema &sistema)
 {
-    const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
+    const QString arquivo = sistema.GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
     if (QFileInfo::exists(arquivo))
         return true;
     const QByteArray conteudo = QByteArrayLiteral("[NFE]\r\nFormVersion=0\r\nCbTipoImpDANFE_ItemIndex=1\r\n"

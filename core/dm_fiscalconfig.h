@@ -7,6 +7,7 @@
 #include <QtCore/QString>
 
 class FbDatabase;
+class TSistema;
 class NfeComponent;
 class TClientDataSet;
 struct FiscalNoteIssuer;
@@ -23,6 +24,10 @@ using LoadConfigResult = Result<bool>;
 // the issuer changes.
 class FiscalNoteConfig {
 public:
+    // The folders and the stored-password decoder are the given system's.
+    FiscalNoteConfig(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe,
+                     NfeComponent &nfce);
+    // Kept for the callers that hold no module yet: the program's system.
     FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe, NfeComponent &nfce);
 
     // `protocolo` not empty (an authorised note) skips the switch to the chip card.
@@ -42,6 +47,7 @@ private:
     void configuraEmail(NfeComponent &componente);
     void carregaLogoMarca(NfeComponent &componente, const FiscalNoteIssuer &emissor);
 
+    const TSistema &m_sistema;
     FbDatabase &m_db;
     const TClientDataSet &m_propriedade;
     NfeComponent &m_nfe;
@@ -50,4 +56,4 @@ private:
 
 // Writes nfeConfig.ini in the system's data folder when it does not exist; an existing
 // file is never touched. False when the file could not be written.
-bool CriaNfeConfigIni();
+bool CriaNfeConfigIni(const TSistema &sistema);

@@ -6,7 +6,6 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <core/sistema.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QSet>
@@ -485,19 +484,4 @@ QString DmRules::GetVersaoFirebird() const
         // A server without the context variable is older than 2.1: the version below.
     }
     return QStringLiteral("1.5");
-}
-
-qint64 DmRules::GetTamanhoArquivo(const QString &arquivo) const
-{
-    return TSistema::GetInstance()->GetFileSize(arquivo);
-}
-
-bool DmRules::ProcessoAtivo(const QString &nome) const
-{
-    return TSistema::GetInstance()->FindProcess(nome);
-}
-
-bool DmRules::FinalizaProcesso(const QString &nome) const
-{
-    return TSistema::GetInstance()->KillProcess(nome);
 }

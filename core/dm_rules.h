@@ -122,10 +122,6 @@ public:
     // The engine version; "1.5" when it cannot be asked.
     QString GetVersaoFirebird() const;
 
-    qint64 GetTamanhoArquivo(const QString &arquivo) const;
-    bool ProcessoAtivo(const QString &nome) const;
-    bool FinalizaProcesso(const QString &nome) const;
-
 private:
     bool recusaCaixa(const QString &mensagem);
 

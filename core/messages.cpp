@@ -116,6 +116,11 @@ MessageReply Messages::ask(const QString &text, MessageButtons buttons, const QS
     return showBox(MessageKind::Confirmation, text, title, buttons, defaultReply);
 }
 
+MessageReply Messages::show(const MessageRequest &request)
+{
+    return instance().show(request);
+}
+
 InputReply Messages::input(const InputRequest &request)
 {
     return instance().input(request);

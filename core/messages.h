@@ -73,5 +73,7 @@ public:
     static MessageReply ask(const QString &text, MessageButtons buttons, const QString &title = QString(),
                             MessageReply defaultReply = MessageReply::Yes);
     static InputReply input(const InputRequest &request);
+    // A box of a kind and buttons the shortcuts above do not pair (an error with OK/Cancel).
+    static MessageReply show(const MessageRequest &request);
     static int execModal(QDialog *form);
 };

@@ -3,10 +3,9 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 
-TOpcoesCheque TOpcoesCheque::Estacao(const QString &ini)
+TOpcoesCheque TOpcoesCheque::Estacao(const TSistema &sistema)
 {
-    const TIniFile estacao(
-        ini.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini") : ini);
+    const TIniFile estacao(sistema.GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
     const QString secao = QStringLiteral("Propriedade Sistema");
     TOpcoesCheque o;
     o.modelo = estacao.ReadInteger(secao, QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);

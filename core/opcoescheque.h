@@ -3,6 +3,8 @@
 
 #include <QtCore/QString>
 
+class TSistema;
+
 // The station's cheque device ("Propriedade Sistema" of the station INI).
 struct TOpcoesCheque {
     enum Modelo { Nenhum = 0, PertoChek = 1, Matricial = 2, BematechDP20 = 3, PertoPay = 4 };
@@ -12,6 +14,6 @@ struct TOpcoesCheque {
     // The CMC7 capture field is shown.
     bool leitoraCMC7 = false;
 
-    // The options of the station INI (data folder's ViduRID_PAF_ECF.ini unless given).
-    static TOpcoesCheque Estacao(const QString &ini = {});
+    // The options of the station INI (ViduRID_PAF_ECF.ini in the system's data folder).
+    static TOpcoesCheque Estacao(const TSistema &sistema);
 };

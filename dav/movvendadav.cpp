@@ -118,7 +118,7 @@ QString campoEscolhido(const TFrmCadastro &tela, const char *campo)
 } // namespace
 
 TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     // The counter sale that opened the editor with F10 (mode "V").
     m_vendaDav = dynamic_cast<TVendaDav *>(parametro ? parametro->SubParametro : nullptr);
@@ -581,7 +581,7 @@ void TFrmMovVendaDAV::HabilitaBotoes()
     e.devolucao = m_devolucao;
     const QString tela = objectName();
     const HabilitacaoDav h = m_regras->Habilita(
-        e, [&tela](const QString &componente) { return TFrmCadastro::Permite(tela, componente, 0); });
+        e, [this, &tela](const QString &componente) { return TFrmCadastro::Permite(&m_dm, tela, componente, 0); });
     m_devolucao = h.devolucao;
     MenConferencia->setEnabled(h.conferencia);
     const bool selecaoOciosa = GRBSelecao->property("Tag").toInt() == 0;

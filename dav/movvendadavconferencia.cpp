@@ -18,14 +18,14 @@
 #include <QtWidgets/QToolButton>
 
 TFrmMovVendaDavConferencia::TFrmMovVendaDavConferencia(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmMovVendaDavConferencia::TFrmMovVendaDavConferencia(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &davCod)
-    : TFrmCadastro(aOwner, modal, davCod), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal, davCod), m_dm(dm)
 {
     monta();
     CriaTela();

@@ -231,7 +231,7 @@ void TFrmMovVendaDavItens::confirmaVendaNota()
 
 void TFrmMovVendaDavItens::confirmaNota()
 {
-    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDav, m_db);
+    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDav, m_dm);
     dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
     int transportadora = 0;
     QString razao;

@@ -99,9 +99,14 @@ QChar caractere(const QKeyEvent *e)
 
 } // namespace
 
-bool TFrmCadastro::Permite(const QString &tela, const QString &componente, int tag)
+bool TFrmCadastro::Permite(TFrmDM *dm, const QString &tela, const QString &componente, int tag)
 {
-    return verificaPermissao(FrmDM, tela, componente, tag);
+    return verificaPermissao(dm, tela, componente, tag);
+}
+
+bool TFrmCadastro::Permite(const QString &tela, const QString &componente, int tag) const
+{
+    return verificaPermissao(Modulo(), tela, componente, tag);
 }
 
 bool TFrmCadastro::permiteBotao(const QString &tela, const QString &componente, int tag) const

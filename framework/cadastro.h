@@ -36,15 +36,17 @@ public:
     TFrmCadastro(QWidget *aOwner, TFrmDM *dm, bool modal, const QString &paramer = QString(),
                  const QString &paramer2 = QString(), const QString &whereOrigem = QString(),
                  const QString &paramer3 = QString(), CadastroRules::Permissao permissao = {});
-    // Until every screen is given its module: the program's one.
+    // Kept for the screens that hold no module yet: the program's one.
     TFrmCadastro(QWidget *aOwner, TParametro *parametro);
     TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer = QString(), const QString &paramer2 = QString(),
                  const QString &whereOrigem = QString(), const QString &paramer3 = QString(),
                  CadastroRules::Permissao permissao = {});
     ~TFrmCadastro() override;
 
-    // The program's data module's rights check, for the screens' own buttons (until each asks its own).
-    static bool Permite(const QString &tela, const QString &componente, int tag);
+    // The data module's rights check, for the screens' own buttons (none: every right granted);
+    // the member form asks the screen's own module.
+    static bool Permite(TFrmDM *dm, const QString &tela, const QString &componente, int tag);
+    bool Permite(const QString &tela, const QString &componente, int tag) const;
 
     void SetIndiceOrdem(int index) override;
     void SetPaginaPesquisa() override;

@@ -51,8 +51,6 @@ TFormZelto::TFormZelto(QWidget *aOwner, TFrmDM *dm, TParametro *parametroTela) :
     criaPopup();
 }
 
-TFormZelto::TFormZelto(QWidget *aOwner, TParametro *parametroTela) : TFormZelto(aOwner, FrmDM, parametroTela) {}
-
 bool TFormZelto::conectado() const
 {
     return m_dm && m_dm->Conectado();

@@ -31,8 +31,6 @@ class TFormZelto : public TFrmlibFormZelto {
 public:
     // The parameter stays the caller's; its AOwner becomes `aOwner`.
     TFormZelto(QWidget *aOwner, TFrmDM *dm, TParametro *parametroTela);
-    // Until every screen is given its module: the program's one.
-    TFormZelto(QWidget *aOwner, TParametro *parametroTela);
     ~TFormZelto() override;
 
     // --- hooks for descendants ---

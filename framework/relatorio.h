@@ -19,7 +19,7 @@ public:
     TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, const QString &paramer = QString());
     // The screen opener's path: the parameter stays empty.
     TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, TParametro *parametro);
-    // Until every dialog is given its module: the program's one.
+    // Kept for the dialogs that hold no module yet: the program's one.
     explicit TFrmRelatorio(QWidget *aOwner = nullptr, const QString &paramer = QString());
     TFrmRelatorio(QWidget *aOwner, TParametro *parametro);
 

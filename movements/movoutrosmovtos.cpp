@@ -144,7 +144,7 @@ QString CaptionOutrosMovtos(int MOV_MOT)
 }
 
 TFrmMovOutrosMovtos::TFrmMovOutrosMovtos(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosVenda &servicos)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     // The kind and the restriction shape the screen, before CriaTela hands them over again.
     SetParametroTela(parametro);
@@ -688,7 +688,7 @@ void TFrmMovOutrosMovtos::GeraNotaEntradaPropria()
     if (const std::optional<QString> nota = m_regras->NotaDoMovimento(MOV_COD)) {
         CarregaNFeAplicativoProprio(m_dm, *nota, QStringLiteral("5"));
     } else {
-        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, db);
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, m_dm);
         dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
         const int tipo = DBCTipoColaborador->findText(MOV_TPC);
         dialogo.CBTipo->setCurrentIndex(tipo >= 0 ? tipo : 0);

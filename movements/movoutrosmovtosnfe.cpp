@@ -211,7 +211,7 @@ void TFrmMovOutrosMovtosNfe::BtnGeraClick()
         return;
     }
     TDadosNotaOrigem dados = r.value();
-    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, m_dm.Conexao());
+    TFrmMovVendaDocFiscalNotaFiscal dialogo(this, TTipoMovimento::tmDevolucaoVenda, m_dm);
     dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
     const QString tpc = m_resumo.mMovTpc;
     dialogo.CBTipo->setCurrentIndex(tpc == QLatin1String("CPF") ? 0 : tpc == QLatin1String("CNPJ") ? 1 : 2);

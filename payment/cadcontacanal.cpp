@@ -57,14 +57,14 @@ bool botoesVisiveis(TFrmDM &dm)
 // --- bank accounts ---
 
 TFrmCadConta::TFrmCadConta(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_regras(std::make_unique<CadContaRules>(dm.Conexao()))
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_regras(std::make_unique<CadContaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
 }
 
 TFrmCadConta::TFrmCadConta(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &condicao)
-    : TFrmCadastro(aOwner, modal, condicao), m_dm(dm), m_regras(std::make_unique<CadContaRules>(dm.Conexao()))
+    : TFrmCadastro(aOwner, &dm, modal, condicao), m_dm(dm), m_regras(std::make_unique<CadContaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
@@ -155,14 +155,16 @@ void TFrmCadConta::BtnAlteraClick()
 // --- sales channels ---
 
 TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_regras(std::make_unique<CadCanalVendaRules>(dm.Conexao()))
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_regras(std::make_unique<CadCanalVendaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();
 }
 
 TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, TFrmDM &dm, bool modal, const QString &parametro)
-    : TFrmCadastro(aOwner, modal, parametro), m_dm(dm), m_regras(std::make_unique<CadCanalVendaRules>(dm.Conexao()))
+    : TFrmCadastro(aOwner, &dm, modal, parametro),
+      m_dm(dm),
+      m_regras(std::make_unique<CadCanalVendaRules>(dm.Conexao()))
 {
     monta();
     CriaTela();

@@ -43,7 +43,7 @@ QComboBox *listaContrato(QWidget *pai, const char *nome)
 } // namespace
 
 TFrmCadContratoCartao::TFrmCadContratoCartao(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();

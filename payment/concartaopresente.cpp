@@ -378,7 +378,7 @@ bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal)
 // --- screens ---
 
 TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFormZelto(aOwner, nullptr), m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(dm.WebService()))
+    : TFormZelto(aOwner, &dm, nullptr), m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(dm.WebService()))
 {
     m_rules = std::make_unique<TConCartaoPresenteRules>(dm, *m_nuvem);
     setObjectName(QStringLiteral("FrmConCartaoPresente"));
@@ -496,7 +496,8 @@ void TFrmConCartaoPresente::BtnMostraClick()
     const TClientDataSet &c = m_rules->CDSMovimento();
     switch (r->destino) {
     case TConCartaoPresenteRules::Destino::Credito: {
-        TitulosOnlineZelto online(m_dm.Conexao(), filialEstorno(m_dm), contratoInstalacao());
+        TitulosOnlineZelto online(m_dm.Conexao(), filialEstorno(m_dm), contratoInstalacao(),
+                                  ZeltoApiAmbiente::daInstalacao(m_dm.Sistema()));
         TMovCartaoPresenteEstornaRules estorno(m_dm, *m_nuvem, &online);
         try {
             const Result<> carregado = estorno.Carrega(c.FieldByName(QStringLiteral("MOV_DTA"))->AsDate(),

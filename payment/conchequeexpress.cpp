@@ -39,14 +39,14 @@ QLineEdit *campo_cx(QWidget *pai, const char *nome, int tamanho)
 } // namespace
 
 TFrmConChequeExpress::TFrmConChequeExpress(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos)
-    : TFrmRelatorio(aOwner, QString()), m_servicos(servicos)
+    : TFrmRelatorio(aOwner, &dm, QString()), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmConChequeExpress"));
     setWindowTitle(QStringLiteral("Consulta Check Express"));
     QString logon, senha;
     servicos.logonChequeExpress(logon, senha);
     m_rules = std::make_unique<TConChequeExpressRules>(dm.Conexao(), dm.QryPropriedade(), servicos.impressoraCheque(),
-                                                       TOpcoesCheque::Estacao().modelo, logon, senha);
+                                                       TOpcoesCheque::Estacao(dm.Sistema()).modelo, logon, senha);
     senha.fill(QLatin1Char(' '));
 
     QWidget *area = ClientArea();

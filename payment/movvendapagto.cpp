@@ -314,8 +314,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
-    m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao(),
-                                                     RuzevSpeedConfig::daInstalacao(rules.Dm().Sistema()));
+    m_dialogoPix =
+        std::make_unique<TDialogoPixVenda>(this, rules.Dm(), RuzevSpeedConfig::daInstalacao(rules.Dm().Sistema()));
     TClientDataSet &cab = venda.CDSCadastro();
 
     montaCondicao(cab);
@@ -643,7 +643,8 @@ void TFrmMovVendaPagto::montaCredito(TMovVendaPagtoRules &rules, VendaEmCurso &v
     // The customer's credit and the cheque page.
     m_credito = std::make_unique<TMovVendaPagtoCreditoRules>(rules.Dm(), venda, rules, rules.Servicos());
     PnlCredito = new TPnlCreditoPagto(this, *m_credito);
-    PagCheque = new TPagChequePagto(this, rules.Dm(), venda, rules.Servicos(), TOpcoesCheque::Estacao());
+    PagCheque =
+        new TPagChequePagto(this, rules.Dm(), venda, rules.Servicos(), TOpcoesCheque::Estacao(rules.Dm().Sistema()));
     PagCheque->hide();
     connect(PnlCredito, &TPnlCreditoPagto::abatimentoAlterado, this, [this] {
         mostraDivide();
@@ -1417,9 +1418,8 @@ void TFrmMovVendaPagto::BtnCartaoFidelidadeClick()
     // The card's balance weighs the sale without the loyalty discount; at least a cent is left to pay.
     const Currency usado = campo("MOV_DSP")->AsCurrency();
     auto dialogo = std::make_unique<TFrmMovVendaPagtoCartaoFidelidade>(
-        this, m_rules.Dm().Conexao(), m_rules.Dm().QryPropriedade(), campo("MOV_TPC")->AsString().trimmed(),
-        campo("MOV_INC")->AsString().trimmed(), r.value(), campo("TOTALPAGAR")->AsCurrency() - Currency::fromRaw(100),
-        usado);
+        this, m_rules.Dm(), campo("MOV_TPC")->AsString().trimmed(), campo("MOV_INC")->AsString().trimmed(), r.value(),
+        campo("TOTALPAGAR")->AsCurrency() - Currency::fromRaw(100), usado);
     campo("MOV_CTF")->SetAsInteger(0);
     campo("MOV_DSP")->SetAsCurrency(Currency());
     campo("MOV_CCF")->SetAsCurrency(Currency());

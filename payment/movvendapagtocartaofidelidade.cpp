@@ -1,5 +1,6 @@
 #include <payment/movvendapagtocartaofidelidade.h>
 
+#include <core/dm.h>
 #include <core/messages.h>
 #include <widgets/currencyedit.h>
 
@@ -25,10 +26,13 @@ TCurrencyEdit *valorFidelidade(QWidget *pai, const char *nome)
 
 } // namespace
 
-TFrmMovVendaPagtoCartaoFidelidade::TFrmMovVendaPagtoCartaoFidelidade(
-    QWidget *aOwner, FbDatabase &db, const TClientDataSet &propriedade, const QString &Parametro1,
-    const QString &Parametro2, int Parametro3, const Currency &Parametro4, const Currency &Parametro5)
-    : TFrmRelatorio(aOwner), m_rules(db, propriedade, Parametro1, Parametro2, Parametro3, Parametro4, Parametro5)
+TFrmMovVendaPagtoCartaoFidelidade::TFrmMovVendaPagtoCartaoFidelidade(QWidget *aOwner, TFrmDM &dm,
+                                                                     const QString &Parametro1,
+                                                                     const QString &Parametro2, int Parametro3,
+                                                                     const Currency &Parametro4,
+                                                                     const Currency &Parametro5)
+    : TFrmRelatorio(aOwner, &dm),
+      m_rules(dm.Conexao(), dm.QryPropriedade(), Parametro1, Parametro2, Parametro3, Parametro4, Parametro5)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagtoCartaoFidelidade"));
     setWindowTitle(QStringLiteral("Cartão fidelidade"));

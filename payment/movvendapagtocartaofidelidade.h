@@ -18,9 +18,8 @@ class TClientDataSet;
 class TFrmMovVendaPagtoCartaoFidelidade : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmMovVendaPagtoCartaoFidelidade(QWidget *aOwner, FbDatabase &db, const TClientDataSet &propriedade,
-                                      const QString &Parametro1, const QString &Parametro2, int Parametro3,
-                                      const Currency &Parametro4, const Currency &Parametro5);
+    TFrmMovVendaPagtoCartaoFidelidade(QWidget *aOwner, TFrmDM &dm, const QString &Parametro1, const QString &Parametro2,
+                                      int Parametro3, const Currency &Parametro4, const Currency &Parametro5);
     ~TFrmMovVendaPagtoCartaoFidelidade() override;
 
     TMovVendaPagtoCartaoFidelidadeRules &Rules() { return m_rules; }

@@ -54,7 +54,7 @@ bool TMovVendaPagtoCreditoRules::PainelVisivel() const { return prop("PRS_PGCT")
 
 bool TMovVendaPagtoCreditoRules::MatrizInacessivel() const
 {
-    return prop("PRS_UDML") == QLatin1String("S") && MatrizDesligada();
+    return prop("PRS_UDML") == QLatin1String("S") && MatrizDesligada(m_dm.Sistema());
 }
 
 Currency TMovVendaPagtoCreditoRules::CreditoDisponivel() const
@@ -164,7 +164,7 @@ void TMovVendaPagtoCreditoRules::GetSaldoAbatimento()
         l.CreateDataSet();
         l.DisableControls();
         carregaLocais(tipo, inscricao);
-        if (prop("PRS_UDML") == QLatin1String("S") && !MatrizDesligada()) {
+        if (prop("PRS_UDML") == QLatin1String("S") && !MatrizDesligada(m_dm.Sistema())) {
             Currency deposito;
             try {
                 std::unique_ptr<FbDatabase> matriz = m_servicos.conectaMatriz();

@@ -155,7 +155,7 @@ void TFrmMovVendaPagtoNotaFiscal::mostraPaineis()
 Result<> TFrmMovVendaPagtoNotaFiscal::finaliza()
 {
     const TFinalizaNotaFiscal d = m_confirmaNota.DadosFinaliza();
-    TFrmMovVendaDocFiscalNotaFiscal doc(this, TTipoMovimento::tmVenda, Rules().Dm().Conexao());
+    TFrmMovVendaDocFiscalNotaFiscal doc(this, TTipoMovimento::tmVenda, Rules().Dm());
     if (!d.transportador.isEmpty()) {
         doc.EdtTransportador->setText(d.transportador);
         doc.LblTransportador->setText(d.transportadora);

@@ -2,6 +2,7 @@
 #include <platform/relogio.h>
 
 #include <core/clientdataset.h>
+#include <core/dm.h>
 #include <core/messages.h>
 #include <platform/pdverror.h>
 
@@ -23,8 +24,8 @@ const QString kLiquidado = QStringLiteral("LIQUIDATED");
 
 } // namespace
 
-TFrmMovVendaPix::TFrmMovVendaPix(QWidget *aOwner, TControllerPix &controller, const TVOPix &pix)
-    : TFormZelto(aOwner, nullptr), m_controller(controller), mPixLocal(pix)
+TFrmMovVendaPix::TFrmMovVendaPix(QWidget *aOwner, TFrmDM *dm, TControllerPix &controller, const TVOPix &pix)
+    : TFormZelto(aOwner, dm, nullptr), m_controller(controller), mPixLocal(pix)
 {
     setObjectName(QStringLiteral("FrmMovVendaPix"));
     setWindowTitle(QStringLiteral("Pagamento por Pix"));
@@ -216,8 +217,8 @@ void TFrmMovVendaPix::FormKeyDown(QKeyEvent *event)
     TFormZelto::FormKeyDown(event);
 }
 
-TDialogoPixVenda::TDialogoPixVenda(QWidget *dono, FbDatabase &db, RuzevSpeedConfig config)
-    : m_dono(dono), m_db(db), m_config(std::move(config))
+TDialogoPixVenda::TDialogoPixVenda(QWidget *dono, TFrmDM &dm, RuzevSpeedConfig config)
+    : m_dono(dono), m_dm(dm), m_db(dm.Conexao()), m_config(std::move(config))
 {
 }
 
@@ -227,7 +228,7 @@ QString TDialogoPixVenda::CobraPix(const TVOPix &pix)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<TFrmMovVendaPix> dialogo;
     try {
-        dialogo = std::make_unique<TFrmMovVendaPix>(m_dono, controller, pix);
+        dialogo = std::make_unique<TFrmMovVendaPix>(m_dono, &m_dm, controller, pix);
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.
         QGuiApplication::restoreOverrideCursor();

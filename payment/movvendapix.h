@@ -25,7 +25,7 @@ class TClientDataSet;
 class TFrmMovVendaPix : public TFormZelto {
     Q_OBJECT
 public:
-    TFrmMovVendaPix(QWidget *aOwner, TControllerPix &controller, const TVOPix &pix);
+    TFrmMovVendaPix(QWidget *aOwner, TFrmDM *dm, TControllerPix &controller, const TVOPix &pix);
     ~TFrmMovVendaPix() override;
 
     std::optional<TVOPix> mRetornoPix;
@@ -69,12 +69,13 @@ private:
 // The payment form's PIX dialog, with the provider named by the installation.
 class TDialogoPixVenda : public TDialogoPix {
 public:
-    TDialogoPixVenda(QWidget *dono, FbDatabase &db, RuzevSpeedConfig config);
+    TDialogoPixVenda(QWidget *dono, TFrmDM &dm, RuzevSpeedConfig config);
     QString CobraPix(const TVOPix &pix) override;
     void ReleCobrancas(int movimento) override;
 
 private:
     QWidget *m_dono;
+    TFrmDM &m_dm;
     FbDatabase &m_db;
     RuzevSpeedConfig m_config;
 };

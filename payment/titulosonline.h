@@ -11,8 +11,8 @@ class TLog;
 // Refusals and failures come back as the texts the operator sees.
 class TitulosOnlineZelto : public ReceberOnline {
 public:
-    TitulosOnlineZelto(FbDatabase &conexao, int filial, const QString &contrato,
-                       const ZeltoApiAmbiente &ambiente = ZeltoApiAmbiente::daInstalacao(), TLog *log = nullptr);
+    TitulosOnlineZelto(FbDatabase &conexao, int filial, const QString &contrato, const ZeltoApiAmbiente &ambiente,
+                       TLog *log = nullptr);
 
     // Each title must answer "OK" (no payment elsewhere).
     Result<> VerificaPagamentos(const QList<qint64> &guids) override;

@@ -52,7 +52,7 @@ QString numeroEstoque(qint64 v)
 } // namespace
 
 TFrmConEstoqueFilial::TFrmConEstoqueFilial(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmConEstoqueFilial"));
     setWindowTitle(QStringLiteral("Estoque filiais"));
@@ -210,7 +210,7 @@ void TFrmConEstoqueFilial::FormCreate()
     ConEstoqueFilialRules::PreparaProduto(*CDSCadastro);
     ConEstoqueFilialRules::PreparaModelo(*CDSModelo);
     if (!m_regras->Config().online()) {
-        m_matriz = ConectaMatriz(m_dm.Conexao(), true);
+        m_matriz = ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), true);
         if (!m_matriz || !m_matriz->isAttached()) {
             // No head office: no results, no query.
             m_matriz.reset();

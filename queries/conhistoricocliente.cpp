@@ -54,7 +54,7 @@ TFrmConHistoricoCliente::TFrmConHistoricoCliente(QWidget *aOwner, TFrmDM &dm, TP
     resize(1000, 640);
     m_rules = std::make_unique<TConHistoricoClienteRules>(
         dm.Conexao(), ConfigHistorico::Le(dm.QryPropriedade()),
-        [&dm]() -> std::unique_ptr<FbDatabase> { return ConectaMatriz(dm.Conexao(), false); });
+        [&dm]() -> std::unique_ptr<FbDatabase> { return ConectaMatriz(dm.Sistema(), dm.Conexao(), false); });
     const ConfigHistorico &cfg = m_rules->config();
 
     auto *layout = new QVBoxLayout(ClientArea());

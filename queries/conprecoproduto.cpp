@@ -57,7 +57,7 @@ const char *const kTitulosProduto[] = {"Coleção", "Sub-coleção", "Grupo",  "
 
 TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
                                          ServicosCadProduto *servicos)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmConPrecoProduto"));
     setWindowTitle(QStringLiteral("Consulta preço de venda"));

@@ -29,7 +29,7 @@ TFrmFerAtualizaListaNegra::TFrmFerAtualizaListaNegra(QWidget *aOwner, TFrmDM &dm
     resize(460, 150);
     m_rules = std::make_unique<TFerAtualizaListaNegraRules>(
         dm.Conexao(), dm.QryPesGeral(),
-        [&dm]() -> std::unique_ptr<FbDatabase> { return ConectaMatriz(dm.Conexao(), true); });
+        [&dm]() -> std::unique_ptr<FbDatabase> { return ConectaMatriz(dm.Sistema(), dm.Conexao(), true); });
 
     auto *layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(0, 0, 0, 0);

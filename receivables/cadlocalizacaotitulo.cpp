@@ -25,14 +25,14 @@
 namespace LZ = CadLocalizacaoTitulo;
 
 TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm)
 {
     monta();
     CriaTela();
 }
 
 TFrmCadLocalizacaoTitulo::TFrmCadLocalizacaoTitulo(QWidget *aOwner, TFrmDM &dm, bool modal)
-    : TFrmCadastro(aOwner, modal), m_dm(dm)
+    : TFrmCadastro(aOwner, &dm, modal), m_dm(dm)
 {
     monta();
     CriaTela();

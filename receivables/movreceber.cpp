@@ -158,7 +158,7 @@ bool TFrmMovReceber::BloqueiaDescontoRecebimento() const
 }
 
 TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, TFrmDM &dm, ServicosReceber &servicos, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_dm(dm), m_servicos(servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -1285,8 +1285,8 @@ void TFrmMovReceber::BtnBaixaClick()
     };
     PagamentoBaixa p;
     {
-        TFrmInfCheque cheques(this, m_dm.QryPropriedade(), TOpcoesCheque::Estacao(), &m_dm.Conexao(), linha("REC_TPC"),
-                              linha("REC_INF"), &servicos());
+        TFrmInfCheque cheques(this, m_dm.QryPropriedade(), TOpcoesCheque::Estacao(m_dm.Sistema()), &m_dm.Conexao(),
+                              linha("REC_TPC"), linha("REC_INF"), &servicos());
         EstacaoBaixa estacao;
         TPdvECF *ecf = m_dm.ECF();
         if (ecf && baixa.EstacaoFiscal()) {

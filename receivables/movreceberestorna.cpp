@@ -199,7 +199,7 @@ void TFrmMovReceberEstorna::carrega()
     mostraDetalhes();
     const bool linhas = !m_pagamentos.isEmpty();
     BtnGrava->setEnabled(
-        linhas && TFrmCadastro::Permite(QStringLiteral("FrmMovReceberEstorna"), QStringLiteral("BtnGrava"), 0));
+        linhas && TFrmCadastro::Permite(&m_dm, QStringLiteral("FrmMovReceberEstorna"), QStringLiteral("BtnGrava"), 0));
     BtnImprime->setEnabled(linhas && m_estado == QLatin1String("LIVRE"));
 }
 

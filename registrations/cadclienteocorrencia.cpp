@@ -311,7 +311,7 @@ void TFrmCadClienteOcorrencia::BtnExcluiClick()
                 MontaHistorico();
                 return;
             }
-        } else if (std::unique_ptr<FbDatabase> matriz = ConectaMatriz(m_dm.Conexao(), false)) {
+        } else if (std::unique_ptr<FbDatabase> matriz = ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false)) {
             // The head office's copy goes when it can; the branch's note goes in any case.
             try {
                 m_regras->ExcluiMatriz(*matriz, nota, filial);
@@ -347,7 +347,7 @@ bool TFrmCadClienteOcorrencia::compartilhaMatriz()
         }
         return true;
     }
-    std::unique_ptr<FbDatabase> matriz = ConectaMatriz(m_dm.Conexao(), true);
+    std::unique_ptr<FbDatabase> matriz = ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), true);
     if (!matriz)
         return false;
     const Result<> r = m_regras->CompartilhaMatriz(*matriz, nota, filial);

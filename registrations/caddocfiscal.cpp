@@ -641,7 +641,7 @@ bool TFrmCadDocFiscal::IncluiLogo(const QString &arquivo)
         CDSCadastro->FieldByName(QStringLiteral("DOF_LGM"))->SetValue(f.readAll());
     f.close();
     // The reduced copy and a pasted picture are only stepping stones.
-    TNFe().DeletaImagem();
+    TNFe().DeletaImagem(m_dm.Sistema());
     TNFe().DeletaImagem(QFileInfo(reduzida).absolutePath());
     mostraLogo();
     estados();

@@ -239,7 +239,7 @@ void TFrmCadFilial::ConsultaCadastroFilial()
             auto *nfce = dynamic_cast<NfeComponent *>(m_dm.zovNFCe());
             LoadConfigResult configurado = false;
             if (nfe && nfce)
-                configurado = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
+                configurado = FiscalNoteConfig(m_dm.Sistema(), m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
                                   .LoadConfig(QString::number(emissor.codigo), emissor.cnpj, emissor.uf, QString());
             if (!configurado) {
                 motivo = configurado.message();

@@ -148,7 +148,8 @@ TFrameMidiasSociais::~TFrameMidiasSociais() = default;
 TZeltoApiMidiasSociais *TFrameMidiasSociais::api()
 {
     if (!m_api)
-        m_api = std::make_unique<TZeltoApiMidiasSociais>(&m_dm.Conexao(), nullptr, contratoInstalacao());
+        m_api = std::make_unique<TZeltoApiMidiasSociais>(&m_dm.Conexao(), nullptr, contratoInstalacao(),
+                                                         ZeltoApiAmbiente::daInstalacao(m_dm.Sistema()));
     return m_api.get();
 }
 

@@ -46,6 +46,7 @@
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/movregistrospafecf.h>
 #include <fiscal/tributos/ecfvendasperiodo.h>
+#include <fiscal/tributos/relsintegra.h>
 #include <framework/formulario.h>
 #include <framework/impressao.h>
 #include <framework/pesvenda.h>
@@ -267,12 +268,13 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
     // The SPED file's warnings in the occurrences list, to read before going on.
-    RegistraTelaEcfVendasPeriodo([&dm](QWidget *pai, const QStringList &linhas) {
+    RegistraTelaEcfVendasPeriodo(dm, [&dm](QWidget *pai, const QStringList &linhas) {
         TFrmOcorrencias dialogo(pai, dm);
         dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
         dialogo.BtnLibera->setVisible(false);
         Messages::execModal(&dialogo);
     });
+    RegistraTelaRelSintegra(dm);
     RegistraTelasCargaEcf(dm);
     RegistraTelasMemoriasEcf(dm);
     RegistraTelaIdentificacaoPAFNFCe(dm);
@@ -296,7 +298,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     nota.produtoInativo = [&dm, &venda](int produto, QString *obs) {
         return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda);
     };
-    RegistraTelaNotaFiscal(nota);
+    RegistraTelaNotaFiscal(dm, nota);
     // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.
     RegistraTelasAnulacaoNota(dm, venda.cancelamentoCupom());
     RegistraTelaCCe(dm);

@@ -2,6 +2,7 @@
 // start screen and then the main frame.
 #include <access/senhagerenteautorizacao.h>
 #include <payment/cashback.h>
+#include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <registrations/cadcliente.h>
 #include <shell/acesso.h>
@@ -70,7 +71,7 @@ int executa(QApplication &app, bool &reiniciar)
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
     // The authorization gate's remote request names the branch of this module's settings row.
-    DialogosAutorizacaoPrograma dialogosAutorizacao(dm->QryPropriedade());
+    DialogosAutorizacaoPrograma dialogosAutorizacao(*dm);
     TAutorizacaoRules autorizacao(dialogosAutorizacao);
     Autorizacao *const gateAnterior = Autorizacao::setInstance(&autorizacao);
     const auto semGate = qScopeGuard([gateAnterior] { Autorizacao::setInstance(gateAnterior); });
@@ -112,7 +113,8 @@ int executa(QApplication &app, bool &reiniciar)
     splash.show();
     splash.repaint();
     QApplication::processEvents();
-    TFrmPrincipalPAF principal(fiscais, saldo);
+    // The TEF API wiring the screens' registration made.
+    TFrmPrincipalPAF principal(*dm, fiscais, saldo, autorizacao, TTefApiPrograma::Instancia());
     principal.showMaximized();
     splash.hide();
     const int rc = QApplication::exec();

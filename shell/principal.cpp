@@ -97,13 +97,6 @@ namespace {
 
 const QString kPlaceholderBusca = QStringLiteral("Localizar Menus (Crtl + L)");
 
-QString versaoMascarada()
-{
-    if (FrmDM && FrmDM->Versao())
-        return FrmDM->Versao()->GetVersaoAtualMascarada();
-    return QString::fromLatin1(kVersaoPrograma);
-}
-
 // The two built-in backgrounds: light and dark gradients of the frame's own.
 QPixmap fundoPadrao(bool escuro, const QSize &tamanho)
 {
@@ -133,8 +126,15 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 
 } // namespace
 
-TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent)
-    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo), m_destaque(saldo.Dm().QryPropriedade())
+TFrmPrincipalPAF::TFrmPrincipalPAF(TFrmDM &dm, ServicosFiscais &fiscais, TServicosSaldo &saldo,
+                                   Autorizacao &autorizacao, TTefApiPrograma *tefApi, QWidget *parent)
+    : QMainWindow(parent),
+      m_dm(dm),
+      m_fiscais(fiscais),
+      m_saldo(saldo),
+      m_autorizacao(autorizacao),
+      m_tefApi(tefApi),
+      m_destaque(dm.QryPropriedade())
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -309,6 +309,24 @@ QFrame *TFrmPrincipalPAF::criaPainelLateral(const QString &nome, int largura)
     return f;
 }
 
+QString TFrmPrincipalPAF::versaoMascarada() const
+{
+    if (m_dm.Versao())
+        return m_dm.Versao()->GetVersaoAtualMascarada();
+    return QString::fromLatin1(kVersaoPrograma);
+}
+
+UsuarioAtual TFrmPrincipalPAF::usuario() const
+{
+    return {m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+}
+
+TFrmMovVenda *TFrmPrincipalPAF::vendaAberta() const
+{
+    // The sale screen is opened with this frame as its owner.
+    return findChild<TFrmMovVenda *>();
+}
+
 QString TFrmPrincipalPAF::arquivoConfiguracaoSistema()
 {
     return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ConfiguracaoSistema.ini");
@@ -317,29 +335,27 @@ QString TFrmPrincipalPAF::arquivoConfiguracaoSistema()
 void TFrmPrincipalPAF::FormCreate()
 {
     LblBlocoX->clear();
-    TSistema *sistema = TSistema::GetInstance();
-    const QString dados = sistema->GetPathDataSistema();
+    TSistema &sistema = m_dm.Sistema();
+    const QString dados = sistema.GetPathDataSistema();
     const bool ordinaria = PrincipalRules::TipoPDV() == 0;
     ApagaLogGrande(dados + QStringLiteral("LogEcf.log"));
-    if (ordinaria && FrmDM && FrmDM->ECF())
-        FrmDM->ECF()->SetArqLOG(dados + QStringLiteral("LogEcf.log"));
+    if (ordinaria && m_dm.ECF())
+        m_dm.ECF()->SetArqLOG(dados + QStringLiteral("LogEcf.log"));
     ApagaLogGrande(dados + QStringLiteral("LogTef.log"));
     // The module's NF-e services come with the program's wiring; a module without them only
     // misses this clean-up, which is logged.
-    if (TNFe *nfe = FrmDM ? FrmDM->NFe() : nullptr)
+    if (TNFe *nfe = m_dm.NFe())
         nfe->DeletaLogNfe();
-    else if (FrmDM)
-        pdvCheckFailed("FrmDM->NFe() != nullptr", __FILE__, __LINE__);
+    else
+        pdvCheckFailed("m_dm.NFe() != nullptr", __FILE__, __LINE__);
     mMensagemSair = true;
 
-    if (FrmDM) {
-        if (sistema->SetorDesenvolvimento()) {
-            FrmDM->pUsuarioZelto = true;
-            FrmDM->pUsuariogerente = true;
-        } else {
-            FrmDM->pUsuarioSupervisor = true;
-            FrmDM->pUsuariogerente = false;
-        }
+    if (sistema.SetorDesenvolvimento()) {
+        m_dm.pUsuarioZelto = true;
+        m_dm.pUsuariogerente = true;
+    } else {
+        m_dm.pUsuarioSupervisor = true;
+        m_dm.pUsuariogerente = false;
     }
     criaMenus();
     MontaMenu();
@@ -378,22 +394,22 @@ void TFrmPrincipalPAF::changeEvent(QEvent *event)
 void TFrmPrincipalPAF::FormShow()
 {
     InicializaImpressoras();
-    if (FrmDM && FrmDM->Conectado()) {
+    if (m_dm.Conectado()) {
         try {
-            FbStatement st(FrmDM->Conexao().readTransaction(),
+            FbStatement st(m_dm.Conexao().readTransaction(),
                            QStringLiteral("select count(*) from CONTRATOCARTAO where CTC_STS = 4"));
             st.execute();
-            FrmDM->mEsperaTefApiParaAbrirVenda = st.next() && st.value(0).toInt() > 0;
+            m_dm.mEsperaTefApiParaAbrirVenda = st.next() && st.value(0).toInt() > 0;
         } catch (const std::exception &e) {
             // Unknown contracts: sales wait for the TEF API as they would with one, until it starts.
             qWarning().noquote() << "Início: contratos de cartão do TEF API não lidos, a venda espera o TEF API:"
                                  << errorText(e);
-            FrmDM->mEsperaTefApiParaAbrirVenda = true;
+            m_dm.mEsperaTefApiParaAbrirVenda = true;
         }
     }
-    if (FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S"))
-        LblMD5TXT->setText(QStringLiteral("Local do Arquivo MD5 TXT: ") + TSistema::GetInstance()->GetPathDataSistema() +
-                           QStringLiteral("ArqMD5.txt"));
+    if (Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S"))
+        LblMD5TXT->setText(QStringLiteral("Local do Arquivo MD5 TXT: ") + m_dm.Sistema().GetPathDataSistema()
+                           + QStringLiteral("ArqMD5.txt"));
     MostraAmbienteHomologacao();
     VerificaSuporteRemoto();
     if (PrincipalRules::TipoPDV() == 0) {
@@ -401,21 +417,21 @@ void TFrmPrincipalPAF::FormShow()
         // Fires once the event loop runs again, after the frame is on screen.
         TimerTef->start();
     }
-    if (FrmDM && FrmDM->Conectado()) {
+    if (m_dm.Conectado()) {
         try {
-            const QString aviso = InicializacaoPDV::AvisaNotasContingencia(FrmDM->Conexao());
+            const QString aviso = InicializacaoPDV::AvisaNotasContingencia(m_dm.Conexao());
             if (!aviso.isEmpty())
                 Messages::information(aviso);
-            const QString pendentes = InicializacaoPDV::AvisaNfcePendentes(FrmDM->Conexao());
+            const QString pendentes = InicializacaoPDV::AvisaNfcePendentes(m_dm.Conexao());
             if (!pendentes.isEmpty()) {
                 qWarning().noquote() << pendentes;
                 Messages::information(pendentes);
             }
-            InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetIdentificacaoEstacao());
+            InicializacaoPDV::LiberaReservaDAV(m_dm.Conexao(), GetIdentificacaoEstacao());
             // A DAV this machine held under its bare address, before holds named the station.
             if (const QString mac = GetMacAddress(); !mac.isEmpty())
-                InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), mac);
-            InicializacaoPDV::LiberaReservaRemessa(FrmDM->Conexao(), GetIdentificacaoEstacao());
+                InicializacaoPDV::LiberaReservaDAV(m_dm.Conexao(), mac);
+            InicializacaoPDV::LiberaReservaRemessa(m_dm.Conexao(), GetIdentificacaoEstacao());
         } catch (const std::exception &) {
             Messages::caughtError();
         }
@@ -426,7 +442,7 @@ void TFrmPrincipalPAF::FormShow()
 // The start-up checks on the frame: its items by the printer state, the coupon and Bloco X labels.
 class TFrmPrincipalPAF::PassosPrincipal : public PassosInicio {
 public:
-    explicit PassosPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    explicit PassosPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame), m_dm(frame.m_dm) {}
     void HabilitaBotao(const QString &estado) override { m_frame.HabilitaBotao(estado); }
     void StatusCupom(const QString &estado) override
     {
@@ -445,21 +461,21 @@ public:
     }
     void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
     {
-        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
-            TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
+        const UsuarioAtual u = m_frame.usuario();
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(&m_frame, d, m_dm.writeTransaction());
         });
     }
     void InicializaTEF() override
     {
-        if (TTefApiPrograma *tefApi = TTefApiPrograma::Instancia())
-            tefApi->Inicializa();
+        if (m_frame.m_tefApi)
+            m_frame.m_tefApi->Inicializa();
     }
     // One driver for the three Bloco X steps, freed after the pending-items check.
     void EtapaBlocoX(const QString &etapa) override
     {
         if (etapa == QLatin1String("Estoque")) {
-            m_blocoX = ServicosFiscais::criaBlocoX(*FrmDM, &m_frame);
+            m_blocoX = ServicosFiscais::criaBlocoX(m_dm, &m_frame);
             if (m_blocoX) {
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 const auto volta = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -480,15 +496,16 @@ public:
     }
     void GravaUltimaReducaoZ() override
     {
-        if (!FrmDM->pArquivoAuxiliar())
+        if (!m_dm.pArquivoAuxiliar())
             return;
-        PafRegisters registros(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->pArquivoAuxiliar()->NumeroSerie20());
-        registros.setModeloImpressora(FrmDM->pImpECF);
+        PafRegisters registros(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.pArquivoAuxiliar()->NumeroSerie20());
+        registros.setModeloImpressora(m_dm.pImpECF);
         registros.GravaUltimaReducaoZ();
     }
 
 private:
     TFrmPrincipalPAF &m_frame;
+    TFrmDM &m_dm;
     std::unique_ptr<TBlocoX> m_blocoX;
 };
 
@@ -496,14 +513,14 @@ void TFrmPrincipalPAF::TimerTefTimer()
 {
     TimerTef->stop();
     ServicosFiscais *fiscal = &m_fiscais;
-    if (!FrmDM || !FrmDM->Conectado() || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!m_dm.Conectado() || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return;
     PassosPrincipal passos(*this);
     // Every card client: what any holds pending is settled against the stored sales.
-    TefEstacao tef(*FrmDM);
-    const std::unique_ptr<TPosMFe> pos = TPosMFe::Estacao(*FrmDM);
+    TefEstacao tef(m_dm);
+    const std::unique_ptr<TPosMFe> pos = TPosMFe::Estacao(m_dm);
     tef.SetPos(pos.get());
-    TFrmDM &dm = *FrmDM;
+    TFrmDM &dm = m_dm;
     InicializacaoPDV inicio(dm.Conexao(), dm.Sistema(), dm.writeTransaction(), *dm.ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *dm.pArquivoAuxiliar(), dm.QryPropriedade(), passos, m_saldo,
                             &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()}, dm.pInfFilial());
@@ -512,11 +529,10 @@ void TFrmPrincipalPAF::TimerTefTimer()
 
 int TFrmPrincipalPAF::TimerRepostagemTimer()
 {
-    if (!FrmDM || !FrmDM->Conectado() || TMovVendaFechamento::EmAndamento())
+    if (!m_dm.Conectado() || TMovVendaFechamento::EmAndamento())
         return 0;
     try {
-        return TRepostagemSaldos(FrmDM->Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()})
-            .Executa();
+        return TRepostagemSaldos(m_dm.Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()}).Executa();
     } catch (...) {
         qWarning().noquote() << "Lançamentos de cartão presente e cashback pendentes:" << errorText();
         return 0;
@@ -534,8 +550,8 @@ void TFrmPrincipalPAF::InicializaImpressoras()
 void TFrmPrincipalPAF::recarregaEstacao()
 {
     // Everything the station settings touch.
-    if (FrmDM && FrmDM->Conectado())
-        TPropriedades::Carrega(FrmDM->Conexao(), FrmDM->QryPropriedade(), true);
+    if (m_dm.Conectado())
+        TPropriedades::Carrega(m_dm.Conexao(), m_dm.QryPropriedade(), true);
     InicializaImpressoras();
     MontaMenu();
     MontaMenuBotoes();
@@ -554,26 +570,27 @@ void TFrmPrincipalPAF::recarrega()
 // The reports' side of the program: the daily stock check after each report.
 class TFrmPrincipalPAF::ImpressaoPrincipal : public TImpressao::TServicos {
 public:
-    explicit ImpressaoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    explicit ImpressaoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame), m_dm(frame.m_dm) {}
     void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
     {
-        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
-            TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
+        const UsuarioAtual u = m_frame.usuario();
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(&m_frame, d, m_dm.writeTransaction());
         });
     }
 
 private:
     TFrmPrincipalPAF &m_frame;
+    TFrmDM &m_dm;
 };
 
 bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
 {
-    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return false;
     ImpressaoPrincipal servicos(*this);
-    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
-    impressao.setModeloImpressora(FrmDM->pImpECF);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_dm.pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     const bool impresso = impressao.ImprimeExtratoCaixa(data, periodo, 1);
     AtualizaEstadoECF();
@@ -582,11 +599,11 @@ bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
 
 void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
 {
-    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!verificacoesFiscais() || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return;
     ImpressaoPrincipal servicos(*this);
-    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
-    impressao.setModeloImpressora(FrmDM->pImpECF);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_dm.pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     try {
         (impressao.*relatorio)();
@@ -601,11 +618,11 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
 // Only with the auxiliary file valid and the printer's serial and grand total accepted.
 void TFrmPrincipalPAF::MenMeiosdePagtoClick()
 {
-    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!verificacoesFiscais() || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return;
     ImpressaoPrincipal servicos(*this);
-    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
-    impressao.setModeloImpressora(FrmDM->pImpECF);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_dm.pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     TFrmEcfMeioPagamento dlg(this, impressao);
     Messages::execModal(&dlg);
@@ -615,13 +632,13 @@ void TFrmPrincipalPAF::MenMeiosdePagtoClick()
 // Only with the auxiliary file valid and the printer's serial and grand total accepted.
 void TFrmPrincipalPAF::memoriaFiscal(const ItemMenu &, const QString &parametro)
 {
-    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF())
+    if (!verificacoesFiscais() || !m_dm.ECF())
         return;
     std::unique_ptr<TFrmRelatorio> dlg;
     if (parametro.isEmpty())
-        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *FrmDM->ECF());
+        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *m_dm.ECF());
     else
-        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *FrmDM->ECF(), parametro);
+        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *m_dm.ECF(), parametro);
     Messages::execModal(dlg.get());
     AtualizaEstadoECF();
 }
@@ -629,23 +646,23 @@ void TFrmPrincipalPAF::memoriaFiscal(const ItemMenu &, const QString &parametro)
 // No checks: the printer writes its own memory.
 void TFrmPrincipalPAF::MenArqMemoriaClick(bool mfd)
 {
-    if (!FrmDM || !FrmDM->ECF())
+    if (!m_dm.ECF())
         return;
     if (mfd)
-        ArquivoMFD(*FrmDM->ECF());
+        ArquivoMFD(*m_dm.ECF());
     else
-        ArquivoMF(*FrmDM->ECF());
+        ArquivoMF(*m_dm.ECF());
 }
 
 // The serial check first; after the payment forms the printer's list is read again.
 void TFrmPrincipalPAF::programacaoEcf(const ItemMenu &item)
 {
-    if (!FrmDM || !FrmDM->ECF() || !m_fiscais.arquivoAuxiliar().VerificaNumSerie())
+    if (!m_dm.ECF() || !m_fiscais.arquivoAuxiliar().VerificaNumSerie())
         return;
     abreTela(item);
     if (item.tela == QLatin1String("TFrmEcfCargaFormas")) {
         try {
-            FrmDM->ECF()->CarregaFormasPagamento();
+            m_dm.ECF()->CarregaFormasPagamento();
         } catch (const std::exception &) {
             Messages::caughtError();
         }
@@ -655,11 +672,11 @@ void TFrmPrincipalPAF::programacaoEcf(const ItemMenu &item)
 
 bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
 {
-    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return false;
     ImpressaoPrincipal servicos(*this);
-    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
-    impressao.setModeloImpressora(FrmDM->pImpECF);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_dm.pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     const bool impresso = impressao.ImprimeRecargaCartaoPresenteECF(json);
     AtualizaEstadoECF();
@@ -694,12 +711,10 @@ void TFrmPrincipalPAF::instalaAtalhos()
         }
         if (QAction *a = acao(QStringLiteral("MenConHistoricoCliente")))
             e.historicoClienteVisivel = a->isVisible();
-        if (FrmDM) {
-            e.arquivoAuxiliarOk = FrmDM->pArquivoAuxiliar() && FrmDM->pArquivoAuxiliar()->Ok;
-            e.usaCartaoPresente = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_UCPR")) ==
-                                  QLatin1String("S");
-        }
-        e.desenvolvimento = TSistema::GetInstance()->SetorDesenvolvimento();
+        e.arquivoAuxiliarOk = m_dm.pArquivoAuxiliar() && m_dm.pArquivoAuxiliar()->Ok;
+        e.usaCartaoPresente =
+            Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_UCPR")) == QLatin1String("S");
+        e.desenvolvimento = m_dm.Sistema().SetorDesenvolvimento();
         e.gradeFocada = qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr;
         return e;
     };
@@ -771,11 +786,7 @@ ContextoMenu TFrmPrincipalPAF::contexto() const
     c.tipoPDV = PrincipalRules::TipoPDV(ini);
     c.tipoImpressoraCheque =
         TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
-    if (FrmDM) {
-        c.usuario.zelto = FrmDM->pUsuarioZelto;
-        c.usuario.gerente = FrmDM->pUsuariogerente;
-        c.usuario.supervisor = FrmDM->pUsuarioSupervisor;
-    }
+    c.usuario = usuario();
     return c;
 }
 
@@ -856,8 +867,7 @@ void TFrmPrincipalPAF::MontaMenu()
 {
     setEnabled(false);
     const ContextoMenu c = contexto();
-    static const TClientDataSet vazio;
-    const TClientDataSet &prop = FrmDM ? FrmDM->QryPropriedade() : vazio;
+    const TClientDataSet &prop = m_dm.QryPropriedade();
     PrincipalRules rules(prop);
     // Fresh design state each time, then the rules decide.
     for (ListaMenu *l : {&m_principal, &m_fiscal})
@@ -869,11 +879,9 @@ void TFrmPrincipalPAF::MontaMenu()
             };
             reset(i);
         }
-    UsuarioAtual usuario = c.usuario;
+    const UsuarioAtual atual = c.usuario;
     PrincipalRules::Permissao permissao = [&](const QString &nome, int tag) {
-        if (!FrmDM)
-            return true;
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario)
+        return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), atual)
             .VerificaPermissao(QStringLiteral("FrmPrincipalPAF"), nome, tag);
     };
     rules.MontaMenu(m_principal, m_fiscal, c, permissao);
@@ -905,9 +913,8 @@ void TFrmPrincipalPAF::AtualizaEstadoECF()
 
 void TFrmPrincipalPAF::HabilitaBotao(const QString &Estado)
 {
-    static const TClientDataSet vazio;
-    PrincipalRules rules(FrmDM ? FrmDM->QryPropriedade() : vazio);
-    const bool caixaAberto = FrmDM && FrmDM->CDSCaixa().Active() && !FrmDM->CDSCaixa().IsEmpty();
+    PrincipalRules rules(m_dm.QryPropriedade());
+    const bool caixaAberto = m_dm.CDSCaixa().Active() && !m_dm.CDSCaixa().IsEmpty();
     const auto mapa = rules.HabilitaBotao(Estado, caixaAberto);
     if (!mapa)
         return;
@@ -928,29 +935,29 @@ bool TFrmPrincipalPAF::verificacoesFiscais()
 // its tags and items. The sale screen, when open, cancels with a view of its own.
 class TFrmPrincipalPAF::CancelamentoPrincipal : public CouponCancelView {
 public:
-    explicit CancelamentoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    explicit CancelamentoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame), m_dm(frame.m_dm) {}
     QString VerificaEstadoECF(TPdvECF &) override { return m_frame.VerificaEstadoECF(); }
     bool ValidaCaixaMovimento(bool verificaData, const QDate &data) override
     {
-        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        RegistroCaixaPaf registro(*FrmDM);
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
-            .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
+        const UsuarioAtual u = m_frame.usuario();
+        RegistroCaixaPaf registro(m_dm);
+        return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u, registro)
+            .ValidaCaixaMovimento(m_dm.CDSCaixa(), verificaData, data);
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
-        return Autorizacao::instance().AutorizaVenda(FrmDM->Conexao(), titulo, tipo);
+        return m_frame.m_autorizacao.AutorizaVenda(m_dm.Conexao(), titulo, tipo);
     }
     int TagCancelaCupom() override { return m_frame.TagCancelaCupom; }
     bool TelaVendaAberta() override { return false; }
     bool TefTemPendentes() override
     {
-        TPdvTEFD *tef = FrmDM && FrmDM->TEF() ? FrmDM->TEF()->Cliente() : nullptr;
+        TPdvTEFD *tef = m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr;
         return tef && tef->TemTransacoesPendentes();
     }
     void TefCancelarPendentes() override
     {
-        TPdvTEFD *tef = FrmDM && FrmDM->TEF() ? FrmDM->TEF()->Cliente() : nullptr;
+        TPdvTEFD *tef = m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr;
         if (!tef)
             PDV_SERVICO_AUSENTE("TEF");
         tef->CancelarTransacoesPendentes();
@@ -959,9 +966,7 @@ public:
     bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
                           const Currency &valor) override
     {
-        if (!FrmDM)
-            PDV_SERVICO_AUSENTE("TEF");
-        TefEstacao tef(*FrmDM);
+        TefEstacao tef(m_dm);
         tef.SetGPAtual(gerenciador.trimmed().toInt());
         return tef.CancelarTransacao(rede, nsu, valor.toDouble());
     }
@@ -971,15 +976,16 @@ public:
 
 private:
     TFrmPrincipalPAF &m_frame;
+    TFrmDM &m_dm;
 };
 
 void TFrmPrincipalPAF::MenCancelaCupomClick()
 {
-    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!verificacoesFiscais() || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return;
     CancelamentoPrincipal tela(*this);
-    CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), m_saldo, tela);
+    CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
+                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), m_saldo, tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {
@@ -989,9 +995,9 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
 
 void TFrmPrincipalPAF::MenCancelaCupomNaoFiscalClick()
 {
-    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF())
+    if (!verificacoesFiscais() || !m_dm.ECF())
         return;
-    TPdvECF &ecf = *FrmDM->ECF();
+    TPdvECF &ecf = *m_dm.ECF();
     try {
         ecf.CancelaNaoFiscal();
     } catch (const std::exception &) {
@@ -1007,11 +1013,11 @@ void TFrmPrincipalPAF::MenCancelaCupomNaoFiscalClick()
 
 void TFrmPrincipalPAF::BtnRestauraClick()
 {
-    if (!FrmDM || !FrmDM->Conectado())
+    if (!m_dm.Conectado())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        PafIntegridade(FrmDM->writeTransaction()).Restaura();
+        PafIntegridade(m_dm.writeTransaction()).Restaura();
     } catch (const std::exception &) {
         QApplication::restoreOverrideCursor();
         Messages::caughtError();
@@ -1022,18 +1028,19 @@ void TFrmPrincipalPAF::BtnRestauraClick()
 
 void TFrmPrincipalPAF::MenLXClick()
 {
-    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF())
+    if (!verificacoesFiscais() || !m_dm.ECF())
         return;
     if (!Messages::confirm(QStringLiteral("Deseja imprimir a Leitura X (LX)?")))
         return;
-    TPdvECF &ecf = *FrmDM->ECF();
+    TPdvECF &ecf = *m_dm.ECF();
     BloqueiaEntradaUsuario(true);
     try {
         ecf.LeituraX();
-        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(ecf.DataHora(), [this](const QDateTime &d) {
-            TFrmMovEstoqueDiario::Executa(this, d, FrmDM->writeTransaction());
-        });
+        const UsuarioAtual u = usuario();
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u)
+            .MontaEstoqueDiario(ecf.DataHora(), [this](const QDateTime &d) {
+                TFrmMovEstoqueDiario::Executa(this, d, m_dm.writeTransaction());
+            });
     } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
         AtualizaEstadoECF();
@@ -1047,30 +1054,31 @@ void TFrmPrincipalPAF::MenLXClick()
 // The frame's side of the Z: the period's register file and the printer state afterwards.
 class TFrmPrincipalPAF::ReducaoZPrincipal : public ReducaoZRules::TVisao {
 public:
-    explicit ReducaoZPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    explicit ReducaoZPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame), m_dm(frame.m_dm) {}
     bool GeraRegistrosPAFECF(const QString &Selecao, const QDate &DTI, const QDate &DTF) override
     {
-        return ::GeraRegistrosPAFECF(&m_frame, *FrmDM, m_frame.m_fiscais.arquivoAuxiliar(), Selecao, DTI, DTF);
+        return ::GeraRegistrosPAFECF(&m_frame, m_dm, m_frame.m_fiscais.arquivoAuxiliar(), Selecao, DTI, DTF);
     }
     // The frame and a sale screen open under the fiscal menu show the printer after the Z.
     void AtualizaEstado() override
     {
         m_frame.HabilitaBotao(m_frame.VerificaEstadoECF());
-        if (TFrmMovVenda *venda = TFrmMovVenda::Instancia())
+        if (TFrmMovVenda *venda = m_frame.vendaAberta())
             venda->HabilitaBotao(QString());
     }
 
 private:
     TFrmPrincipalPAF &m_frame;
+    TFrmDM &m_dm;
 };
 
 void TFrmPrincipalPAF::MenRZClick()
 {
-    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return;
     ReducaoZPrincipal visao(*this);
-    ReducaoZRules reducao(FrmDM->writeTransaction(), *FrmDM->ECF(), m_fiscais.arquivoAuxiliar(),
-                          *FrmDM->pArquivoAuxiliar(), FrmDM->pImpECF, visao);
+    ReducaoZRules reducao(m_dm.writeTransaction(), *m_dm.ECF(), m_fiscais.arquivoAuxiliar(), *m_dm.pArquivoAuxiliar(),
+                          m_dm.pImpECF, visao);
     try {
         reducao.MenRZClick();
     } catch (const std::exception &) {
@@ -1083,15 +1091,15 @@ void TFrmPrincipalPAF::MenRZClick()
 // name in the data folder, "rz.txt" by default.
 void TFrmPrincipalPAF::RecuperaReduoZ1Click()
 {
-    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    if (!m_dm.ECF() || !m_dm.pArquivoAuxiliar())
         return;
     QString nome = QFileInfo(qEnvironmentVariable("PDV_RZ_CAPTURE_FILE")).fileName();
     if (nome.isEmpty())
         nome = QStringLiteral("rz.txt");
-    const QString arquivo = QDir(TSistema::GetInstance()->GetPathSistema()).filePath(nome);
-    ReducaoZManual rules(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->pImpECF);
+    const QString arquivo = QDir(m_dm.Sistema().GetPathSistema()).filePath(nome);
+    ReducaoZManual rules(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.pImpECF);
     try {
-        rules.RecuperaReducaoZ(arquivo, FrmDM->pArquivoAuxiliar()->NumeroSerie20());
+        rules.RecuperaReducaoZ(arquivo, m_dm.pArquivoAuxiliar()->NumeroSerie20());
     } catch (const std::exception &) {
         // Shown with the step it stopped at.
     }
@@ -1099,10 +1107,8 @@ void TFrmPrincipalPAF::RecuperaReduoZ1Click()
 
 void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
 {
-    if (!FrmDM)
-        return;
     try {
-        InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), QString());
+        InicializacaoPDV::LiberaReservaDAV(m_dm.Conexao(), QString());
     } catch (const std::exception &) {
         Messages::caughtError();
     }
@@ -1140,7 +1146,7 @@ void TFrmPrincipalPAF::MenAtualizacoesClick()
     std::shared_ptr<TVersaoPAF> proprio;
     if (TFrmDM::Factories().versao)
         proprio = TFrmDM::Factories().versao(QString());
-    TVersaoPAF *engine = proprio ? proprio.get() : FrmDM ? FrmDM->Versao() : nullptr;
+    TVersaoPAF *engine = proprio ? proprio.get() : m_dm.Versao();
     if (!engine)
         return;
     if (versao > engine->GetVersaoAtual())
@@ -1203,12 +1209,12 @@ void TFrmPrincipalPAF::MostraTarefasPrincipal(int qtd)
 void TFrmPrincipalPAF::MostraAmbienteHomologacao()
 {
     LblStatusNota->clear();
-    if (!FrmDM || !FrmDM->Conectado())
+    if (!m_dm.Conectado())
         return;
-    const Propriedades prop(FrmDM->QryPropriedade());
-    const auto ativo = [](const char *modelo) {
+    const Propriedades prop(m_dm.QryPropriedade());
+    const auto ativo = [this](const char *modelo) {
         try {
-            FbStatement st(FrmDM->Conexao().readTransaction(),
+            FbStatement st(m_dm.Conexao().readTransaction(),
                            QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_MOD = ? and DOF_SIT = 'A'"));
             st.setParam(0, QString::fromLatin1(modelo));
             st.execute();
@@ -1230,9 +1236,8 @@ void TFrmPrincipalPAF::MostraAmbienteHomologacao()
 void TFrmPrincipalPAF::VerificaSuporteRemoto()
 {
     // The remote support program under any of the names it runs as, in one walk of the process list.
-    if (TSistema::GetInstance()->FindProcess(QStringList{QStringLiteral("divuvivazoz.exe"),
-                                                         QStringLiteral("divuvivazoz[1].exe"),
-                                                         QStringLiteral("divuvivazoz[2].exe")})) {
+    if (m_dm.Sistema().FindProcess(QStringList{QStringLiteral("divuvivazoz.exe"), QStringLiteral("divuvivazoz[1].exe"),
+                                               QStringLiteral("divuvivazoz[2].exe")})) {
         // A plain background keeps the remote session's picture light.
         m_mdi->setBackground(palette().window());
         m_suporteRemoto = true;
@@ -1349,11 +1354,10 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         TParametro parametro;
         parametro.AOwner = this;
         parametro.Modal = true;
-        if (FrmDM && FrmDM->pArquivoAuxiliar())
-            parametro.Parametro = FrmDM->pArquivoAuxiliar()->NumeroSerie20();
-        const TField *obrigacao = FrmDM && FrmDM->QryPropriedade().Active()
-                                      ? FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_DOBX"))
-                                      : nullptr;
+        if (m_dm.pArquivoAuxiliar())
+            parametro.Parametro = m_dm.pArquivoAuxiliar()->NumeroSerie20();
+        const TField *obrigacao =
+            m_dm.QryPropriedade().Active() ? m_dm.QryPropriedade().FindField(QStringLiteral("PRS_DOBX")) : nullptr;
         if (obrigacao && !obrigacao->IsNull())
             parametro.Parametro2 = obrigacao->AsDateTime().date().toString(QStringLiteral("MM/dd/yyyy"));
         return abreTela(*item, &parametro);
@@ -1370,9 +1374,9 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
 
 void TFrmPrincipalPAF::envioBlocoX(bool estoque)
 {
-    if (!FrmDM || !FrmDM->Conectado())
+    if (!m_dm.Conectado())
         return;
-    const std::unique_ptr<TBlocoX> driver = ServicosFiscais::criaBlocoX(*FrmDM, this);
+    const std::unique_ptr<TBlocoX> driver = ServicosFiscais::criaBlocoX(m_dm, this);
     if (!driver)
         return Messages::information(QStringLiteral("Arquivo auxiliar do PAF-ECF não carregado."));
     try {
@@ -1409,21 +1413,20 @@ void TFrmPrincipalPAF::abreTela(const ItemMenu &item, TParametro *parametro)
 
 void TFrmPrincipalPAF::MenMovVendaClick()
 {
-    static const TClientDataSet vazio;
-    const TClientDataSet &prop = FrmDM ? FrmDM->QryPropriedade() : vazio;
+    const TClientDataSet &prop = m_dm.QryPropriedade();
     PrincipalRules rules(prop);
     const QString recusa = rules.RecusaTabelaPreco();
     if (!recusa.isEmpty())
         return Messages::information(recusa);
-    const QString pasta = TSistema::GetInstance()->GetPathSistema();
+    const QString pasta = m_dm.Sistema().GetPathSistema();
     const bool bibliotecaTefApi = QFile::exists(QDir(pasta).filePath(QStringLiteral("PGWebLib.dll")));
-    if (FrmDM && FrmDM->mEsperaTefApiParaAbrirVenda) {
+    if (m_dm.mEsperaTefApiParaAbrirVenda) {
         if (bibliotecaTefApi)
             return Messages::information(QStringLiteral("TEF API inicializando, favor tente mais tarde!"));
         // A TEF API contract without its library would block every sale for good.
         Messages::information(QStringLiteral("Biblioteca do TEF API (PGWebLib.dll) não encontrada na pasta do "
                                              "sistema, a venda seguirá sem TEF API!"));
-        FrmDM->mEsperaTefApiParaAbrirVenda = false;
+        m_dm.mEsperaTefApiParaAbrirVenda = false;
     }
     const ItemMenu *item = achaItem(m_principal, QStringLiteral("MenMovVenda"));
     if (Propriedades(prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
@@ -1433,22 +1436,18 @@ void TFrmPrincipalPAF::MenMovVendaClick()
     }
     if (!verificacoesFiscais())
         return;
-    if (FrmDM) {
-        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        RegistroCaixaPaf registro(*FrmDM);
-        if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
-                 .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, Relogio::hoje()))
-            return;
-    }
-    if (!QDir(TSistema::GetInstance()->GetPathDataIBPT()).exists())
+    RegistroCaixaPaf registro(m_dm);
+    if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario(), registro)
+             .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, Relogio::hoje()))
+        return;
+    if (!QDir(m_dm.Sistema().GetPathDataIBPT()).exists())
         return Messages::information(QStringLiteral("Arquivos IBPT não encontrados, favor verificar!"));
     abreTela(*item);
 }
 
 void TFrmPrincipalPAF::MenMovVendaNotaFiscalClick()
 {
-    static const TClientDataSet vazio;
-    PrincipalRules rules(FrmDM ? FrmDM->QryPropriedade() : vazio);
+    PrincipalRules rules(m_dm.QryPropriedade());
     const QString recusa = rules.RecusaTabelaPreco();
     if (!recusa.isEmpty())
         return Messages::information(recusa);
@@ -1459,8 +1458,7 @@ void TFrmPrincipalPAF::lancamentoManual(const ItemMenu &item)
 {
     if (!m_fiscais.arquivoAuxiliar().ArquivoAuxiliar(1, Currency()).Ok)
         return;
-    static const TClientDataSet vazio;
-    const QString recusa = PrincipalRules(FrmDM ? FrmDM->QryPropriedade() : vazio).RecusaLancamentoManual();
+    const QString recusa = PrincipalRules(m_dm.QryPropriedade()).RecusaLancamentoManual();
     if (!recusa.isEmpty())
         return Messages::information(recusa);
     // The screen tells the four operations apart by their code.
@@ -1475,13 +1473,11 @@ void TFrmPrincipalPAF::lancamentoManual(const ItemMenu &item)
 
 void TFrmPrincipalPAF::MenAjuSenhaGerenteClick()
 {
-    if (!FrmDM)
-        return;
-    if (FrmDM->pUsuariogerente) {
-        FrmDM->pUsuariogerente = false;
-        FrmDM->pUsuarioZelto = false;
+    if (m_dm.pUsuariogerente) {
+        m_dm.pUsuariogerente = false;
+        m_dm.pUsuarioZelto = false;
     } else {
-        FrmDM->pUsuariogerente = PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Senha"));
+        m_dm.pUsuariogerente = m_autorizacao.PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Senha"));
     }
     MontaMenu();
     MontaMenuBotoes();
@@ -1489,14 +1485,12 @@ void TFrmPrincipalPAF::MenAjuSenhaGerenteClick()
 
 void TFrmPrincipalPAF::MenAjuSenhaZeltoClick()
 {
-    if (!FrmDM)
-        return;
-    if (FrmDM->pUsuariogerente) {
-        FrmDM->pUsuariogerente = false;
-        FrmDM->pUsuarioZelto = false;
+    if (m_dm.pUsuariogerente) {
+        m_dm.pUsuariogerente = false;
+        m_dm.pUsuarioZelto = false;
     } else {
-        FrmDM->pUsuarioZelto = PedeSenhaSuporte(QStringLiteral("Senha"));
-        FrmDM->pUsuariogerente = FrmDM->pUsuarioZelto;
+        m_dm.pUsuarioZelto = m_autorizacao.PedeSenhaSuporte(QStringLiteral("Senha"));
+        m_dm.pUsuariogerente = m_dm.pUsuarioZelto;
     }
     MontaMenu();
     MontaMenuBotoes();
@@ -1516,8 +1510,7 @@ void TFrmPrincipalPAF::MenMenuFiscalClick()
 {
     if (PrincipalRules::TipoPDV() != 0)
         return;
-    const bool nfce = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) ==
-                                   QLatin1String("S");
+    const bool nfce = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) == QLatin1String("S");
     (nfce ? PmnFiscalNfce : PmnFiscal)->popup(QCursor::pos());
 }
 
@@ -1528,13 +1521,13 @@ void TFrmPrincipalPAF::abreSobre()
     QDialog sobre(this);
     sobre.setObjectName(QStringLiteral("FrmSobre"));
     sobre.setWindowTitle(QStringLiteral("Sobre"));
-    auto *texto = new QLabel(QStringLiteral("Versão ") + versaoMascarada() +
-                                 (FrmDM && FrmDM->Conectado()
-                                      ? QStringLiteral("\nFirebird ") +
-                                            DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), UsuarioAtual())
-                                                .GetVersaoFirebird()
-                                      : QString()),
-                             &sobre);
+    auto *texto =
+        new QLabel(QStringLiteral("Versão ") + versaoMascarada()
+                       + (m_dm.Conectado()
+                              ? QStringLiteral("\nFirebird ")
+                                    + DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), UsuarioAtual()).GetVersaoFirebird()
+                              : QString()),
+                   &sobre);
     texto->setObjectName(QStringLiteral("LblVersao"));
     auto *versoes = new QPushButton(QStringLiteral("Versões"), &sobre);
     versoes->setObjectName(QStringLiteral("BtnVersoes"));
@@ -1562,9 +1555,9 @@ void TFrmPrincipalPAF::MontaMenuBotoes()
     for (QWidget *g : TLCPrincipal->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
         delete g;
     m_cdsMenu = MenuBotoes::MontaLista(m_principal);
-    if (FrmDM && FrmDM->Conectado()) {
+    if (m_dm.Conectado()) {
         try {
-            MenuBotoes::AplicaTabela(m_cdsMenu, FrmDM->Conexao());
+            MenuBotoes::AplicaTabela(m_cdsMenu, m_dm.Conexao());
         } catch (const std::exception &) {
             Messages::caughtError();
         }
@@ -1603,7 +1596,7 @@ void TFrmPrincipalPAF::MontaMenuBotoes()
 
 void TFrmPrincipalPAF::GravaMenuBotoes()
 {
-    if (!FrmDM || !FrmDM->Conectado())
+    if (!m_dm.Conectado())
         return;
     // The layout as the user left it on screen.
     for (LinhaMenu &l : m_cdsMenu) {
@@ -1613,7 +1606,7 @@ void TFrmPrincipalPAF::GravaMenuBotoes()
         }
     }
     try {
-        MenuBotoes::GravaPosicoes(m_cdsMenu, FrmDM->Conexao());
+        MenuBotoes::GravaPosicoes(m_cdsMenu, m_dm.Conexao());
     } catch (const std::exception &) {
         Messages::caughtError();
     }
@@ -1772,8 +1765,7 @@ void TFrmPrincipalPAF::MontaMenuContexto(int Indice)
 void TFrmPrincipalPAF::MontaMenuFiscal()
 {
     SplitView3->hide();
-    const bool nfce = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) ==
-                                   QLatin1String("S");
+    const bool nfce = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) == QLatin1String("S");
     if (ActiveMenu == 5 && SplitView2->isVisible()) {
         SplitView2->hide();
         return;
@@ -1958,12 +1950,10 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
     const auto janelas = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = janelas.crbegin(); it != janelas.crend(); ++it)
         (*it)->close();
-    if (FrmDM) {
-        try {
-            FrmDM->Desconectar();
-        } catch (...) {
-            qWarning().noquote() << "Banco de dados não desconectado ao sair:" << errorText();
-        }
+    try {
+        m_dm.Desconectar();
+    } catch (...) {
+        qWarning().noquote() << "Banco de dados não desconectado ao sair:" << errorText();
     }
     // The notices poll ends with the frame; its wait is cut short.
     if (m_threadAvisos) {

@@ -42,8 +42,12 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+class Autorizacao;
 class ServicosFiscais;
+class TFrmDM;
+class TFrmMovVenda;
 class TParametro;
+class TTefApiPrograma;
 
 class TServicosSaldo;
 class TImpressao;
@@ -51,10 +55,13 @@ class TImpressao;
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens, public MolduraPrincipal {
     Q_OBJECT
 public:
-    // `fiscais`: the printer station and auxiliary file of the run; `saldo`: the gift-card and
-    // cashback services, which a coupon cancel reverses and the start-up posts again. Both
+    // `dm`: the run's data module; `fiscais`: the printer station and auxiliary file of the run;
+    // `saldo`: the gift-card and cashback services, which a coupon cancel reverses and the
+    // start-up posts again; `autorizacao`: the gate of the manager and support passwords;
+    // `tefApi`: the TEF API wiring the start-up sets up, null where the run has none. All
     // outlive the frame.
-    TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent = nullptr);
+    TFrmPrincipalPAF(TFrmDM &dm, ServicosFiscais &fiscais, TServicosSaldo &saldo, Autorizacao &autorizacao,
+                     TTefApiPrograma *tefApi, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
 
     // The forms opened over the frame colour their focused editor with PRS_CSE of the settings row.
@@ -206,6 +213,12 @@ private:
     void iniciaAvisos();
     void instalaAtalhos();
     void executaAtalho(AtalhoPrincipal atalho);
+    // The sale screen opened over this frame (its owner), else null.
+    TFrmMovVenda *vendaAberta() const;
+    // The signed-in user's levels, as the permission rules take them.
+    UsuarioAtual usuario() const;
+    // The caption's version: the module's engine's, else the program's own.
+    QString versaoMascarada() const;
 
     bool m_suporteRemoto = false;
     bool m_fundoAplicado = false;
@@ -243,8 +256,11 @@ private:
     MensagensPrincipal *m_mensagens = nullptr;
     AtalhosPrincipal *m_atalhos = nullptr;
 
+    TFrmDM &m_dm;
     ServicosFiscais &m_fiscais;
     TServicosSaldo &m_saldo;
+    Autorizacao &m_autorizacao;
+    TTefApiPrograma *m_tefApi;
     DestaqueEditores m_destaque;
     ListaMenu m_principal;
     ListaMenu m_fiscal;

@@ -86,9 +86,9 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
     // The issuer configuration reads the e-mail settings from it: without it every note says so.
-    TFrmDM::Factories().criaNfeConfigIni = [] {
-        if (!CriaNfeConfigIni())
-            qWarning("nfeConfig.ini não criado em %s", qUtf8Printable(TSistema::GetInstance()->GetPathDataSistema()));
+    TFrmDM::Factories().criaNfeConfigIni = [](const TSistema &sistema) {
+        if (!CriaNfeConfigIni(sistema))
+            qWarning("nfeConfig.ini não criado em %s", qUtf8Printable(sistema.GetPathDataSistema()));
     };
     TFrmDM::Factories().pdvPAF = [](const PafWriterSettings &s) -> std::shared_ptr<PafWriterComponent> {
         auto paf = std::make_shared<TPdvPAF>();
@@ -216,7 +216,7 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_estacao->setInfFilial(dm.pInfFilial());
 
     m_renovacao = std::make_unique<RenovacaoPrograma>(dm.Sistema());
-    m_md5 = std::make_unique<PafMd5List>(*m_renovacao);
+    m_md5 = std::make_unique<PafMd5List>(*m_renovacao, dm.Sistema());
     m_md5->setEcf(&ecf);
     m_md5->setEad(dynamic_cast<TPdvEAD *>(dm.PdvEAD()));
 

@@ -21,13 +21,14 @@ TPdvTEFD *ServicosReceberPrograma::tef()
 
 bool ServicosReceberPrograma::clienteBarrado(const QString &tipo, const QString &inscricao)
 {
-    TValidaCliente valida(m_dm.Conexao(), [this] { return ConectaMatriz(m_dm.Conexao(), false); });
+    TValidaCliente valida(m_dm.Conexao(), [this] { return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false); });
     return valida.ListaNegra(tipo, inscricao, m_dm.pLiberadoListaNegra, Currency(), false, false);
 }
 
 void ServicosReceberPrograma::atualizaListaNegra(const QString &tipo, const QString &inscricao)
 {
-    AtualizaListaNegraCliente(m_dm.Conexao(), tipo, inscricao, [this] { return ConectaMatriz(m_dm.Conexao(), false); });
+    AtualizaListaNegraCliente(m_dm.Conexao(), tipo, inscricao,
+                              [this] { return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false); });
 }
 
 bool ServicosReceberPrograma::naListaLiberacao(const QString &tipo, const QString &inscricao)

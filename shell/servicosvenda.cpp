@@ -247,7 +247,10 @@ QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, co
         .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 
-std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz() { return ConectaMatriz(m_dm.Conexao(), false); }
+std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz()
+{
+    return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false);
+}
 
 ChequePrinterPorts &ServicosVendaPrograma::impressoraCheque() { return chequePrinterPorts(); }
 
@@ -278,9 +281,9 @@ int ServicosVendaPrograma::verificaCamposNota(const QString &modelo, const TVeri
     QStringList achados;
     const bool nfce = modelo.trimmed() == QLatin1String("65");
     if (nfce)
-        VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+        VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), d, achados);
     else
-        VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+        VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), d, achados);
     if (achados.isEmpty())
         return 0;
     if (nfce) {
@@ -334,7 +337,7 @@ int ServicosVendaPrograma::verificaCamposNFe(const TVerificaNFeDav &dados)
     for (int produto : dados.produtos)
         d.mPRO_COD << QString::number(produto);
     QStringList achados;
-    VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), d, achados);
+    VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), d, achados);
     if (tela)
         for (const QString &l : achados)
             tela->AdicionaOcorrencia(l);

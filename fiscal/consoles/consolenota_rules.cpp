@@ -58,6 +58,7 @@ void ConsoleServicos::preencheDoModulo(TFrmDM &dm)
     consulta = &dm.QryPesGeral();
     ecf = dm.ECF();
     pastasXml = PastasXmlCloud::doSistema(dm.Sistema());
+    sistema = &dm.Sistema();
     serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
 }
 
@@ -247,13 +248,20 @@ bool ConsoleNotaRules::verificaCertificado(NfeComponent *componente, int forma)
 bool ConsoleNotaRules::emailConfigurado() const
 {
     return m_comuns.email && m_comuns.acesso && m_comuns.consulta
-           && m_comuns.email->VerificaConfEmailINI(Propriedades(m_prop).texto(QStringLiteral("PRS_ESM")),
+           && m_comuns.email->VerificaConfEmailINI(sistema(), Propriedades(m_prop).texto(QStringLiteral("PRS_ESM")),
                                                    *m_comuns.acesso, *m_comuns.consulta);
+}
+
+const TSistema &ConsoleNotaRules::sistema() const
+{
+    if (!m_comuns.sistema)
+        PDV_SERVICO_AUSENTE("TSistema");
+    return *m_comuns.sistema;
 }
 
 void ConsoleNotaRules::guardaErroXml(const QString &sufixo, const QString &conteudo)
 {
-    const QString pasta = TSistema::GetInstance()->GetPathDataSistemaErroXML();
+    const QString pasta = sistema().GetPathDataSistemaErroXML();
     QDir().mkpath(pasta);
     notafiscalxml::escreveTexto(pasta + notafiscalxml::soNome(texto("NFS_NRO")) + sufixo + QStringLiteral(".xml"),
                                 conteudo);

@@ -28,6 +28,7 @@ class TEmail;
 class TFrmDM;
 class TSQLQuery;
 class TNFe;
+class TSistema;
 class TPdvECF;
 
 // The console's model: the list's where clause, its order, the settings field of the emission
@@ -54,6 +55,8 @@ struct ConsoleServicos {
     TPdvECF *ecf = nullptr; // the PAF payment register's printer data
     QString serieEcf;
     PastasXmlCloud pastasXml; // where the authorised notes' copy for the cloud is written
+    // The till's folders: the refused notes' copies, the kit's and the station's INIs.
+    const TSistema *sistema = nullptr;
 
     // Fills these with the data module's.
     void preencheDoModulo(TFrmDM &dm);
@@ -141,6 +144,8 @@ protected:
     // The emission form of the current note: the station's (the settings field of the model),
     // unless the console set one for this note alone (m_formaDaNota).
     int formaDaEstacao() const;
+    // The till's folders the services carry; refused when they carry none.
+    const TSistema &sistema() const;
     QString texto(const char *campo) const;
     // The current row's `Nota`.
     QString notaAtual() const;

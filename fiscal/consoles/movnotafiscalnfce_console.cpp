@@ -147,7 +147,7 @@ TMovNotaFiscalNFCeConsole::TMovNotaFiscalNFCeConsole(FbDatabase &conexao, const 
     : ConsoleNotaRules(conexao, propriedade, ModeloConsole::nfce(), servicos, origem, codigo, epec, parent),
       m_servicos(servicos)
 {
-    QDir().mkpath(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"));
+    QDir().mkpath(sistema().GetPathDataSistema() + QStringLiteral("ErroXML"));
 }
 
 TMovNotaFiscalNFCeConsole::~TMovNotaFiscalNFCeConsole() = default;
@@ -302,7 +302,7 @@ bool TMovNotaFiscalNFCeConsole::GeraXmlNFCe()
 
     if (cfem == 2) {
         // Whole or not at all: a kill while writing never leaves half a copy.
-        const QString arquivo = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA")
+        const QString arquivo = sistema().GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA")
                                 + QStringLiteral("-EPEC.xml");
         QSaveFile copia(arquivo);
         const QByteArray bytes = m_xmlNFe.toUtf8();
@@ -963,9 +963,9 @@ void TMovNotaFiscalNFCeConsole::entregaAutorizada()
 
 bool TMovNotaFiscalNFCeConsole::ImprimeDanfce()
 {
-    const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const TIniFile config(sistema().GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
     const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFCE_ItemIndex"), 0);
-    const TIniFile local(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    const TIniFile local(sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
     QString impressora =
         local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressaoNFCE_Text"), QString())
             .trimmed();
@@ -1005,7 +1005,7 @@ bool TMovNotaFiscalNFCeConsole::EnviaEmailNFCe()
     if (!m_servicos.componente)
         PDV_SERVICO_AUSENTE("componente da NFC-e");
     return TEmailNfe::EnviaEmailNFCe(
-        m_db, m_prop, *m_servicos.componente, texto("NFS_COD").toInt(), [this](const QString &t) { MostraStatus(t); },
+        m_db, m_prop, sistema(), *m_servicos.componente, texto("NFS_COD").toInt(), [this](const QString &t) { MostraStatus(t); },
         true);
 }
 
@@ -1013,9 +1013,8 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
 {
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    const TSistema &sistema = *TSistema::GetInstance();
-    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema.GetPathDataSistemaLog());
-    const QString pdf = sistema.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
+    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema().GetPathDataSistemaLog());
+    const QString pdf = sistema().GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();
         const QString dominio = configuracaoInstalacao(QStringLiteral("WHATSAPP_DOMINIO_FABRICANTE")).trimmed();
@@ -1025,7 +1024,7 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
             && !contrato.contains(marcador))
             throw PdvError(QStringLiteral("Não faz envio automático no domínio da Zelto!"));
 
-        const TIniFile local(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+        const TIniFile local(sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
         const QString tipo = local
                                  .ReadString(QStringLiteral("WhatsApp"),
                                              QStringLiteral("CbxTipoEnvioAutomatico_ItemIndex"), QStringLiteral("0"))

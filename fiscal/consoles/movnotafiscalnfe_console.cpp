@@ -735,7 +735,7 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
     if (emailConfigurado()) {
         nfe::TzovNFe &c = componente(m_servicos.componente);
         if (!TEmailNfe::EnviaEmail(
-                m_db, m_prop, c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
+                m_db, m_prop, sistema(), c, texto("NFS_COD").toInt(), [this](const QString &t) { mostra(t); }, false))
             m_tagBotao = 8;
     }
     TEnvioXmlCloud(m_db, m_comuns.pastasXml).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(),
@@ -744,9 +744,9 @@ void TMovNotaFiscalNFeConsole::entregaAutorizada()
 
 bool TMovNotaFiscalNFeConsole::ImprimeDanfe()
 {
-    const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const TIniFile config(sistema().GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
     const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 0);
-    const TIniFile estacao(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
+    const TIniFile estacao(sistema().GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"));
     const QString impressora =
         estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBLocalImpressao_Text"), QString())
             .trimmed();

@@ -36,7 +36,7 @@ NfeNotaServicos NfeNotaServicos::doModulo(TFrmDM &dm)
     s.ibpt = dm.LibIBPT();
     s.versaoPrograma = TFrmDM::VersaoSistema();
     s.md5Txt = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->MD5TXT : QString();
-    s.pastaXmlDestinatario = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario();
+    s.pastaXmlDestinatario = dm.Sistema().GetPathDataSistemaXMLDestinatario();
     return s;
 }
 

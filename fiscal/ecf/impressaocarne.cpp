@@ -166,10 +166,7 @@ QList<QVariantList> TImpressao::consulta(const QString &sql, const QVariantList 
 
 int TImpressao::vias(const char *chave) const
 {
-    const QString ini = m_ini.isEmpty()
-                            ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
-                            : m_ini;
-    return TIniFile(ini).ReadString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QStringLiteral("1"))
+    return TIniFile(iniEstacao()).ReadString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QStringLiteral("1"))
         .trimmed()
         .toInt();
 }

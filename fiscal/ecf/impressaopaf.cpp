@@ -5,6 +5,7 @@
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 
 #include <cloud/zeltonuvemapi.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dateutils.h>
 #include <core/dm_rules.h>
@@ -105,11 +106,16 @@ TImpressao::TImpressao(TPdvECF &ecf, FbDatabase &conexao, const TClientDataSet &
 {
 }
 
+const QString &TImpressao::iniEstacao() const
+{
+    if (m_ini.isEmpty())
+        PDV_SERVICO_AUSENTE("ViduRID_PAF_ECF.ini");
+    return m_ini;
+}
+
 int TImpressao::LocalizaGerencial() const
 {
-    return IndiceGerencial(m_ini.isEmpty()
-                               ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
-                               : m_ini);
+    return IndiceGerencial(iniEstacao());
 }
 
 int TImpressao::IndiceGerencial(const QString &ini)
@@ -361,8 +367,7 @@ int TImpressao::IndiceRelatorioGerencial(const QString &ini)
 bool TImpressao::ImprimeRecargaCartaoPresenteECF(const QString &json)
 {
     // A printer without a managerial report is the shop's to fix: the sender hears of it first.
-    const int indice = IndiceRelatorioGerencial(
-        m_ini.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini") : m_ini);
+    const int indice = IndiceRelatorioGerencial(iniEstacao());
     try {
         const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
         const QDate data = QDate::fromString(r.value(QStringLiteral("FMCRP_DTA")).toString(), QStringLiteral("dd/MM/yyyy"));

@@ -49,8 +49,8 @@ public:
     TImpressao(TPdvECF &ecf, FbDatabase &conexao, const TClientDataSet &propriedade, const TArquivoAuxiliar &auxiliar,
                TServicos &servicos);
 
-    // The station INI (data folder's ViduRID_PAF_ECF.ini unless set), the MD5 list (data folder's
-    // ArqMD5.txt unless set), the running executable whose digest the identification prints, and
+    // The station INI (every caller sets its station's; a report without one is refused), the MD5
+    // list (data folder's ArqMD5.txt unless set), the running executable whose digest the identification prints, and
     // the station's printer model index (9: FiscNET, whose reports are split).
     void setIniEstacao(const QString &arquivo) { m_ini = arquivo; }
     void setArquivoMD5(const QString &arquivo) { m_arqMD5 = arquivo; }
@@ -125,6 +125,8 @@ public:
     static constexpr int PassesVinculado = 10;
 
 private:
+    // The station INI set; refused when none was.
+    const QString &iniEstacao() const;
     struct CupomR04;
     QStringList corpoCupom(const CupomR04 &c, int copia, int copias, bool vinculado, bool cabecalho, int Operador,
                            int Funcionario, const QString &MOV_INC, const QString &MOV_TPC, const QDate &devData,

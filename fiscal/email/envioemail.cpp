@@ -3,7 +3,6 @@
 #include <cloud/emailapi.h>
 #include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
-#include <core/dm.h>
 #include <core/lookupsql.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -26,13 +25,7 @@ QStringList enderecos(const QString &lista)
 
 } // namespace
 
-TEmail::TEmail()
-{
-    if (FrmDM) {
-        m_acesso = &FrmDM->QryAcesso();
-        m_consulta = &FrmDM->QryPesGeral();
-    }
-}
+TEmail::TEmail() = default;
 
 TEmail::TEmail(const TSQLQuery &acesso, TSQLQuery &consulta) : m_acesso(&acesso), m_consulta(&consulta) {}
 

@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 class TSQLQuery;
+class TSistema;
 
 // TEmail sends one message with an optional attachment. The server comes from the caller
 // (ConfiguracaoManual), else from the logged-in user's row of USUARIO and its SERVIDOREMAIL;
@@ -15,14 +16,17 @@ class TSQLQuery;
 // passwords are never logged or shown. The attachment is the caller's file and is never deleted.
 class TEmail {
 public:
-    // The data module's access and scratch queries (FrmDM's when not given).
+    // Without the access and scratch queries the user's server cannot be loaded: the data
+    // module's own sender only checks the settings (VerificaConfEmailINI).
     TEmail();
     TEmail(const TSQLQuery &acesso, TSQLQuery &consulta);
 
     // False only when the shop's own server is used (PRS_ESM not "S"), the identified user has no
     // server of its own, and "Servidor", "Usuario", "Senha" or "EmailRemetente" of section "MAIL"
-    // of nfeConfig.ini is empty. `acesso` is the data module's access dataset.
-    bool VerificaConfEmailINI(const QString &PRS_ESM, const TSQLQuery &acesso, TSQLQuery &consulta) const;
+    // of nfeConfig.ini (of the system's data folder) is empty. `acesso` is the data module's access
+    // dataset.
+    bool VerificaConfEmailINI(const TSistema &sistema, const QString &PRS_ESM, const TSQLQuery &acesso,
+                              TSQLQuery &consulta) const;
 
     void SetConfiguracaoManual(bool v) { m_configuracaoManual = v; }
     void SetHost(const QString &v) { m_host = v; }

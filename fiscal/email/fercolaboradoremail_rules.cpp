@@ -44,12 +44,12 @@ TFerColaboradorEmailRules::TFerColaboradorEmailRules(TFrmDM &dm) : m_dm(dm), m_l
 
 TFerColaboradorEmailRules::~TFerColaboradorEmailRules() = default;
 
-QString TFerColaboradorEmailRules::CaminhoRelatorioPDF()
+QString TFerColaboradorEmailRules::CaminhoRelatorioPDF() const
 {
-    return TSistema::GetInstance()->GetPathUserSistemaReport() + QStringLiteral("relatorio.pdf");
+    return m_dm.Sistema().GetPathUserSistemaReport() + QStringLiteral("relatorio.pdf");
 }
 
-void TFerColaboradorEmailRules::ApagaRelatorioPDF()
+void TFerColaboradorEmailRules::ApagaRelatorioPDF() const
 {
     if (QFileInfo(CaminhoRelatorioPDF()).isFile())
         QFile::remove(CaminhoRelatorioPDF());

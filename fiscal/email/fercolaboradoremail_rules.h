@@ -24,8 +24,9 @@ public:
 
     TClientDataSet &CDSCadastro() const { return *m_lista; }
 
-    static QString CaminhoRelatorioPDF();
-    static void ApagaRelatorioPDF();
+    // The report's PDF in the user's report folder of the module's system.
+    QString CaminhoRelatorioPDF() const;
+    void ApagaRelatorioPDF() const;
 
     // A typed address, stored as typed once its trimmed text is valid: "Favor informar um
     // e-mail" for none, "Email Inválido!" for a bad one.

@@ -24,7 +24,7 @@ QString TCertificado::arquivoIni(int NFE) const
     case 2:
         return m_path + QStringLiteral("mdfeConfig.ini");
     default:
-        return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
+        return m_path + QStringLiteral("nfeConfig.ini");
     }
 }
 
@@ -119,7 +119,8 @@ bool TCertificado::VerificaCertificado(NfeComponent &componente, FbDatabase &Con
     return resposta;
 }
 
-bool TEmail::VerificaConfEmailINI(const QString &PRS_ESM, const TSQLQuery &acesso, TSQLQuery &consulta) const
+bool TEmail::VerificaConfEmailINI(const TSistema &sistema, const QString &PRS_ESM, const TSQLQuery &acesso,
+                                  TSQLQuery &consulta) const
 {
     if (PRS_ESM == QLatin1String("S"))
         return true;
@@ -132,7 +133,7 @@ bool TEmail::VerificaConfEmailINI(const QString &PRS_ESM, const TSQLQuery &acess
     const TField *servidor = achou ? consulta.FindField(QStringLiteral("USU_SVE")) : nullptr;
     if (servidor && !servidor->AsString().trimmed().isEmpty())
         return true;
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
     for (const char *chave : {"Servidor", "Usuario", "Senha", "EmailRemetente"})
         if (ini.ReadString(QStringLiteral("MAIL"), QLatin1String(chave), QString()).isEmpty())
             return false;

@@ -103,7 +103,8 @@ TEmailNfe::ServidorProprio TEmailNfe::LeServidorProprio(FbDatabase &db)
     return s;
 }
 
-void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios,
+void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                              const QString &destinatarios,
                               const QString &assunto, const QString &anexo2, const QString &anexo1,
                               const QString &corpo, const QString &remetente2)
 {
@@ -155,7 +156,7 @@ void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade,
         mail.From = proprio.email;
         mail.FromName = QString();
     } else {
-        const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+        const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
         const QString secao = QStringLiteral("MAIL");
         mail.Host = ini.ReadString(secao, QStringLiteral("Servidor"), QString());
         mail.Username = ini.ReadString(secao, QStringLiteral("Usuario"), QString());
@@ -290,7 +291,7 @@ QString dataCancelamento(const QString &retorno)
 // The CF-e's number as its receipt shows it, "000042".
 QString numeroCFe(const QVariantMap &n) { return PreencherZeros(6, true, texto(n, "NFS_NRO").trimmed().toLongLong()); }
 
-QString pastaSAT() { return comBarra(TSistema::GetInstance()->GetPathSistema() + QStringLiteral("SAT")); }
+QString pastaSAT(const TSistema &sistema) { return comBarra(sistema.GetPathSistema() + QStringLiteral("SAT")); }
 
 std::unique_ptr<TCFeSAT> wrapperSAT(const TSistema &sistema, const QVariantMap &n)
 {
@@ -309,7 +310,7 @@ QString pdfFeito(const Result<QString> &r, const QString &esperado)
     return pdf;
 }
 
-bool envia(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const TEmailNfe::Status &informa, bool avisa, bool ambiente,
+bool envia(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema, int codigo, const TEmailNfe::Status &informa, bool avisa, bool ambiente,
            const Membro &m)
 {
     if (!ambiente)
@@ -345,7 +346,7 @@ bool envia(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const 
         Mensagem msg = m.compoe(n);
         status(msg.statusLinha);
         m.arquivos(n, msg);
-        TEmailNfe::EnviaMensagem(db, propriedade, destinatarios, msg.assunto, msg.anexo2, msg.anexo1, msg.corpo.join(QLatin1Char('\r')));
+        TEmailNfe::EnviaMensagem(db, propriedade, sistema, destinatarios, msg.assunto, msg.anexo2, msg.anexo1, msg.corpo.join(QLatin1Char('\r')));
     } catch (const std::exception &e) {
         status(QStringLiteral("<--- ") + errorText(e));
         return false;
@@ -356,14 +357,14 @@ bool envia(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const 
     return true;
 }
 
-bool producaoNFe(const TClientDataSet &propriedade)
+bool producaoNFe(const TClientDataSet &propriedade, const TSistema &sistema)
 {
-    return Propriedades(propriedade).inteiro(QStringLiteral("PRS_AAMB")) == 1 || TSistema::GetInstance()->GetVerificaSetorTeste(QStringLiteral("1"));
+    return Propriedades(propriedade).inteiro(QStringLiteral("PRS_AAMB")) == 1 || sistema.GetVerificaSetorTeste(QStringLiteral("1"));
 }
 
-bool producaoNFCe(const TClientDataSet &propriedade)
+bool producaoNFCe(const TClientDataSet &propriedade, const TSistema &sistema)
 {
-    return Propriedades(propriedade).inteiro(QStringLiteral("PRS_CAMB")) == 1 || TSistema::GetInstance()->GetVerificaSetorTeste(QStringLiteral("1"));
+    return Propriedades(propriedade).inteiro(QStringLiteral("PRS_CAMB")) == 1 || sistema.GetVerificaSetorTeste(QStringLiteral("1"));
 }
 
 // The NF-e's and the NFC-e's body: they differ in their last line only.
@@ -423,7 +424,8 @@ Mensagem mensagemCancelamento(const QVariantMap &n, const QString &cancelada, co
 } // namespace envio
 } // namespace
 
-bool TEmailNfe::EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo, const Status &status,
+bool TEmailNfe::EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo, const Status &status,
                            bool avisa)
 {
     using namespace envio;
@@ -438,10 +440,11 @@ bool TEmailNfe::EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, Nf
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_XML"));
                  c.ExportarDanfe(QStringLiteral("1"), msg.anexo1, QString(), 1, msg.anexo2);
              }};
-    return envia(db, propriedade, codigo, status, avisa, producaoNFe(propriedade), m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producaoNFe(propriedade, sistema), m);
 }
 
-bool TEmailNfe::EnviaEmailCanc(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+bool TEmailNfe::EnviaEmailCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                                const Status &status, bool avisa)
 {
     using namespace envio;
@@ -456,10 +459,11 @@ bool TEmailNfe::EnviaEmailCanc(FbDatabase &db, const TClientDataSet &propriedade
                               + QStringLiteral("-can.xml");
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_CAN"));
              }};
-    return envia(db, propriedade, codigo, status, avisa, producaoNFe(propriedade), m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producaoNFe(propriedade, sistema), m);
 }
 
-bool TEmailNfe::EnviaEmailCCE(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+bool TEmailNfe::EnviaEmailCCE(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                               const Status &status, bool avisa)
 {
     using namespace envio;
@@ -509,10 +513,11 @@ bool TEmailNfe::EnviaEmailCCE(FbDatabase &db, const TClientDataSet &propriedade,
                               + QStringLiteral("-cce-") + evento + QStringLiteral(".xml");
                  escreveSeFalta(msg.anexo1, xml);
              }};
-    return envia(db, propriedade, codigo, status, avisa, producaoNFe(propriedade), m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producaoNFe(propriedade, sistema), m);
 }
 
-bool TEmailNfe::EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+bool TEmailNfe::EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                                const Status &status, bool avisa)
 {
     using namespace envio;
@@ -527,10 +532,11 @@ bool TEmailNfe::EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_XML"));
                  c.ExportarDanfce(QStringLiteral("1"), texto(n, "NFE_XML"), QString(), 1, msg.anexo2);
              }};
-    return envia(db, propriedade, codigo, status, avisa, producaoNFCe(propriedade), m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producaoNFCe(propriedade, sistema), m);
 }
 
-bool TEmailNfe::EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+bool TEmailNfe::EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                                    const Status &status, bool avisa)
 {
     using namespace envio;
@@ -547,7 +553,7 @@ bool TEmailNfe::EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &proprie
                               + QStringLiteral("-can.xml");
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_CAN"));
              }};
-    return envia(db, propriedade, codigo, status, avisa, producaoNFCe(propriedade), m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producaoNFCe(propriedade, sistema), m);
 }
 
 bool TEmailNfe::EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema, int codigo,
@@ -582,13 +588,13 @@ bool TEmailNfe::EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade,
                  return msg;
              },
              [&sistema](const QVariantMap &n, Mensagem &msg) {
-                 const QString base = pastaSAT() + QStringLiteral("CFe") + texto(n, "NFS_CHA").trimmed();
+                 const QString base = pastaSAT(sistema) + QStringLiteral("CFe") + texto(n, "NFS_CHA").trimmed();
                  msg.anexo1 = base + QStringLiteral(".xml");
                  escreveSeFalta(msg.anexo1, texto(n, "NFE_XML"));
                  msg.anexo2 =
                      pdfFeito(wrapperSAT(sistema, n)->ImprimeCfe(msg.anexo1, true), base + QStringLiteral(".pdf"));
              }};
-    return envia(db, propriedade, codigo, status, avisa, producao, m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producao, m);
 }
 
 bool TEmailNfe::EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
@@ -619,7 +625,7 @@ bool TEmailNfe::EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propried
                  return msg;
              },
              [&sistema](const QVariantMap &n, Mensagem &msg) {
-                 const QString base = pastaSAT() + QStringLiteral("CFe") + texto(n, "NFS_CHA").trimmed();
+                 const QString base = pastaSAT(sistema) + QStringLiteral("CFe") + texto(n, "NFS_CHA").trimmed();
                  const QString venda = base + QStringLiteral(".xml");
                  msg.anexo1 = base + QStringLiteral("-can.xml");
                  escreveSeFalta(venda, texto(n, "NFE_XML"));
@@ -627,5 +633,5 @@ bool TEmailNfe::EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propried
                  msg.anexo2 = pdfFeito(wrapperSAT(sistema, n)->ImprimeCfeCanc(venda, msg.anexo1, true),
                                        base + QStringLiteral("-can.pdf"));
              }};
-    return envia(db, propriedade, codigo, status, avisa, producao, m);
+    return envia(db, propriedade, sistema, codigo, status, avisa, producao, m);
 }

@@ -27,22 +27,28 @@ public:
     //
     // The NF-e members take the NF-e component (nfe::TzovNFe); an NF-e in contingency
     // (PRS_AFEN not 1) is not mailed and says so.
-    static bool EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+    static bool EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                            const Status &status, bool avisa);
     // The cancellation's XML; its date is the event's registration at the authority.
-    static bool EnviaEmailCanc(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+    static bool EnviaEmailCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                                const Status &status, bool avisa);
     // The newest authorised correction letter of the note.
-    static bool EnviaEmailCCE(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+    static bool EnviaEmailCCE(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                               const Status &status, bool avisa);
     // The NFC-e members take the NFC-e component (nfce::TzovNFCe).
-    static bool EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+    static bool EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                                const Status &status, bool avisa);
-    static bool EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, int codigo,
+    static bool EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                           NfeComponent &componente, int codigo,
                                    const Status &status, bool avisa);
     // The SAT CF-e and its cancellation, their receipts made as PDF by the station's SAT
     // wrapper, the files in the folder "SAT" of the program's folder.
-    // sistema: the station's CF-e settings and the SAT receipt.
+    // sistema (every member): the kit's settings file and the test station's switch; for the CF-e
+    // also the station's CF-e settings and the SAT receipt.
     static bool EnviaEmailCFe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema, int codigo,
                               const Status &status, bool avisa);
     static bool EnviaEmailCFeCanc(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
@@ -51,7 +57,8 @@ public:
     // Customer, then the accountant when PRS_ECN is 'S', each only when it has an address.
     static QString Destinatarios(const QString &emailCliente, const QString &emailContador, bool enviaContador);
     // Sends one message; raises with the server's reason.
-    static void EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios,
+    static void EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                              const QString &destinatarios,
                               const QString &assunto, const QString &anexo2, const QString &anexo1,
                               const QString &corpo, const QString &remetente = QString());
     // The date and time the authority registered the note's cancellation, from its situation

@@ -142,8 +142,8 @@ bool nfAbreDialogo(const QString &classe, const QString &caption, int nfs, QWidg
 
 } // namespace
 
-TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro, Servicos servicos)
-    : TFrmCadastro(aOwner, parametro), m_servicos(std::move(servicos))
+TFrmMovNotaFiscal::TFrmMovNotaFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, Servicos servicos)
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicos(std::move(servicos))
 {
     setObjectName(QLatin1String(kTela));
     setWindowTitle(QStringLiteral("Notas fiscais"));
@@ -794,12 +794,12 @@ FiltroNota TFrmMovNotaFiscal::filtro() const
 
 void TFrmMovNotaFiscal::FormCreate()
 {
-    FbDatabase &db = FrmDM->Conexao();
-    const TField *afen = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_AFEN"));
+    FbDatabase &db = m_dm.Conexao();
+    const TField *afen = m_dm.QryPropriedade().FindField(QStringLiteral("PRS_AFEN"));
     m_regras = std::make_unique<MovNotaFiscalRules>(db, afen && afen->AsInteger() > 0 ? afen->AsInteger() : 1,
-                                                    FrmDM->WebService());
+                                                    m_dm.WebService());
     {
-        const TClientDataSet &prs = FrmDM->QryPropriedade();
+        const TClientDataSet &prs = m_dm.QryPropriedade();
         const TField *cfc = prs.FindField(QStringLiteral("PRS_CFC"));
         const TField *cfnf = prs.FindField(QStringLiteral("PRS_CFNF"));
         const TField *aamb = prs.FindField(QStringLiteral("PRS_AAMB"));
@@ -809,7 +809,7 @@ void TFrmMovNotaFiscal::FormCreate()
     m_tipoPDV = TIniFile(EcfStation::caminhoIniEstacao())
                     .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_docPadrao =
-        TIniFile(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))
+        TIniFile(m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))
             .ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("EdtDocFiscal_Text"), QString())
             .trimmed();
     try {
@@ -828,7 +828,7 @@ void TFrmMovNotaFiscal::FormCreate()
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) { m_regras->NovaNota(ds); };
     TFrmCadastro::FormCreate();
     GrpNota->setEnabled(false);
-    const bool destaca = MovNotaFiscalRules::DestacaLinhaAtual(FrmDM->QryPropriedade());
+    const bool destaca = MovNotaFiscalRules::DestacaLinhaAtual(m_dm.QryPropriedade());
     for (TDBGrid *g : {DBGItens, DBGParcelas, DBGRef})
         g->SetDestacaLinhaAtual(destaca);
     montaPesquisa();
@@ -1377,7 +1377,7 @@ void TFrmMovNotaFiscal::EstadoNota()
                               && sit == QLatin1String("A") && anulavel);
         const bool baseImprime =
             mostrado && vendo && permite("BtnImprime") && atual && ocioso && sit == QLatin1String("A");
-        const TField *afen = FrmDM ? FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_AFEN")) : nullptr;
+        const TField *afen = m_dm.QryPropriedade().FindField(QStringLiteral("PRS_AFEN"));
         const int prsAfen = afen ? afen->AsInteger() : 1;
         if (prsAfen == 2)
             BtnImprime->setEnabled(
@@ -2345,7 +2345,7 @@ void TFrmMovNotaFiscal::escolheReferencia()
 
 GeracaoNota TFrmMovNotaFiscal::geracao()
 {
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const Propriedades prop(m_dm.QryPropriedade());
     GeracaoNota g;
     g.nota = CDSCadastro;
     g.itens = CDSItens;
@@ -2466,7 +2466,7 @@ void TFrmMovNotaFiscal::BtnImprimeClick()
     if (modelo != QLatin1String("55") && modelo != QLatin1String("65"))
         return;
     if (modelo == QLatin1String("65")
-        && !QDir(TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe")).exists()) {
+        && !QDir(m_dm.Sistema().GetPathData() + QStringLiteral("NFCe")).exists()) {
         Messages::error(QStringLiteral("Favor instalar a NFC-e 4.00 9"));
         return;
     }
@@ -2478,9 +2478,9 @@ void TFrmMovNotaFiscal::BtnImprimeClick()
             dados.Origem = QStringLiteral("N");
             QStringList achados;
             if (modelo == QLatin1String("55"))
-                VerificaCamposNota::VerificaCamposNFe(FrmDM->Conexao(), FrmDM->QryPropriedade(), dados, achados);
+                VerificaCamposNota::VerificaCamposNFe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), dados, achados);
             else
-                VerificaCamposNota::VerificaCamposNFCe(FrmDM->Conexao(), FrmDM->QryPropriedade(), dados, achados);
+                VerificaCamposNota::VerificaCamposNFCe(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), dados, achados);
             if (!achados.isEmpty()) {
                 // The findings go into the NF-e screen as their holder; nothing is issued.
                 TParametro p;
@@ -2535,11 +2535,11 @@ void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
     NfEditorCursor cursor;
     try {
         const QStringList emissor = m_regras->Emissor(nfCampo(CDSCadastro, "NFS_DOF").toInt());
-        auto *nfe = dynamic_cast<nfe::TzovNFe *>(FrmDM->zovNFe());
-        auto *nfceComp = dynamic_cast<nfce::TzovNFCe *>(FrmDM->zovNFCe());
+        auto *nfe = dynamic_cast<nfe::TzovNFe *>(m_dm.zovNFe());
+        auto *nfceComp = dynamic_cast<nfce::TzovNFCe *>(m_dm.zovNFCe());
         if (!nfe || !nfceComp)
             PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
-        const LoadConfigResult c = FiscalNoteConfig(FrmDM->Conexao(), FrmDM->QryPropriedade(), *nfe, *nfceComp)
+        const LoadConfigResult c = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfceComp)
                                        .LoadConfig(emissor.value(0), emissor.value(1), emissor.value(2), QString());
         if (!c)
             throw PdvError(c.message());
@@ -2557,7 +2557,7 @@ void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
 void TFrmMovNotaFiscal::MenNotaFiscalExportaClick()
 {
     SetPaginaPesquisa();
-    TFrmMovNotaFiscalExportaNfe tela(this, *FrmDM);
+    TFrmMovNotaFiscalExportaNfe tela(this, m_dm);
     tela.Preenche(nfCampo(CDSCadastro, "NFS_NRO").toInt(), filtro().de, filtro().ate, nfCampo(CDSCadastro, "NFS_DOF"));
     Messages::execModal(&tela);
     fimAcao();
@@ -2566,7 +2566,7 @@ void TFrmMovNotaFiscal::MenNotaFiscalExportaClick()
 void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
 {
     SetPaginaPesquisa();
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const Propriedades prop(m_dm.QryPropriedade());
     const QString modelo = nfCampo(CDSCadastro, "NFS_MOD");
     const QString status = nfCampo(CDSCadastro, "NFS_STS");
     const int nfs = nfCampo(CDSCadastro, "NFS_COD").toInt();
@@ -2574,16 +2574,16 @@ void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
         prop.inteiro(modelo == QLatin1String("65") ? QStringLiteral("PRS_CAMB") : QStringLiteral("PRS_AAMB"));
     NfEditorCursor cursor;
     try {
-        TEnvioXmlCloud cloud(*FrmDM);
+        TEnvioXmlCloud cloud(m_dm);
         if (status == QLatin1String("3"))
             cloud.SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, nfs, ambiente);
         else if (status == QLatin1String("4"))
             cloud.SetXML(TEnvioXmlCloud::TStatus::stsCancelada, nfs, ambiente);
         else if (status == QLatin1String("7"))
             cloud.SetXML(TEnvioXmlCloud::TStatus::stsDenegada, nfs, ambiente);
-        if (!FrmDM->Email()
-            || !FrmDM->Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), FrmDM->QryAcesso(),
-                                                     FrmDM->QryPesGeral())) {
+        if (!m_dm.Email()
+            || !m_dm.Email()->VerificaConfEmailINI(m_dm.Sistema(), prop.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
+                                                     m_dm.QryPesGeral())) {
             cursor.fim();
             Messages::information(QStringLiteral("Nenhum e-mail configurado, favor verificar!"));
             fimAcao();
@@ -2594,20 +2594,20 @@ void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
             LblEmail->setText(t);
             QApplication::processEvents();
         };
-        NfeComponent *nfe = dynamic_cast<NfeComponent *>(FrmDM->zovNFe());
-        NfeComponent *nfce = dynamic_cast<NfeComponent *>(FrmDM->zovNFCe());
+        NfeComponent *nfe = dynamic_cast<NfeComponent *>(m_dm.zovNFe());
+        NfeComponent *nfce = dynamic_cast<NfeComponent *>(m_dm.zovNFCe());
         if (status == QLatin1String("3") || status == QLatin1String("4")) {
             NfeComponent *c = modelo == QLatin1String("55") ? nfe : nfce;
             if (!c)
                 PDV_SERVICO_AUSENTE("componente da NF-e");
-            FbDatabase &db = FrmDM->Conexao();
-            const TClientDataSet &p = FrmDM->QryPropriedade();
+            FbDatabase &db = m_dm.Conexao();
+            const TClientDataSet &p = m_dm.QryPropriedade();
             if (modelo == QLatin1String("55"))
-                status == QLatin1String("3") ? TEmailNfe::EnviaEmail(db, p, *c, nfs, progresso, true)
-                                             : TEmailNfe::EnviaEmailCanc(db, p, *c, nfs, progresso, true);
+                status == QLatin1String("3") ? TEmailNfe::EnviaEmail(db, p, m_dm.Sistema(), *c, nfs, progresso, true)
+                                             : TEmailNfe::EnviaEmailCanc(db, p, m_dm.Sistema(), *c, nfs, progresso, true);
             else
-                status == QLatin1String("3") ? TEmailNfe::EnviaEmailNFCe(db, p, *c, nfs, progresso, true)
-                                             : TEmailNfe::EnviaEmailNFCeCanc(db, p, *c, nfs, progresso, true);
+                status == QLatin1String("3") ? TEmailNfe::EnviaEmailNFCe(db, p, m_dm.Sistema(), *c, nfs, progresso, true)
+                                             : TEmailNfe::EnviaEmailNFCeCanc(db, p, m_dm.Sistema(), *c, nfs, progresso, true);
         }
     } catch (const PdvError &) {
         cursor.fim();
@@ -2619,26 +2619,26 @@ void TFrmMovNotaFiscal::MenEnviaPorEmailClick()
 void TFrmMovNotaFiscal::MenEnviaCCePorEmailClick()
 {
     SetPaginaPesquisa();
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const Propriedades prop(m_dm.QryPropriedade());
     const int nfs = nfCampo(CDSCadastro, "NFS_COD").toInt();
     NfEditorCursor cursor;
     try {
-        TEnvioXmlCloud(*FrmDM)
+        TEnvioXmlCloud(m_dm)
             .SetXML(TEnvioXmlCloud::TStatus::stsCCE, nfs, prop.inteiro(QStringLiteral("PRS_AAMB")));
-        if (!FrmDM->Email()
-            || !FrmDM->Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), FrmDM->QryAcesso(),
-                                                     FrmDM->QryPesGeral())) {
+        if (!m_dm.Email()
+            || !m_dm.Email()->VerificaConfEmailINI(m_dm.Sistema(), prop.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
+                                                     m_dm.QryPesGeral())) {
             cursor.fim();
             Messages::information(QStringLiteral("Nenhum e-mail configurado, favor verificar!"));
             fimAcao();
             return;
         }
-        NfeComponent *c = dynamic_cast<NfeComponent *>(FrmDM->zovNFe());
+        NfeComponent *c = dynamic_cast<NfeComponent *>(m_dm.zovNFe());
         if (!c)
             PDV_SERVICO_AUSENTE("componente da NF-e");
         PnlEmail->setVisible(true);
         TEmailNfe::EnviaEmailCCE(
-            FrmDM->Conexao(), FrmDM->QryPropriedade(), *c, nfs,
+            m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.Sistema(), *c, nfs,
             [this](const QString &t) {
                 LblEmail->setText(t);
                 QApplication::processEvents();
@@ -2659,10 +2659,10 @@ void TFrmMovNotaFiscal::BtnCCeClick()
     fimAcao();
 }
 
-void RegistraTelaNotaFiscal(TFrmMovNotaFiscal::Servicos servicos)
+void RegistraTelaNotaFiscal(TFrmDM &dm, TFrmMovNotaFiscal::Servicos servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscal"), &TFrmMovNotaFiscal::staticMetaObject,
-                                  [servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovNotaFiscal(owner, parametro, servicos);
+                                  [&dm, servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovNotaFiscal(owner, dm, parametro, servicos);
                                   });
 }

@@ -24,6 +24,7 @@ class QVBoxLayout;
 class FbDatabase;
 class TDBEdit;
 class TDBGrid;
+class TFrmDM;
 
 // TFrmMovNotaFiscal: opened by class name with Parametro (a movement or DAV code), Parametro2,
 // WhereOrigem and Parametro3 ("NFEDEV": the notes of movement Parametro; "D": a note of the DAV
@@ -40,7 +41,7 @@ public:
         std::function<bool(int produto, QString *obs)> produtoInativo;
     };
 
-    TFrmMovNotaFiscal(QWidget *aOwner, TParametro *parametro, Servicos servicos);
+    TFrmMovNotaFiscal(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, Servicos servicos);
     ~TFrmMovNotaFiscal() override;
 
     MovNotaFiscalRules &Regras() const { return *m_regras; }
@@ -228,6 +229,7 @@ private:
     bool saiGradeParcelas();
     bool permite(const char *controle) const;
 
+    TFrmDM &m_dm;
     Servicos m_servicos;
     std::unique_ptr<MovNotaFiscalRules> m_regras;
     std::unique_ptr<NotaFiscalDetalhes> m_detalhes;
@@ -240,4 +242,4 @@ private:
 };
 
 // Makes the editor the one the screen opener creates by class name, with the program's services.
-void RegistraTelaNotaFiscal(TFrmMovNotaFiscal::Servicos servicos);
+void RegistraTelaNotaFiscal(TFrmDM &dm, TFrmMovNotaFiscal::Servicos servicos);

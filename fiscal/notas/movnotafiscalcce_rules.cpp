@@ -145,8 +145,8 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
     CCeServicos s;
     s.componente = dynamic_cast<nfe::TzovNFe *>(dm.zovNFe());
     s.nfe = dm.NFe();
-    s.pastaXmlDestinatario = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario();
-    s.pastaDados = TSistema::GetInstance()->GetPathDataSistema();
+    s.pastaXmlDestinatario = dm.Sistema().GetPathDataSistemaXMLDestinatario();
+    s.pastaDados = dm.Sistema().GetPathDataSistema();
     s.configura = [&dm](int NFS_DOF, const QString &NFS_PTC) {
         if (!dynamic_cast<NfeComponent *>(dm.zovNFe()) || !dynamic_cast<NfeComponent *>(dm.zovNFCe()))
             PDV_SERVICO_AUSENTE("componente da NF-e");
@@ -184,10 +184,10 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
         auto *c = dynamic_cast<NfeComponent *>(dm.zovNFe());
         if (!c)
             PDV_SERVICO_AUSENTE("componente da NF-e");
-        if (!dm.Email()->VerificaConfEmailINI(Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_ESM")),
+        if (!dm.Email()->VerificaConfEmailINI(dm.Sistema(), Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_ESM")),
                                               dm.QryAcesso(), dm.QryPesGeral()))
             return;
-        TEmailNfe::EnviaEmailCCE(dm.Conexao(), dm.QryPropriedade(), *c, NFS_COD, status, false);
+        TEmailNfe::EnviaEmailCCE(dm.Conexao(), dm.QryPropriedade(), dm.Sistema(), *c, NFS_COD, status, false);
     };
     return s;
 }

@@ -288,7 +288,7 @@ public:
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
-        return Autorizacao::instance().AutorizaVenda(m_dm.Conexao(), titulo, tipo);
+        return ::AutorizaVenda(m_dm.Conexao(), titulo, tipo);
     }
     int TagCancelaCupom() override { return 0; }
     bool TelaVendaAberta() override { return false; }
@@ -359,11 +359,11 @@ void EnviaCancelamentoNota(TFrmDM &dm, bool nfce, int NFS_COD, const std::functi
         PDV_SERVICO_AUSENTE("e-mail");
     if (!componente)
         PDV_SERVICO_AUSENTE(nfce ? "componente da NFC-e" : "componente da NF-e");
-    if (!dm.Email()->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), dm.QryAcesso(), dm.QryPesGeral()))
+    if (!dm.Email()->VerificaConfEmailINI(dm.Sistema(), prop.texto(QStringLiteral("PRS_ESM")), dm.QryAcesso(), dm.QryPesGeral()))
         return;
     if (nfce)
-        TEmailNfe::EnviaEmailNFCeCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);
+        TEmailNfe::EnviaEmailNFCeCanc(dm.Conexao(), dm.QryPropriedade(), dm.Sistema(), *componente, NFS_COD, status, false);
     else
-        TEmailNfe::EnviaEmailCanc(dm.Conexao(), dm.QryPropriedade(), *componente, NFS_COD, status, false);
+        TEmailNfe::EnviaEmailCanc(dm.Conexao(), dm.QryPropriedade(), dm.Sistema(), *componente, NFS_COD, status, false);
     status(QString());
 }

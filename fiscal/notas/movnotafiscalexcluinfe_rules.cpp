@@ -140,8 +140,8 @@ ExcluiNfeServicos ExcluiNfeServicos::doModulo(TFrmDM &dm, const QString &modelo)
     else if (!nfce && cNfe)
         s.componente = ComponenteCancelamento::nfe(*cNfe);
     s.nfe = dm.NFe();
-    s.pastaXmlDestinatario = TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario();
-    s.pastaErroXml = TSistema::GetInstance()->GetPathDataSistemaErroXML();
+    s.pastaXmlDestinatario = dm.Sistema().GetPathDataSistemaXMLDestinatario();
+    s.pastaErroXml = dm.Sistema().GetPathDataSistemaErroXML();
     s.preparaComponente = [&dm, nfce, cNfe, cNfce](const NotaCancelamento &n, bool desvincula,
                                                    const std::function<void(const QString &)> &lbl) {
         // Unlinking an NFC-e talks to nobody.

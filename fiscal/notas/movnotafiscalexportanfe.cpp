@@ -29,9 +29,9 @@
 
 namespace {
 
-QString nfxeIni()
+QString nfxeIni(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
+    return sistema.GetPathDataSistema() + QStringLiteral("nfeConfig.ini");
 }
 
 // The hourglass while an action works, put back once before a box or at the end.
@@ -194,16 +194,16 @@ TFrmMovNotaFiscalExportaNfe::TFrmMovNotaFiscalExportaNfe(QWidget *owner, TFrmDM 
     // Activation: the accountant's address and the remembered folders.
     const Propriedades prop(dm.QryPropriedade());
     EdtContador->setText(prop.texto(QStringLiteral("PRS_ECTD")).trimmed());
-    const TIniFile ini(nfxeIni());
+    const TIniFile ini(nfxeIni(m_dm.Sistema()));
     const QString nfe = ini.ReadString(QStringLiteral("NFE"), QStringLiteral("DEDirBackupXML_Text"), QString());
     const QString nfce = ini.ReadString(QStringLiteral("NFE"), QStringLiteral("DEDirBackupXMLNfce_Text"), QString());
     mTipo = ini.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFE_ItemIndex"), 0);
-    DESalvar->setText(nfe.trimmed().isEmpty() ? TSistema::GetInstance()->GetPathUserSistemaDocmentsNfe() : nfe);
-    DESalvarNfce->setText(nfce.trimmed().isEmpty() ? TSistema::GetInstance()->GetPathUserSistemaDocmentsNfce() : nfce);
+    DESalvar->setText(nfe.trimmed().isEmpty() ? m_dm.Sistema().GetPathUserSistemaDocmentsNfe() : nfe);
+    DESalvarNfce->setText(nfce.trimmed().isEmpty() ? m_dm.Sistema().GetPathUserSistemaDocmentsNfce() : nfce);
     m_regras->EmailConfigurado = [this] {
         const Propriedades p(m_dm.QryPropriedade());
         return m_dm.Email()
-               && m_dm.Email()->VerificaConfEmailINI(p.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
+               && m_dm.Email()->VerificaConfEmailINI(m_dm.Sistema(), p.texto(QStringLiteral("PRS_ESM")), m_dm.QryAcesso(),
                                                      m_dm.QryPesGeral());
     };
     m_regras->SetComponentes(dynamic_cast<NfeComponent *>(dm.zovNFe()), dynamic_cast<NfeComponent *>(dm.zovNFCe()));
@@ -317,7 +317,7 @@ void TFrmMovNotaFiscalExportaNfe::FormShow()
 
 void TFrmMovNotaFiscalExportaNfe::FormClose()
 {
-    TIniFile ini(nfxeIni());
+    TIniFile ini(nfxeIni(m_dm.Sistema()));
     if (!DESalvar->text().trimmed().isEmpty())
         ini.WriteString(QStringLiteral("NFE"), QStringLiteral("DEDirBackupXML_Text"), DESalvar->text().trimmed());
     if (!DESalvarNfce->text().trimmed().isEmpty())

@@ -455,7 +455,7 @@ Result<QString> MovNotaFiscalExportaNfeRules::EnviaContador(const OpcoesExportac
             ? emailFilial
             : QString();
     try {
-        TEmailNfe::EnviaMensagem(m_db, m_prop, o.contador.trimmed(),
+        TEmailNfe::EnviaMensagem(m_db, m_prop, m_sistema, o.contador.trimmed(),
                                  QStringLiteral("XML das Nfes Geradas pela ") + razao, QString(), zip, Corpo(r, nome),
                                  remetente);
     } catch (const ESmtpSemConexao &) {

@@ -79,9 +79,27 @@ QString campo(const TFrmCadastro &lista, const char *nome)
 
 } // namespace
 
+TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner, TTipoMovimento tipo, TFrmDM &dm)
+    : QDialog(owner),
+      m_tipo(tipo),
+      m_rules(dm.Conexao()),
+      m_servicosModulo(ServicosDocFiscalNotaDoModulo(dm)),
+      m_servicos(*m_servicosModulo),
+      m_sistema(dm.Sistema()),
+      m_propriedade(&dm.QryPropriedade())
+{
+    monta();
+}
+
 TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner, TTipoMovimento tipo, FbDatabase &db,
-                                                                 ServicosDocFiscalNota *servicos)
-    : QDialog(owner), m_tipo(tipo), m_rules(db), m_servicos(servicos)
+                                                                 const TSistema &sistema,
+                                                                 ServicosDocFiscalNota &servicos)
+    : QDialog(owner), m_tipo(tipo), m_rules(db), m_servicos(servicos), m_sistema(sistema)
+{
+    monta();
+}
+
+void TFrmMovVendaDocFiscalNotaFiscal::monta()
 {
     setObjectName(QStringLiteral("FrmMovVendaDocFiscalNotaFiscal"));
     setWindowTitle(QStringLiteral("Finaliza venda"));
@@ -222,18 +240,6 @@ TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner,
 
 TFrmMovVendaDocFiscalNotaFiscal::~TFrmMovVendaDocFiscalNotaFiscal() = default;
 
-ServicosDocFiscalNota &TFrmMovVendaDocFiscalNotaFiscal::servicos()
-{
-    if (m_servicos)
-        return *m_servicos;
-    if (!m_servicosModulo) {
-        if (!FrmDM)
-            PDV_SERVICO_AUSENTE("módulo de dados");
-        m_servicosModulo = ServicosDocFiscalNotaDoModulo(*FrmDM);
-    }
-    return *m_servicosModulo;
-}
-
 int TFrmMovVendaDocFiscalNotaFiscal::DocFiscal() const
 {
     return DBEDocFiscal->text().trimmed().toInt();
@@ -304,14 +310,14 @@ void TFrmMovVendaDocFiscalNotaFiscal::FormActivate()
     mTipo = -1;
     DBENumeroNF->clear();
     PnlNumeroNF->setVisible(false);
-    if (FrmDM)
-        if (const TField *especie = FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_ESP")))
+    if (m_propriedade)
+        if (const TField *especie = m_propriedade->FindField(QStringLiteral("PRS_ESP")))
             EdtEspecie->setText(especie->AsString().trimmed());
     const bool consumidor =
         m_tipo == TTipoMovimento::tmVenda
         && TMovVendaDocFiscalNotaFiscalRules::ConsumidorFinal(CBTipo->currentText(), EdtCliente->text());
     if (const std::optional<EmissorNota> e =
-            m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(), consumidor))
+            m_rules.EmissorPadrao(TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(m_sistema), consumidor))
         tomaEmissor(*e);
     DBEDocFiscal->setFocus();
     // With no carrier registered, Tab skips the carrier and the freight.
@@ -514,7 +520,7 @@ void TFrmMovVendaDocFiscalNotaFiscal::BtnConfirmaClick()
     d.frete = CBFrete->currentIndex();
     d.valorFrete = CEValorFrete->value();
     d.numeroNF = DBENumeroNF->text();
-    if (const std::optional<RecusaNota> r = m_rules.Confirma(d, servicos())) {
+    if (const std::optional<RecusaNota> r = m_rules.Confirma(d, m_servicos)) {
         if (!r->mensagem.isEmpty())
             Messages::information(r->mensagem);
         foco(r->foco);

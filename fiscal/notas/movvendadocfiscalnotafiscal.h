@@ -11,6 +11,9 @@
 #include <memory>
 
 class FbDatabase;
+class TClientDataSet;
+class TFrmDM;
+class TSistema;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -22,12 +25,15 @@ class QWidget;
 // TFrmMovVendaDocFiscalNotaFiscal: the caller fills the controls, shows it modally and, after OK,
 // reads the chosen document's model (mDofMod) and the controls back. When shown it proposes the
 // station's issuer; "F12-Finaliza" checks what was typed and, with ValidaNotaFiscal, the issuer's
-// certificate. `servicos` null: the program's data module.
+// certificate.
 class TFrmMovVendaDocFiscalNotaFiscal : public QDialog {
     Q_OBJECT
 public:
-    TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner, TTipoMovimento tipo, FbDatabase &db,
-                                    ServicosDocFiscalNota *servicos = nullptr);
+    // On the data module: its connection, its services, its folders and the settings' species.
+    TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner, TTipoMovimento tipo, TFrmDM &dm);
+    // On other services, with no settings row (no species proposed).
+    TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner, TTipoMovimento tipo, FbDatabase &db, const TSistema &sistema,
+                                    ServicosDocFiscalNota &servicos);
     ~TFrmMovVendaDocFiscalNotaFiscal() override;
 
     TTipoMovimento TipoMovimento() const { return m_tipo; }
@@ -98,18 +104,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void monta();
     void AjustaTela();
     void tomaEmissor(const EmissorNota &e);
     void limpaEmissor();
     void numeroPeloModelo(const EmissorNota &e);
     void tomaCliente(const ClienteNota &c);
     void foco(FocoFinalizaNota f);
-    ServicosDocFiscalNota &servicos();
 
     TTipoMovimento m_tipo;
     TMovVendaDocFiscalNotaFiscalRules m_rules;
-    ServicosDocFiscalNota *m_servicos = nullptr;
     std::unique_ptr<ServicosDocFiscalNota> m_servicosModulo;
+    ServicosDocFiscalNota &m_servicos;
+    const TSistema &m_sistema;
+    const TClientDataSet *m_propriedade = nullptr;
     bool m_ativado = false;
     bool m_saindo = false;
     QWidget *m_pnlTransporte = nullptr;

@@ -75,9 +75,9 @@ std::unique_ptr<ServicosDocFiscalNota> ServicosDocFiscalNotaDoModulo(TFrmDM &dm)
 
 TMovVendaDocFiscalNotaFiscalRules::TMovVendaDocFiscalNotaFiscalRules(FbDatabase &db) : m_db(db) {}
 
-int TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado()
+int TMovVendaDocFiscalNotaFiscalRules::EmissorLembrado(const TSistema &sistema)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    const TIniFile ini(sistema.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
     return ini.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("EdtDocFiscal_Text"), QString())
         .trimmed()
         .toInt();

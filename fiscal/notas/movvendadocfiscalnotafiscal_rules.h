@@ -13,6 +13,7 @@
 
 class FbDatabase;
 class TFrmDM;
+class TSistema;
 
 // One DOCUMENTOFISCAL row with the state of its municipality.
 struct EmissorNota {
@@ -80,7 +81,7 @@ public:
 
     // The station's remembered issuer ("EdtDocFiscal_Text" of "Configura Impressora" in the
     // user folder's ZeltoPdvLocal), 0 when none.
-    static int EmissorLembrado();
+    static int EmissorLembrado(const TSistema &sistema);
     // The issuer to propose: the remembered code, or the highest code below 99, among the
     // active issuers of type 'N'. With nothing remembered, a sale to the final consumer
     // (`consumidor`: no one, or a person identified by a CPF at the counter) is proposed the

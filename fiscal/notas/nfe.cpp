@@ -181,10 +181,10 @@ void TNFe::DeletaLogNfe(const QString &pasta, const QDate &hoje) const
     }
 }
 
-void TNFe::DeletaImagem() const
+void TNFe::DeletaImagem(const TSistema &sistema) const
 {
     try {
-        DeletaImagem(TSistema::GetInstance()->GetPathUserSistemaDocmentsTemp());
+        DeletaImagem(sistema.GetPathUserSistemaDocmentsTemp());
     } catch (const std::exception &) {
         // Nothing to clean when the folder cannot be reached.
     }

@@ -16,6 +16,7 @@ class FbDatabase;
 class FbTransaction;
 class NfeConsultaCadastro;
 class TClientDataSet;
+class TSistema;
 namespace nfce {
 class TzovNFCe;
 }
@@ -54,7 +55,7 @@ public:
     void DeletaLogNfe() const;
     void DeletaLogNfe(const QString &pasta, const QDate &hoje) const;
     // Deletes "Imagem.JPG" and "Imagem.BMP" of the user's temporary documents folder.
-    void DeletaImagem() const;
+    void DeletaImagem(const TSistema &sistema) const;
     void DeletaImagem(const QString &pasta) const;
 
     // The UTC offset of a state for the date-time elements ("-03:00"); "" for an abbreviation that

@@ -101,6 +101,7 @@ enum class Modelo { NFe, NFCe };
 struct Verificacao {
     FbDatabase &db;
     const TClientDataSet &prop;
+    const TSistema &sistema;
     const TDadosVerificaNota &d;
     QStringList &achados;
     Modelo modelo;
@@ -385,7 +386,7 @@ int Verificacao::executa()
     transportador(n);
 
     // The approximate-tax tables, looked for without creating their folder.
-    const QDir ibpt(TSistema::GetInstance()->GetPathData() + QStringLiteral("IBPT/"));
+    const QDir ibpt(sistema.GetPathData() + QStringLiteral("IBPT/"));
     const QString uf = t(emitente, "MUN_EST").trimmed();
     if (!ibpt.exists()
         || (!uf.isEmpty()
@@ -429,17 +430,17 @@ QString Rejeicao(int codigo)
     }
 }
 
-int VerificaCamposNFe(FbDatabase &db, const TClientDataSet &propriedade, const TDadosVerificaNota &dados,
-                      QStringList &achados)
+int VerificaCamposNFe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                      const TDadosVerificaNota &dados, QStringList &achados)
 {
-    Verificacao v{db, propriedade, dados, achados, Modelo::NFe, {}};
+    Verificacao v{db, propriedade, sistema, dados, achados, Modelo::NFe, {}};
     return v.executa();
 }
 
-int VerificaCamposNFCe(FbDatabase &db, const TClientDataSet &propriedade, const TDadosVerificaNota &dados,
-                       QStringList &achados)
+int VerificaCamposNFCe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                       const TDadosVerificaNota &dados, QStringList &achados)
 {
-    Verificacao v{db, propriedade, dados, achados, Modelo::NFCe, {}};
+    Verificacao v{db, propriedade, sistema, dados, achados, Modelo::NFCe, {}};
     return v.executa();
 }
 

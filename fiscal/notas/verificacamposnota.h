@@ -10,6 +10,7 @@
 
 class FbDatabase;
 class TClientDataSet;
+class TSistema;
 
 // What is checked: a stored note ("N", by NotaFiscal), the sale of a cash movement ("C", by its
 // date, period and code), a sale being paid ("V") or a DAV ("D"), the last three with the
@@ -36,10 +37,10 @@ QString Rejeicao(int codigo);
 
 // The faults of the NF-e (model 55) and of the NFC-e (model 65), appended to `achados` in the
 // order of the checks; the result is how many were appended. A database error raises with the
-// lines found so far already appended.
-int VerificaCamposNFe(FbDatabase &db, const TClientDataSet &propriedade, const TDadosVerificaNota &dados,
-                      QStringList &achados);
-int VerificaCamposNFCe(FbDatabase &db, const TClientDataSet &propriedade, const TDadosVerificaNota &dados,
-                       QStringList &achados);
+// lines found so far already appended. `sistema`: the data folder of the approximate-tax tables.
+int VerificaCamposNFe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                      const TDadosVerificaNota &dados, QStringList &achados);
+int VerificaCamposNFCe(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                       const TDadosVerificaNota &dados, QStringList &achados);
 
 } // namespace VerificaCamposNota

@@ -235,8 +235,8 @@ RenovacaoArquivoAuxiliar::~RenovacaoArquivoAuxiliar() = default;
 
 void RenovacaoArquivoAuxiliar::EncerraPrograma() { QCoreApplication::quit(); }
 
-PafMd5List::PafMd5List(RenovacaoArquivoAuxiliar &renovacao)
-    : m_arquivo(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt")),
+PafMd5List::PafMd5List(RenovacaoArquivoAuxiliar &renovacao, const TSistema &sistema)
+    : m_arquivo(sistema.GetPathDataSistema() + QStringLiteral("ArqMD5.txt")),
       m_pasta(QCoreApplication::applicationDirPath()),
       m_executavel(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), m_renovacao(renovacao)
 {

@@ -13,6 +13,7 @@
 class TArquivoAuxiliar;
 class TPdvECF;
 class TPdvEAD;
+class TSistema;
 
 // The EAD private key: the environment variable PDV_EAD_PRIVATE_KEY, else the key
 // EAD_PRIVATE_KEY of [Credenciais] in "Credenciais.ini" of the system data folder; the
@@ -64,7 +65,8 @@ public:
 // only when it is written.
 class PafMd5List {
 public:
-    explicit PafMd5List(RenovacaoArquivoAuxiliar &renovacao);
+    // `sistema`: the data folder of the list file.
+    PafMd5List(RenovacaoArquivoAuxiliar &renovacao, const TSistema &sistema);
     ~PafMd5List();
     PafMd5List(PafMd5List &&) = default;
 

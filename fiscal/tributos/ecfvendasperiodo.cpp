@@ -62,8 +62,9 @@ struct VendasPeriodoAmpulheta {
 
 } // namespace
 
-TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametro, MostraOcorrencias mostraOcorrencias)
-    : TFrmRelatorio(aOwner, parametro), m_mostraOcorrencias(std::move(mostraOcorrencias))
+TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
+                                           MostraOcorrencias mostraOcorrencias)
+    : TFrmRelatorio(aOwner, &dm, parametro), m_dm(dm), m_mostraOcorrencias(std::move(mostraOcorrencias))
 {
     setObjectName(QStringLiteral("FrmEcfVendasPeriodo"));
     setWindowTitle(QStringLiteral("Vendas do Período"));
@@ -181,9 +182,9 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
     connect(BtnMunicipio, &QToolButton::clicked, this, &TFrmEcfVendasPeriodo::BtnMunicipioClick);
 
     DESalvar->setText(PafAuxiliaryFile::DiretorioPAFECF());
-    if (FrmDM && FrmDM->pArquivoAuxiliar())
-        EdtEcf->setText(FrmDM->pArquivoAuxiliar()->NumeroSerie20());
-    const TIniFile ini(ArquivoIni());
+    if (m_dm.pArquivoAuxiliar())
+        EdtEcf->setText(m_dm.pArquivoAuxiliar()->NumeroSerie20());
+    const TIniFile ini(ArquivoIni(m_dm.Sistema()));
     for (QLineEdit *e : {EdtDDDSintegra, EdtFoneSintegra, EdtRespSintegra, EdtContador, EdtCpf, EdtCrc, EdtMunicipio,
                          EdtEmail, EdtReceitaIcms, EdtDiaVencimento})
         e->setText(ini.ReadString(kSecaoVendasPeriodo, e->objectName() + QStringLiteral(".Text"), QString()));
@@ -194,9 +195,9 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametr
         d->setDate(hoje);
 }
 
-QString TFrmEcfVendasPeriodo::ArquivoIni()
+QString TFrmEcfVendasPeriodo::ArquivoIni(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
+    return sistema.GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
 }
 
 void TFrmEcfVendasPeriodo::FormShow()
@@ -209,7 +210,7 @@ void TFrmEcfVendasPeriodo::FormShow()
 
 void TFrmEcfVendasPeriodo::FormClose()
 {
-    TIniFile ini(ArquivoIni());
+    TIniFile ini(ArquivoIni(m_dm.Sistema()));
     for (QLineEdit *e : {EdtDDDSintegra, EdtFoneSintegra, EdtRespSintegra, EdtContador, EdtCpf, EdtCrc, EdtMunicipio,
                          EdtEmail, EdtReceitaIcms, EdtDiaVencimento})
         ini.WriteString(kSecaoVendasPeriodo, e->objectName() + QStringLiteral(".Text"), e->text());
@@ -221,9 +222,7 @@ void TFrmEcfVendasPeriodo::FormClose()
 VendasPeriodoTabelas &TFrmEcfVendasPeriodo::Tabelas()
 {
     if (!mTabelas) {
-        if (!FrmDM)
-            PDV_SERVICO_AUSENTE("FrmDM");
-        mTabelas = std::make_unique<VendasPeriodoTabelas>(FrmDM->Conexao());
+        mTabelas = std::make_unique<VendasPeriodoTabelas>(m_dm.Conexao());
     }
     return *mTabelas;
 }
@@ -240,7 +239,7 @@ void TFrmEcfVendasPeriodo::GravaItens(qint64 codigo)
 
 QString TFrmEcfVendasPeriodo::CfopPadrao()
 {
-    return Tabelas().CfopPadrao(FrmDM->QryPropriedade());
+    return Tabelas().CfopPadrao(m_dm.QryPropriedade());
 }
 
 void TFrmEcfVendasPeriodo::EdtInicioExit()
@@ -295,9 +294,9 @@ void TFrmEcfVendasPeriodo::BtnGravaClick()
             if (!(CBlayout->currentIndex() == 0 ? Sintegra() : Sped()))
                 return;
             if (ChkEAD->isChecked()) {
-                if (!FrmDM || !FrmDM->ECF())
+                if (!m_dm.ECF())
                     PDV_SERVICO_AUSENTE("ECF");
-                FrmDM->ECF()->AssinaArquivoComEAD(vendasPeriodoCaminho(mArquivo));
+                m_dm.ECF()->AssinaArquivoComEAD(vendasPeriodoCaminho(mArquivo));
             }
         }
         // An empty address is no address: nothing is offered.
@@ -313,9 +312,7 @@ void TFrmEcfVendasPeriodo::BtnGravaClick()
 
 bool TFrmEcfVendasPeriodo::Sintegra()
 {
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    const QString laudo = FrmDM->pArquivoAuxiliar() ? FrmDM->pArquivoAuxiliar()->NumLaudo : QString();
+    const QString laudo = m_dm.pArquivoAuxiliar() ? m_dm.pArquivoAuxiliar()->NumLaudo : QString();
     mArquivo = DESalvar->text() + laudo + Relogio::agora().toString(QStringLiteral("ddMMyyyyhhmmss"))
                + QStringLiteral(".TXT");
     QSaveFile arquivo(vendasPeriodoCaminho(mArquivo));
@@ -324,11 +321,11 @@ bool TFrmEcfVendasPeriodo::Sintegra()
         r.kind = MessageKind::Error;
         r.text = QStringLiteral("Diretório Inválido!");
         r.buttons = MessageButtons::OkCancel;
-        if (Messages::instance().show(r) != MessageReply::Ok)
+        if (Messages::show(r) != MessageReply::Ok)
             return false;
     }
     SintegraFilial filial;
-    if (const TInformacaoFilial *f = FrmDM->pInfFilial()) {
+    if (const TInformacaoFilial *f = m_dm.pInfFilial()) {
         filial.cnpj = f->CNPJFilial;
         filial.inscricaoEstadual = f->InscricaoEstadual;
         filial.razaoSocial = f->RazaoSocial;
@@ -352,7 +349,7 @@ bool TFrmEcfVendasPeriodo::Sintegra()
     p.periodo = true;
     p.serieEcf = EdtEcf->text().left(20);
     p.quebraFinal = ChkEAD->isChecked();
-    GeradorSintegra gerador(FrmDM->Conexao());
+    GeradorSintegra gerador(m_dm.Conexao());
     const Result<QByteArray> conteudo = gerador.Gera(filial, p);
     if (!conteudo) {
         arquivo.cancelWriting();
@@ -381,10 +378,8 @@ void TFrmEcfVendasPeriodo::Ocorrencia(const QString &texto)
 
 bool TFrmEcfVendasPeriodo::Sped()
 {
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
     mOcorrencias.clear();
-    const QString laudo = FrmDM->pArquivoAuxiliar() ? FrmDM->pArquivoAuxiliar()->NumLaudo : QString();
+    const QString laudo = m_dm.pArquivoAuxiliar() ? m_dm.pArquivoAuxiliar()->NumLaudo : QString();
     mArquivo = DESalvar->text() + laudo + Relogio::agora().toString(QStringLiteral("ddMMyyyyhhmmss"))
                + QStringLiteral(".TXT");
     QSaveFile arquivo(vendasPeriodoCaminho(mArquivo));
@@ -393,7 +388,7 @@ bool TFrmEcfVendasPeriodo::Sped()
         r.kind = MessageKind::Error;
         r.text = QStringLiteral("Pasta Inválida!");
         r.buttons = MessageButtons::OkCancel;
-        if (Messages::instance().show(r) != MessageReply::Ok)
+        if (Messages::show(r) != MessageReply::Ok)
             return false;
     }
     GravaProdutos();
@@ -414,7 +409,7 @@ bool TFrmEcfVendasPeriodo::Sped()
     if (diaOk && dia >= 1 && dia <= 31)
         p.diaVencimento = dia;
     p.cfopPadrao = CfopPadrao();
-    SpedEfd sped(FrmDM->Conexao(), FrmDM->QryPropriedade(), Tabelas());
+    SpedEfd sped(m_dm.Conexao(), m_dm.QryPropriedade(), Tabelas());
     const Result<QByteArray> conteudo = sped.Gera(p);
     for (const QString &o : sped.Ocorrencias())
         Ocorrencia(o);
@@ -435,12 +430,10 @@ bool TFrmEcfVendasPeriodo::Sped()
 
 void TFrmEcfVendasPeriodo::EdtMunicipioExit()
 {
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
     bool ok = false;
     const int codigo = EdtMunicipio->text().trimmed().toInt(&ok);
     if (ok) {
-        FbStatement st(FrmDM->Conexao().readTransaction(),
+        FbStatement st(m_dm.Conexao().readTransaction(),
                        QStringLiteral("select first 1 1 from MUNICIPIO where MUN_COD = ?"));
         st.setParam(0, codigo);
         st.execute();
@@ -480,7 +473,7 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
             l->repaint();
         }
     } limpa{LblMensagem};
-    const Propriedades prop(FrmDM->QryPropriedade());
+    const Propriedades prop(m_dm.QryPropriedade());
     const QString assunto =
         CBlayout->currentText() + QStringLiteral("  ")
         + MascaraCPFCNPJ(prop.texto(QStringLiteral("FIL_INF")), prop.texto(QStringLiteral("FIL_TIP")))
@@ -488,7 +481,7 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
     const QString corpo = QStringLiteral("Segue Anexo o arquivo ") + QFileInfo(vendasPeriodoCaminho(arquivo)).fileName()
                           + QStringLiteral("\r\n\r\nEsta é uma mensagem automática e não deve ser respondida.");
     // Manual settings without a host: the installation's relay account, its no-reply sender.
-    TEmail email(FrmDM->QryAcesso(), FrmDM->QryPesGeral());
+    TEmail email(m_dm.QryAcesso(), m_dm.QryPesGeral());
     email.SetConfiguracaoManual(true);
     email.SetDestinatario(EdtEmail->text().trimmed());
     email.SetAssunto(assunto);
@@ -502,10 +495,10 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
     }
 }
 
-void RegistraTelaEcfVendasPeriodo(TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias)
+void RegistraTelaEcfVendasPeriodo(TFrmDM &dm, TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmEcfVendasPeriodo"), &TFrmEcfVendasPeriodo::staticMetaObject,
-                                  [mostraOcorrencias](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmEcfVendasPeriodo(owner, parametro, mostraOcorrencias);
+                                  [&dm, mostraOcorrencias](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmEcfVendasPeriodo(owner, dm, parametro, mostraOcorrencias);
                                   });
 }

@@ -16,6 +16,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class TFrmDM;
+class TSistema;
 
 // TFrmEcfVendasPeriodo: contact, period, layout, accountant, printer serial and folder; F8
 // writes PAF folder + report number + timestamp + ".TXT". The remembered fields live in the
@@ -28,7 +30,7 @@ public:
     // The occurrences list ("Ocorrências") the program shows modally over the screen.
     using MostraOcorrencias = std::function<void(QWidget *pai, const QStringList &linhas)>;
 
-    TFrmEcfVendasPeriodo(QWidget *aOwner, TParametro *parametro, MostraOcorrencias mostraOcorrencias);
+    TFrmEcfVendasPeriodo(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, MostraOcorrencias mostraOcorrencias);
 
     QLineEdit *EdtRespSintegra = nullptr;
     QLineEdit *EdtDDDSintegra = nullptr;
@@ -55,7 +57,8 @@ public:
     // Full name of the file written last.
     QString mArquivo;
 
-    static QString ArquivoIni();
+    // The station INI of the data folder that keeps the remembered fields.
+    static QString ArquivoIni(const TSistema &sistema);
 
     // The inventory date shown; invalid when the field is left empty (Delete empties it).
     QDate Inventario() const;
@@ -91,6 +94,7 @@ private:
     // The last SPED run's occurrences through the program's list.
     void mostraOcorrencias();
 
+    TFrmDM &m_dm;
     MostraOcorrencias m_mostraOcorrencias;
     std::unique_ptr<VendasPeriodoTabelas> mTabelas;
     QStringList mOcorrencias;
@@ -99,4 +103,4 @@ private:
 
 // Makes the screen the one the screen opener creates by class name, with the program's
 // occurrences list.
-void RegistraTelaEcfVendasPeriodo(TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias);
+void RegistraTelaEcfVendasPeriodo(TFrmDM &dm, TFrmEcfVendasPeriodo::MostraOcorrencias mostraOcorrencias);

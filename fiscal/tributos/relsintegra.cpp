@@ -39,7 +39,8 @@ QString relSintegraDigitos(const QLineEdit *e)
 
 } // namespace
 
-TFrmRelSintegra::TFrmRelSintegra(QWidget *aOwner, TParametro *parametro) : TFrmRelatorio(aOwner, parametro)
+TFrmRelSintegra::TFrmRelSintegra(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmRelatorio(aOwner, &dm, parametro), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmRelSintegra"));
     setWindowTitle(QStringLiteral("Sintegra"));
@@ -124,19 +125,18 @@ TFrmRelSintegra::TFrmRelSintegra(QWidget *aOwner, TParametro *parametro) : TFrmR
             DESalvar->setText(QDir::toNativeSeparators(d));
     });
 
-    if (FrmDM)
-        ChkValidaPR->setChecked(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("MUN_EST")).trimmed()
+    ChkValidaPR->setChecked(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("MUN_EST")).trimmed()
                                 == QLatin1String("PR"));
-    DESalvar->setText(TSistema::GetInstance()->GetPathUserSistemaDocmentsInformativo());
-    TIniFile ini(ArquivoIni());
+    DESalvar->setText(m_dm.Sistema().GetPathUserSistemaDocmentsInformativo());
+    TIniFile ini(ArquivoIni(m_dm.Sistema()));
     EdtRespSintegra->setText(ini.ReadString(kSecaoSintegra, QStringLiteral("EdtRespSintegra"), QString()));
     EdtDDDSintegra->setText(ini.ReadString(kSecaoSintegra, QStringLiteral("EdtDDDSintegra"), QString()));
     EdtFoneSintegra->setText(ini.ReadString(kSecaoSintegra, QStringLiteral("EdtFoneSintegra"), QString()));
 }
 
-QString TFrmRelSintegra::ArquivoIni()
+QString TFrmRelSintegra::ArquivoIni(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
+    return sistema.GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
 }
 
 void TFrmRelSintegra::FormShow()
@@ -165,7 +165,7 @@ void TFrmRelSintegra::BtnGravaClick()
     ValidaMesAnoEdit(EdtInicio);
     if (!MesAnoValido(EdtInicio->text()))
         return;
-    TIniFile ini(ArquivoIni());
+    TIniFile ini(ArquivoIni(m_dm.Sistema()));
     ini.WriteString(kSecaoSintegra, QStringLiteral("EdtRespSintegra"), EdtRespSintegra->text());
     ini.WriteString(kSecaoSintegra, QStringLiteral("EdtDDDSintegra"), relSintegraDigitos(EdtDDDSintegra));
     ini.WriteString(kSecaoSintegra, QStringLiteral("EdtFoneSintegra"), relSintegraDigitos(EdtFoneSintegra));
@@ -178,11 +178,9 @@ void TFrmRelSintegra::BtnGravaClick()
 
 void TFrmRelSintegra::Sintegra()
 {
-    if (!FrmDM)
-        PDV_SERVICO_AUSENTE("FrmDM");
-    GeradorSintegra gerador(FrmDM->Conexao());
+    GeradorSintegra gerador(m_dm.Conexao());
     const Result<SintegraFilial> filial =
-        gerador.Filial(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("FIL_INF")));
+        gerador.Filial(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("FIL_INF")));
     if (!filial) {
         Messages::information(filial.message());
         return;
@@ -196,7 +194,7 @@ void TFrmRelSintegra::Sintegra()
         r.kind = MessageKind::Error;
         r.text = QStringLiteral("Diretório Inválido!");
         r.buttons = MessageButtons::OkCancel;
-        if (Messages::instance().show(r) != MessageReply::Ok)
+        if (Messages::show(r) != MessageReply::Ok)
             return;
     }
     ParametrosSintegra p;
@@ -229,4 +227,10 @@ void TFrmRelSintegra::Sintegra()
                           + QDir::toNativeSeparators(QFileInfo(caminho).absolutePath()));
 }
 
-PDV_REGISTRA_TELA(TFrmRelSintegra)
+void RegistraTelaRelSintegra(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmRelSintegra"), &TFrmRelSintegra::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmRelSintegra(owner, dm, parametro);
+                                  });
+}

@@ -8,13 +8,15 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QToolButton;
+class TFrmDM;
+class TSistema;
 
 // TFrmRelSintegra: contact, month, purpose, layout, inventory date and folder; F8 writes the
 // file. The contact is kept in the station INI's "Sintegra" section.
 class TFrmRelSintegra : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmRelSintegra(QWidget *aOwner, TParametro *parametro);
+    TFrmRelSintegra(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
 
     QLineEdit *EdtRespSintegra = nullptr;
     QLineEdit *EdtDDDSintegra = nullptr;
@@ -28,7 +30,7 @@ public:
     QLineEdit *DESalvar = nullptr;
 
     // The station INI that keeps the contact.
-    static QString ArquivoIni();
+    static QString ArquivoIni(const TSistema &sistema);
 
 protected:
     void FormShow() override;
@@ -39,4 +41,9 @@ protected slots:
 private:
     void DESalvarExit();
     void Sintegra();
+
+    TFrmDM &m_dm;
 };
+
+// Makes the screen the one the screen opener creates by class name, on the program's data module.
+void RegistraTelaRelSintegra(TFrmDM &dm);

@@ -63,6 +63,8 @@ int main(int argc, char *argv[])
     // The folders are the till's, named after it, not after this tool.
     if (qEnvironmentVariableIsEmpty("PDV_SYSTEM_NAME"))
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+    // This program's composition: the system its commands are given.
+    const TSistema &sistema = *TSistema::GetInstance();
     QString banco;
     if (args.size() >= 2 && args.first() == QLatin1String("--banco")) {
         banco = args.at(1);
@@ -74,8 +76,7 @@ int main(int argc, char *argv[])
     if ((args.first() == QLatin1String("cfesat") || args.first() == QLatin1String("ibpt")) && args.size() == 2) {
         try {
             if (args.first() == QLatin1String("ibpt")) {
-                const Result<QString> r =
-                    RetaguardaEmulator::InstalaIBPT(args.at(1), TSistema::GetInstance()->GetPathDataIBPT());
+                const Result<QString> r = RetaguardaEmulator::InstalaIBPT(args.at(1), sistema.GetPathDataIBPT());
                 if (!r) {
                     err << QString(r.message()).replace(QLatin1Char('\r'), QLatin1Char('\n')) << Qt::endl;
                     return 1;
@@ -86,7 +87,6 @@ int main(int argc, char *argv[])
             QString texto;
             if (!leArquivoRetaguarda(args.at(1), &texto, err))
                 return 1;
-            const TSistema &sistema = *TSistema::GetInstance();
             const QString arquivo = sistema.GetPathDataSistema() + QStringLiteral("CFESAT.ini");
             const Result<int> r = RetaguardaEmulator::GravaCFeSAT(sistema, texto, arquivo);
             if (!r) {
@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
         FbDatabase db;
         FbConnectParams p;
         p.database = banco;
-        p.password = TSistema::GetInstance()->SenhaSYSDBA();
+        p.password = sistema.SenhaSYSDBA();
         // As the till attaches: the server's own password only after a refused login.
         db.attachTrying(p, {installationCredential(InstallationCredential::SysdbaPasswordServer)});
         RetaguardaEmulator retaguarda(db);

@@ -152,7 +152,7 @@ private slots:
         MessageRecorder rec;
         if (!conectada && desligada == QLatin1String("False"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Matriz: sem conexão")));
-        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(local, true);
+        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(*TSistema::GetInstance(), local, true);
         qputenv("PDV_SYSDBA_PASSWORD", m_servidor.password().toUtf8());
         QCOMPARE(bool(matriz && matriz->isAttached()), conectada);
         if (conectada) {
@@ -173,7 +173,7 @@ private slots:
         if (!senha.isEmpty())
             qputenv("PDV_SYSDBA_PASSWORD", senha.toUtf8());
         const qsizetype antes = rec.shown().size();
-        QCOMPARE(bool(ConectaMatriz(local, false)), conectada);
+        QCOMPARE(bool(ConectaMatriz(*TSistema::GetInstance(), local, false)), conectada);
         qputenv("PDV_SYSDBA_PASSWORD", m_servidor.password().toUtf8());
         QCOMPARE(rec.shown().size(), antes);
         local.detach();
@@ -226,7 +226,7 @@ private slots:
         propriedade(local, "PRS_IPS", QString());
         propriedade(local, "PRS_IPB", m_matriz);
         TFrmDM::Factories().ipMatriz = [] { return QStringLiteral("127.0.0.1"); };
-        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(local, true);
+        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(*TSistema::GetInstance(), local, true);
         QVERIFY(matriz && matriz->isAttached());
         QCOMPARE(matriz->params().database, QStringLiteral("127.0.0.1/%1:").arg(m_servidor.port()) + m_matriz);
         matriz->detach();
@@ -249,7 +249,7 @@ private slots:
         propriedade(local, "PRS_IPB", m_matriz);
         MessageRecorder rec;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Matriz: usuário PDV41 não conectou")));
-        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(local, true);
+        std::unique_ptr<FbDatabase> matriz = ConectaMatriz(*TSistema::GetInstance(), local, true);
         QVERIFY(matriz && matriz->isAttached());
         QCOMPARE(matriz->params().user, QStringLiteral("PDV41"));
         {
@@ -261,7 +261,7 @@ private slots:
         }
         matriz->detach();
         QVERIFY(rec.texts().isEmpty());
-        std::unique_ptr<FbDatabase> outra = ConectaMatriz(local, true);
+        std::unique_ptr<FbDatabase> outra = ConectaMatriz(*TSistema::GetInstance(), local, true);
         QVERIFY(outra && outra->isAttached());
         outra->detach();
         filial(local, 5);

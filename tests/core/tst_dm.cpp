@@ -131,7 +131,7 @@ private slots:
             g_calls << "zovNFCeDataSets";
             return std::shared_ptr<TzovNFCeDataSets>();
         };
-        f.criaNfeConfigIni = [] { g_calls << "criaNfeConfigIni"; };
+        f.criaNfeConfigIni = [](const TSistema &) { g_calls << "criaNfeConfigIni"; };
         f.versao = [](const QString &v) { g_calls << "versao " + v; return std::shared_ptr<TVersaoPAF>(); };
         f.servidorFTP = recorder<TServerFTP>("servidorFTP");
         f.webService = recorder<dodedadorezevSoap>("webService");

@@ -81,7 +81,7 @@ private slots:
 
     void criaNfeConfigIni()
     {
-        QVERIFY(CriaNfeConfigIni());
+        QVERIFY(CriaNfeConfigIni(*TSistema::GetInstance()));
         QFile f(sys() + QStringLiteral("nfeConfig.ini"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("[NFE]\r\nFormVersion=0\r\nCbTipoImpDANFE_ItemIndex=1\r\nCbTipoImpDANFCE_ItemIndex=1\r\n"
@@ -95,7 +95,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(antes);
         f.close();
-        QVERIFY(CriaNfeConfigIni());
+        QVERIFY(CriaNfeConfigIni(*TSistema::GetInstance()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), antes);
     }

@@ -130,6 +130,7 @@ NfeConsoleServicos NfeEmissaoFixture::servicos()
 {
     NfeConsoleServicos s;
     s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+    s.sistema = TSistema::GetInstance();
     s.componente = m_componente.get();
     s.nota.dataSets = m_ds.get();
     s.nota.nfe = &m_nfe;

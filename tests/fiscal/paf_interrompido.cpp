@@ -2,6 +2,7 @@
 // signer, so it dies where PDV_MATA_EM names. "chave": makes the installation's EAD key;
 // "lista <pasta>": writes and signs <pasta>/ArqMD5.txt over the program files of <pasta>/programa.
 // Exit 0 when it got there.
+#include <core/sistema.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/dm_md5paf.h>
 #include <fiscal/paf/pdvead.h>
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
     TPdvEAD ead;
     ead.OnGetChavePrivada = &PafMd5List::PdvEADGetChavePrivada;
     ead.OnGetChavePublica = &PafMd5List::PdvEADGetChavePublica;
-    PafMd5List lista(renovacao);
+    PafMd5List lista(renovacao, *TSistema::GetInstance());
     lista.setArquivo(pasta.filePath(QStringLiteral("ArqMD5.txt")));
     lista.setPastaPrograma(pasta.filePath(QStringLiteral("programa")));
     lista.setExecutavel(QStringLiteral("vezidazozo"));

@@ -229,7 +229,7 @@ private slots:
         }
         TSQLQuery consulta(*m_db);
         MessageRecorder mensagens;
-        QCOMPARE(TEmail().VerificaConfEmailINI(esm, acesso, consulta), ok);
+        QCOMPARE(TEmail().VerificaConfEmailINI(*TSistema::GetInstance(), esm, acesso, consulta), ok);
         QVERIFY(mensagens.shown().isEmpty());
     }
 };

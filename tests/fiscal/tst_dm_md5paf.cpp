@@ -1,6 +1,7 @@
 // ArqMD5.txt: its fixed-width lines, its EAD line, when it is written again, and a missing file.
 #include <fiscal/paf/dm_md5paf.h>
 
+#include <core/sistema.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <fiscal/paf/pdvead.h>
 
@@ -78,7 +79,7 @@ class TstDmMd5Paf : public QObject {
     QString lista() const { return m_dir->filePath(QStringLiteral("ArqMD5.txt")); }
     PafMd5List md5List()
     {
-        PafMd5List l(m_renovacao);
+        PafMd5List l(m_renovacao, *TSistema::GetInstance());
         l.setArquivo(lista());
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
@@ -228,7 +229,7 @@ private slots:
     void bibliotecasDaPasta()
     {
         writeFile(pasta() + QStringLiteral("/leiame.txt"), "nao listado");
-        PafMd5List l(m_renovacao);
+        PafMd5List l(m_renovacao, *TSistema::GetInstance());
         l.setArquivo(lista());
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
@@ -268,7 +269,7 @@ private slots:
         QVERIFY(QFile::copy(origem, motor));
         void *h = dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL);
         QVERIFY(h);
-        PafMd5List l(m_renovacao);
+        PafMd5List l(m_renovacao, *TSistema::GetInstance());
         l.setArquivo(lista());
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));

@@ -73,7 +73,7 @@ class TstEcfVendasPeriodo : public QObject {
     }
     std::unique_ptr<TFrmEcfVendasPeriodo> tela()
     {
-        auto t = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr, mostraOcorrencias());
+        auto t = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, *m_dm, nullptr, mostraOcorrencias());
         t->show();
         t->activateWindow();
         [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
@@ -163,10 +163,10 @@ private slots:
             t->CBPerfil->setCurrentIndex(0);
             t->close();
         }
-        const TIniFile ini(TFrmEcfVendasPeriodo::ArquivoIni());
+        const TIniFile ini(TFrmEcfVendasPeriodo::ArquivoIni(m_dm->Sistema()));
         QCOMPARE(ini.ReadString(QStringLiteral("Sintegra"), QStringLiteral("EdtRespSintegra.Text"), QString()),
                  QStringLiteral("MARIA SOUZA"));
-        auto outra = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, nullptr, mostraOcorrencias());
+        auto outra = std::make_unique<TFrmEcfVendasPeriodo>(nullptr, *m_dm, nullptr, mostraOcorrencias());
         QCOMPARE(outra->EdtRespSintegra->text(), QStringLiteral("MARIA SOUZA"));
         QCOMPARE(SintegraDigitos(outra->EdtFoneSintegra->text()), QStringLiteral("33334444"));
         QCOMPARE(outra->EdtContador->text(), QStringLiteral("JOAO CONTADOR"));

@@ -145,7 +145,7 @@ private slots:
         sql(QStringLiteral("delete from SERVIDOREMAIL"));
         propriedades(eesg, esm);
         const qsizetype passos = m_sink->sessao().size();
-        TEmailNfe::EnviaMensagem(*m_db, m_prop, QStringLiteral("cli@loja.com;cont@escritorio.com"), QStringLiteral("Nota Fiscal Eletronica Serie/Numero [1/42]"),
+        TEmailNfe::EnviaMensagem(*m_db, m_prop, *TSistema::GetInstance(), QStringLiteral("cli@loja.com;cont@escritorio.com"), QStringLiteral("Nota Fiscal Eletronica Serie/Numero [1/42]"),
                                  p(QStringLiteral("anexos/chave-nfe.pdf")), p(QStringLiteral("anexos/chave-nfe.xml")),
                                  QStringLiteral("linha 1\rlinha 2"));
         const QStringList sessao = m_sink->sessao().mid(passos);
@@ -174,7 +174,7 @@ private slots:
         // An older version left the tokens beside the program, readable by all; the access token is stale.
         const QString antigo = QCoreApplication::applicationDirPath() + QStringLiteral("/tokens_loja@office.com.br.ini");
         grava(antigo, "[OAuth2]\r\naccess_token=vencido\r\nrefresh_token=renova-456\r\nexpires_at=2020-01-01T00:00:00Z\r\n");
-        TEmailNfe::EnviaMensagem(*m_db, m_prop, QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
+        TEmailNfe::EnviaMensagem(*m_db, m_prop, *TSistema::GetInstance(), QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
                                  p(QStringLiteral("anexos/chave-nfe.xml")), QStringLiteral("corpo"));
         QCOMPARE(m_pedidosToken.size(), 1);
         const QUrlQuery q(QString::fromUtf8(m_pedidosToken.first()));
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(api.AccessToken(), QStringLiteral("token-novo-123"));
 
         // A valid token is used without asking the endpoint again.
-        TEmailNfe::EnviaMensagem(*m_db, m_prop, QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
+        TEmailNfe::EnviaMensagem(*m_db, m_prop, *TSistema::GetInstance(), QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
                                  p(QStringLiteral("anexos/chave-nfe.xml")), QStringLiteral("corpo"));
         QCOMPARE(m_pedidosToken.size(), 1);
         QCOMPARE(m_oauth->mensagens().size(), 2);
@@ -237,7 +237,7 @@ private slots:
         const qsizetype antes = m_oauth->mensagens().size();
         QString erro;
         try {
-            TEmailNfe::EnviaMensagem(*m_db, m_prop, QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
+            TEmailNfe::EnviaMensagem(*m_db, m_prop, *TSistema::GetInstance(), QStringLiteral("cli@loja.com"), QStringLiteral("Assunto"), QString(),
                                      p(QStringLiteral("anexos/chave-nfe.xml")), QStringLiteral("corpo"));
         } catch (const PdvError &e) {
             erro = e.message();

@@ -120,10 +120,10 @@ class TstEmailNfeDocumentos : public QObject {
         const TEmailNfe::Status s = [&linhas](const QString &t) { linhas << t; };
         bool r = false;
         switch (membro) {
-        case NFe: r = TEmailNfe::EnviaEmail(*m_db, m_prop, *m_nfe, 20, s, false); break;
-        case NFeCanc: r = TEmailNfe::EnviaEmailCanc(*m_db, m_prop, *m_nfe, 20, s, false); break;
-        case CCe: r = TEmailNfe::EnviaEmailCCE(*m_db, m_prop, *m_nfe, 20, s, false); break;
-        case NFCeCanc: r = TEmailNfe::EnviaEmailNFCeCanc(*m_db, m_prop, *m_nfce, 21, s, false); break;
+        case NFe: r = TEmailNfe::EnviaEmail(*m_db, m_prop, *TSistema::GetInstance(), *m_nfe, 20, s, false); break;
+        case NFeCanc: r = TEmailNfe::EnviaEmailCanc(*m_db, m_prop, *TSistema::GetInstance(), *m_nfe, 20, s, false); break;
+        case CCe: r = TEmailNfe::EnviaEmailCCE(*m_db, m_prop, *TSistema::GetInstance(), *m_nfe, 20, s, false); break;
+        case NFCeCanc: r = TEmailNfe::EnviaEmailNFCeCanc(*m_db, m_prop, *TSistema::GetInstance(), *m_nfce, 21, s, false); break;
         case CFe: r = TEmailNfe::EnviaEmailCFe(*m_db, m_prop, *TSistema::GetInstance(), 22, s, false); break;
         case CFeCanc: r = TEmailNfe::EnviaEmailCFeCanc(*m_db, m_prop, *TSistema::GetInstance(), 22, s, false); break;
         }
@@ -395,7 +395,7 @@ private slots:
         const qsizetype antes = m_sink->mensagens().size();
         QStringList status;
         if (membro < 0)
-            QVERIFY(!TEmailNfe::EnviaEmail(*m_db, m_prop, *m_nfe, 99, [&status](const QString &t) { status << t; }, false));
+            QVERIFY(!TEmailNfe::EnviaEmail(*m_db, m_prop, *TSistema::GetInstance(), *m_nfe, 99, [&status](const QString &t) { status << t; }, false));
         else
             QCOMPARE(envia(Membro(membro), &status), !para.isEmpty());
         sql(QStringLiteral("update CLIENTE set CLI_EMA = ' cli@loja.com '"));

@@ -40,7 +40,7 @@ class TstFerColaboradorEmail : public QObject {
     TextPageJob m_relatorio;
 
     void sql(const QString &texto) { TestSupport::executaSql(m_dm->Conexao(), texto); }
-    QString pdf() const { return TFerColaboradorEmailRules::CaminhoRelatorioPDF(); }
+    QString pdf() const { return TFerColaboradorEmailRules(*m_dm).CaminhoRelatorioPDF(); }
     QString registro() const { return m_dir->filePath(QStringLiteral("programa-email.txt")); }
 
     std::unique_ptr<TFrmFerColaboradorEmail> tela()

@@ -132,7 +132,7 @@ private slots:
                            "'MARIA SILVA', 3550308)"));
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (1, '000001', 'CAMISA')"));
         sql(QStringLiteral("insert into CFOP (CFO_COD, CFO_NOM) values ('5102', 'VENDA')"));
-        RegistraTelaNotaFiscal({{}, [](int, QString *) { return true; }});
+        RegistraTelaNotaFiscal(*m_dm, {{}, [](int, QString *) { return true; }});
         // The last note names the default issuer.
         sql(QStringLiteral(
                 "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_NRO, NFS_DOP, NFS_SIT, NFS_STS, "

@@ -124,8 +124,6 @@ private slots:
     void initTestCase()
     {
         TestSupport::useTestLockFolder();
-        // The editor without the printer's and the sale's services: these notes need neither.
-        RegistraTelaNotaFiscal({});
         m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/notafiscal-XXXXXX"));
         qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toUtf8());
         qputenv("PDV_USER_ROOT", m_dir->filePath(QStringLiteral("usuario")).toUtf8());
@@ -172,6 +170,8 @@ private slots:
         };
         m_dm = std::make_unique<TFrmDM>();
         m_dm->Conectar(path);
+        // The editor without the printer's and the sale's services: these notes need neither.
+        RegistraTelaNotaFiscal(*m_dm, {});
         propriedades();
         servidorEmail(true);
         sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "

@@ -62,6 +62,7 @@ class TstMovNotaFiscalNFCe : public QObject {
     {
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &m_componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;

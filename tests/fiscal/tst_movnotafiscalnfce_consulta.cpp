@@ -268,6 +268,7 @@ private slots:
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;
@@ -380,6 +381,7 @@ private slots:
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &componente;
         s.nota.nfe = &m_nfe;
         s.certificado = &m_certificado;
@@ -447,6 +449,7 @@ private slots:
         EmissaoEntregaGravada emissao;
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;
@@ -512,6 +515,7 @@ private slots:
         componente.SetNomeCertificado(QStringLiteral("LOJA CONSULTA"));
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &componente;
         s.certificado = &m_certificado;
         s.nota.nfe = &m_nfe;

@@ -246,6 +246,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     {
         NfceConsoleServicos s;
         s.pastasXml = PastasXmlCloud::doSistema(*TSistema::GetInstance());
+        s.sistema = TSistema::GetInstance();
         s.componente = &m_componente;
         s.nota.dataSets = &m_ds;
         s.nota.nfe = &m_nfe;
@@ -869,7 +870,7 @@ private slots:
         QStringList status;
         MessageRecorder mensagens;
         RecordingNfeComponent semKit;
-        const bool r = TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, email.isEmpty() ? static_cast<NfeComponent &>(semKit) : componente, 10,
+        const bool r = TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, *TSistema::GetInstance(), email.isEmpty() ? static_cast<NfeComponent &>(semKit) : componente, 10,
                                                  [&status](const QString &t) { status << t; }, false);
         const QString situacao = valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString();
         ajusta({QStringLiteral("CLIENTE.CLI_EMA=") + antes});
@@ -935,7 +936,7 @@ private slots:
         const QString chave = emissao.chave;
         const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
         QStringList status;
-        const bool enviado = TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, componente, 10, [&status](const QString &t) { status << t; }, false);
+        const bool enviado = TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, *TSistema::GetInstance(), componente, 10, [&status](const QString &t) { status << t; }, false);
         QVERIFY2(enviado, qPrintable(status.join(QLatin1Char('|'))));
         QCOMPARE(status.last(), QStringLiteral("<--- Email enviado com sucesso!"));
         QCOMPARE(status.first(), QStringLiteral("---> Enviando Nota Fiscal Nº 42"));
@@ -958,7 +959,7 @@ private slots:
             QVERIFY(f.open(QIODevice::Append));
             f.write("<!-- ja estava na pasta -->");
         }
-        QVERIFY(TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, componente, 10, [](const QString &) {}, false));
+        QVERIFY(TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, *TSistema::GetInstance(), componente, 10, [](const QString &) {}, false));
         QCOMPARE(sink.mensagens().size(), 2);
         QVERIFY(sink.mensagens().last().anexos[0].conteudo.endsWith("<!-- ja estava na pasta -->"));
 
@@ -968,7 +969,7 @@ private slots:
             config.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), 1);
         }
         status.clear();
-        QVERIFY(!TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, componente, 10, [&status](const QString &t) { status << t; }, false));
+        QVERIFY(!TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, *TSistema::GetInstance(), componente, 10, [&status](const QString &t) { status << t; }, false));
         QVERIFY2(status.last().startsWith(QStringLiteral("<--- E-mail não enviado")), qPrintable(status.join('|')));
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
         qunsetenv("PDV_MAIL_CA_FILE");

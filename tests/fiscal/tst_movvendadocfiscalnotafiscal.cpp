@@ -153,7 +153,7 @@ private slots:
         if (!lembrado.isEmpty())
             lembra(lembrado);
         ServicosFinalizaTeste s;
-        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
+        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, *TSistema::GetInstance(), s);
         if (!cliente.isEmpty()) {
             d.CBTipo->setCurrentText(cliente.size() == 11 ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
             d.EdtCliente->setText(cliente);
@@ -173,7 +173,7 @@ private slots:
         emissor(5, QStringLiteral("55"));
         {
             ServicosFinalizaTeste s;
-            TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
+            TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, *TSistema::GetInstance(), s);
             d.show();
             QCOMPARE(d.EdtCliente->text(), QStringLiteral("00000000000"));
             QCOMPARE(d.LblCliente->text(), QStringLiteral("CONSUMIDOR"));
@@ -181,7 +181,7 @@ private slots:
         }
         sql(QStringLiteral("update DOCUMENTOFISCAL set DOF_MOD = '65'"));
         ServicosFinalizaTeste s;
-        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
+        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, *TSistema::GetInstance(), s);
         d.ValidaNotaFiscal = true;
         d.show();
         QVERIFY(d.EdtCliente->text().isEmpty());
@@ -316,7 +316,7 @@ private slots:
         emissor(2, QStringLiteral("02"), QStringLiteral("A"), QStringLiteral("N"), 0, 41);
         emissor(5, QStringLiteral("55"));
         ServicosFinalizaTeste s;
-        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
+        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, *TSistema::GetInstance(), s);
         d.ValidaNotaFiscal = true;
         d.show();
         QCOMPARE(d.DBEDocFiscal->text(), QStringLiteral("5"));
@@ -341,7 +341,7 @@ private slots:
     {
         emissor(5, QStringLiteral("65"));
         ServicosFinalizaTeste s;
-        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, &s);
+        TFrmMovVendaDocFiscalNotaFiscal d(nullptr, TTipoMovimento::tmVenda, *m_db, *TSistema::GetInstance(), s);
         d.show();
         d.EdtPlaca->setEnabled(true);
         d.EdtPlaca->setFocus();

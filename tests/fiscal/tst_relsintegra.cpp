@@ -69,7 +69,7 @@ class TstRelSintegra : public QObject {
     // The screen shown with the contact typed and the month, folder and inventory date set.
     std::unique_ptr<TFrmRelSintegra> tela(const QString &mes, bool validaPR = false)
     {
-        auto t = std::make_unique<TFrmRelSintegra>(nullptr, nullptr);
+        auto t = std::make_unique<TFrmRelSintegra>(nullptr, *m_dm, nullptr);
         t->show();
         t->EdtRespSintegra->clear();
         QTest::keyClicks(t->EdtRespSintegra, QStringLiteral("maria souza"));
@@ -192,7 +192,7 @@ private slots:
         QCOMPARE(l.at(2).mid(30, 10), QStringLiteral("9900000003"));
         QCOMPARE(l.at(2).right(1), QStringLiteral("1"));
 
-        auto outra = std::make_unique<TFrmRelSintegra>(nullptr, nullptr);
+        auto outra = std::make_unique<TFrmRelSintegra>(nullptr, *m_dm, nullptr);
         QCOMPARE(outra->EdtRespSintegra->text(), QStringLiteral("MARIA SOUZA"));
         QCOMPARE(SintegraDigitosTeste(outra->EdtFoneSintegra->text()), QStringLiteral("333344445"));
     }
@@ -224,7 +224,7 @@ private slots:
 
         rec.clear();
         propriedades(QStringLiteral("99999999000191"), QStringLiteral("PR"));
-        QVERIFY(TFrmRelSintegra(nullptr, nullptr).ChkValidaPR->isChecked());
+        QVERIFY(TFrmRelSintegra(nullptr, *m_dm, nullptr).ChkValidaPR->isChecked());
         t = tela(QStringLiteral("11/2026"));
         QTest::keyClick(t.get(), Qt::Key_F8);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Filial Não Cadastrada, Favor Verificar!")});

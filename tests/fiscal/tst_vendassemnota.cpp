@@ -6,6 +6,7 @@
 #include <fiscal/notas/notavendapendente.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
@@ -185,6 +186,7 @@ private slots:
         m_prop.CreateDataSet();
         m_prop.AppendRecord({1});
         NfceConsoleServicos servicos;
+        servicos.sistema = TSistema::GetInstance();
         TFrmMovNotaFiscalNFCe deUmaNota(nullptr, *m_db, m_prop, servicos, QStringLiteral("3"), QStringLiteral("1"),
                                         false);
         QVERIFY(deUmaNota.findChild<QPushButton *>(QStringLiteral("BtnVendaSemNota"))->isHidden());

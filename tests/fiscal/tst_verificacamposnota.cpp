@@ -46,7 +46,7 @@ class TstVerificaCamposNota : public QObject {
     QStringList nfe(const TDadosVerificaNota &d, int *total = nullptr)
     {
         QStringList achados{QStringLiteral("linha de antes")};
-        const int n = VerificaCamposNFe(*m_db, m_prop, d, achados);
+        const int n = VerificaCamposNFe(*m_db, m_prop, *TSistema::GetInstance(), d, achados);
         if (total)
             *total = n;
         achados.removeFirst();
@@ -55,7 +55,7 @@ class TstVerificaCamposNota : public QObject {
     QStringList nfce(const TDadosVerificaNota &d)
     {
         QStringList achados;
-        const int n = VerificaCamposNFCe(*m_db, m_prop, d, achados);
+        const int n = VerificaCamposNFCe(*m_db, m_prop, *TSistema::GetInstance(), d, achados);
         return n == achados.size() ? achados : QStringList{QStringLiteral("contagem errada")};
     }
 

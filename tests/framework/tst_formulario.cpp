@@ -134,7 +134,7 @@ private slots:
     {
         QFETCH(bool, habilitado);
         QFETCH(int, resultado);
-        TFrmRelatorio dialogo(nullptr, QStringLiteral("parametro"));
+        TFrmRelatorio dialogo(nullptr, nullptr, QStringLiteral("parametro"));
         QCOMPARE(dialogo.Parametro, QStringLiteral("parametro"));
         QCOMPARE(dialogo.BtnGrava->property("Tag").toInt(), 8);
         dialogo.BtnGrava->setEnabled(habilitado);
@@ -148,7 +148,7 @@ private slots:
     // The buttons keep their caption whole in the desktop's font.
     void botoesCabemOTexto()
     {
-        TFrmRelatorio dialogo(nullptr, QString());
+        TFrmRelatorio dialogo(nullptr, nullptr, QString());
         for (const QPushButton *b : {dialogo.BtnGrava, dialogo.BtnCancela}) {
             QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8, qPrintable(b->text()));
             QCOMPARE(b->height(), 24);
@@ -157,7 +157,7 @@ private slots:
 
     void dialogoCancela()
     {
-        TFrmRelatorio dialogo;
+        TFrmRelatorio dialogo(nullptr, static_cast<TFrmDM *>(nullptr));
         dialogo.show();
         dialogo.BtnCancela->click();
         QCOMPARE(dialogo.result(), int(QDialog::Rejected));
@@ -166,7 +166,7 @@ private slots:
 
     void mostraValorCampoDuasVezes()
     {
-        TFrmRelatorio dialogo;
+        TFrmRelatorio dialogo(nullptr, static_cast<TFrmDM *>(nullptr));
         TClientDataSet lista;
         lista.AddField(QStringLiteral("DOC_COD"), ftInteger);
         lista.AddField(QStringLiteral("DOC_DOT"), ftInteger);

@@ -433,6 +433,7 @@ private slots:
         m_f.criaWebService = [&soap] { return std::shared_ptr<dodedadorezevSoap>(&soap, [](dodedadorezevSoap *) {}); };
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaImpressao(*m_f.dm, m_device);
         m_f.abreCaixa();
         credito();
         m_f.exec(QStringLiteral("update RECEBER set REC_GUID = 99"));
@@ -727,6 +728,8 @@ private slots:
         m_f.criaWebService = [&soap] { return std::shared_ptr<dodedadorezevSoap>(&soap, [](dodedadorezevSoap *) {}); };
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        // The print screen's registration holds the module it was given: give it the new one.
+        RegistraTelaImpressao(*m_f.dm, m_device);
         m_f.exec(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_APE) values (0, 'MODAS D''AVILA LTDA', "
                                 "'CENTRO') matching (FIL_COD)"));
         MessageRecorder rec;

@@ -165,8 +165,8 @@ private slots:
     {
         cartoes("30");
         MessageRecorder msgs;
-        TFrmMovVendaPagtoCartaoFidelidade d(nullptr, m_f.dm->Conexao(), m_f.dm->QryPropriedade(), QStringLiteral("CPF"),
-                                            QStringLiteral("52998224725"), 77, Currency(45), Currency());
+        TFrmMovVendaPagtoCartaoFidelidade d(nullptr, *m_f.dm, QStringLiteral("CPF"), QStringLiteral("52998224725"), 77,
+                                            Currency(45), Currency());
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QCOMPARE(d.windowTitle(), QStringLiteral("Cartão fidelidade"));

@@ -252,7 +252,7 @@ private slots:
     {
         MessageRecorder mensagens;
         TControllerPix c(m_f.dm->Conexao(), config());
-        TFrmMovVendaPix d(nullptr, c, pedido());
+        TFrmMovVendaPix d(nullptr, m_f.dm.get(), c, pedido());
         d.resize(1366 / 2, 768 - 60);
         QVERIFY(d.mRetornoPix);
         QCOMPARE(d.LblValor->text(), QStringLiteral("Valor do pagamento R$ 1.234,56"));
@@ -295,7 +295,7 @@ private slots:
         MessageRecorder mensagens;
         m_comQrCode = false;
         TControllerPix c(m_f.dm->Conexao(), config());
-        TFrmMovVendaPix d(nullptr, c, pedido());
+        TFrmMovVendaPix d(nullptr, m_f.dm.get(), c, pedido());
         QVERIFY(d.mRetornoPix);
         QVERIFY(d.ImgQrCode->pixmap().isNull());
         d.show();
@@ -310,7 +310,7 @@ private slots:
         MessageRecorder mensagens;
         leitura("FAILED", R"(["sem saldo"])");
         TControllerPix c(m_f.dm->Conexao(), config());
-        TFrmMovVendaPix d(nullptr, c, pedido());
+        TFrmMovVendaPix d(nullptr, m_f.dm.get(), c, pedido());
         QVERIFY(!d.mRetornoPix);
         QCOMPARE(mensagens.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Erro ao gerar o pix na zov!\n\n\n\nsem saldo")});
@@ -321,7 +321,7 @@ private slots:
     void dialogoDaVenda()
     {
         MessageRecorder mensagens;
-        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()));
+        TDialogoPixVenda dialogo(nullptr, *m_f.dm, RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()));
         mensagens.queueForm([](QDialog *) { return int(QDialog::Rejected); });
         QCOMPARE(dialogo.CobraPix(pedido()), QString());
         mensagens.queueForm([this](QDialog *d) {
@@ -339,7 +339,7 @@ private slots:
     void pagaDepoisDoEsc()
     {
         MessageRecorder mensagens;
-        TDialogoPixVenda dialogo(nullptr, m_f.dm->Conexao(), RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()));
+        TDialogoPixVenda dialogo(nullptr, *m_f.dm, RuzevSpeedConfig::daInstalacao(m_f.dm->Sistema()));
         TVOPix p = pedido();
         p.Movimento = 41;
         mensagens.queueForm([](QDialog *) { return int(QDialog::Rejected); });

@@ -289,7 +289,7 @@ private slots:
             d->setResult(QDialog::Accepted);
             return int(QDialog::Accepted);
         });
-        TFrmMovVendaDocFiscalNotaFiscal dialogo(nullptr, TTipoMovimento::tmVenda, m_f.dm->Conexao());
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(nullptr, TTipoMovimento::tmVenda, *m_f.dm);
         dialogo.BtnTransportador->click();
         QCOMPARE(dialogo.EdtTransportador->text(), QStringLiteral("4"));
         QCOMPARE(dialogo.LblTransportador->text(), QStringLiteral("TRANSPORTES SA"));

@@ -1,5 +1,6 @@
 // The sale screen offscreen: opened by class name as the main frame's "Vendas" does, with the
 // coupon panel and totals of a resumed sale, its buttons by printer state, F-keys and Esc.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
@@ -191,7 +192,7 @@ private slots:
                                        FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
         ServicosFiscais fiscais(*m_f.dm);
         TServicosSaldo saldo(*m_f.dm);
-        TFrmPrincipalPAF principal(fiscais, saldo);
+        TFrmPrincipalPAF principal(*m_f.dm, fiscais, saldo, Autorizacao::instance(), nullptr);
         if (tmp.isEmpty())
             qunsetenv("TMPDIR");
         else

@@ -151,6 +151,7 @@ class TstNotaFiscalDoisCaixas : public QObject {
         tabela.close();
         TLibIBPT tabelas(QString(), ibpt);
         NfceConsoleServicos s;
+        s.sistema = TSistema::GetInstance();
         s.nota.ibpt = &tabelas;
         s.componente = &componente;
         s.nota.dataSets = &dataSets;

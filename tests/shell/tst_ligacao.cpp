@@ -3,8 +3,10 @@
 // wiring. Each built screen opens through its menu item as a cashier would open it, each pending
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <cloud/servidorftp.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
+#include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
@@ -550,7 +552,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         rec.clear();
@@ -872,7 +874,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -918,7 +920,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -971,7 +973,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
@@ -1260,7 +1262,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
@@ -1372,7 +1374,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         const int antes = int(ecf()->tape().size());
         MensagensPrincipalRules regras(frame);
@@ -1395,7 +1397,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const int crz = ecf()->NumCRZ().toInt();
@@ -1417,7 +1419,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));

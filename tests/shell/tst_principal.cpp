@@ -2,10 +2,12 @@
 // printer's state, the messages of unavailable items and of "Vendas", the close question and
 // the tile layout saved to MENU; the start-up run once after the first showing and the
 // requests of sibling programs over the frame's socket.
+#include <access/senhagerenteautorizacao_rules.h>
 #include <cloud/geravisos.h>
 #include <cloud/threadavisos.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
+#include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
 #include <shell/carregapropriedades.h>
@@ -190,7 +192,7 @@ private slots:
                             "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -203,6 +205,26 @@ private slots:
         const QImage imagem = frame.grab().toImage();
         QVERIFY(!imagem.isNull());
         QVERIFY(imagem.save(m_roots->filePath(QStringLiteral("principal.png"))));
+    }
+
+    // Two modules in one process, as two tills in a test: the frame signs in and lays its tiles
+    // out on the module it was given, not on the last one made.
+    void trabalhaNoModuloDado()
+    {
+        exec(QStringLiteral("insert into MENU (MEN_COD, MEN_NOM, MEN_SIT, MEN_COR, MEN_ICO, MEN_TAM, MEN_GRU, MEN_POS, "
+                            "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
+        MessageRecorder rec;
+        TServicosSaldo saldo(*m_dm);
+        // The other till's module, made last and never connected; it has no printer of its own.
+        TFrmDM::Factories().ecf = nullptr;
+        TFrmDM outro;
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(m_dm->pUsuarioSupervisor);
+        QVERIFY(!outro.pUsuarioSupervisor);
+        QVERIFY(frame.findChild<QToolButton *>(QStringLiteral("BtnMenCadCliente")));
     }
 
     // The gift-card post a stored sale still owes is sent again by the frame's own timer while
@@ -224,7 +246,7 @@ private slots:
         CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente")));
         nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
         TServicosSaldo saldo(*m_dm, {}, &nuvem);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerRepostagem"));
         QVERIFY(timer);
@@ -285,7 +307,7 @@ private slots:
         rec.setDefaultReply(MessageReply::No);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -320,7 +342,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         QVERIFY(m_ecf);
         const QDate dia(2026, 3, 2);
@@ -386,7 +408,7 @@ private slots:
         setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(QStringLiteral("LIVRE"));
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
@@ -418,18 +440,44 @@ private slots:
         }
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         QCOMPARE(m_dm->mEsperaTefApiParaAbrirVenda, espera);
     }
 
+    // A TEF API contract holds the sales back until the start-up has set up the TEF API wiring the
+    // frame was given; a frame without one leaves them waiting.
+    void inicioPreparaOTefApiDado_data()
+    {
+        QTest::addColumn<bool>("comTefApi");
+        QTest::newRow("com o TEF API") << true;
+        QTest::newRow("sem o TEF API") << false;
+    }
+    void inicioPreparaOTefApiDado()
+    {
+        QFETCH(bool, comTefApi);
+        escreveAuxiliar();
+        exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 4)"));
+        MessageRecorder rec;
+        TServicosSaldo saldo(*m_dm);
+        TTefApiPrograma tefApi(*m_dm);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), comTefApi ? &tefApi : nullptr);
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerTef"));
+        QVERIFY(timer);
+        QTRY_VERIFY(!timer->isActive());
+        QCOMPARE(m_dm->mEsperaTefApiParaAbrirVenda, !comTefApi);
+    }
+
     void itemDeTelaPendenteAvisa()
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.acao(QStringLiteral("MenCadProduto"))->trigger();
         QCOMPARE(rec.texts(MessageKind::Information),
@@ -442,7 +490,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
         auto *rotulo = frame.findChild<QLabel *>(QStringLiteral("LblNotificacao"));
@@ -464,7 +512,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         rec.clear(); // creation reads the PAF auxiliary file, which a test station lacks
         m_dm->pUsuariogerente = true;
@@ -482,7 +530,7 @@ private slots:
                             "values (1, 'MENCADCLIENTE', 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.show();
         auto *filha = frame.mdiArea()->addSubWindow(new QWidget);
         filha->show();
@@ -544,7 +592,7 @@ private slots:
         const QString lista = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt");
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
         PafAuxiliaryFile &aux = m_fiscais->arquivoAuxiliar();
@@ -589,7 +637,7 @@ private slots:
         QVERIFY(m_ecf);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         // A sale of this station's printer, as its auxiliary file names it, left unfinished.
         {
@@ -669,7 +717,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         QVERIFY(frame.mensagens());
         auto *nota = frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"));
@@ -740,7 +788,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         if (documento == QLatin1String("relatorio"))
             m_ecf->AbreRelatorioGerencial();
@@ -777,11 +825,12 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
-        TFrmMovVenda venda(nullptr, *m_dm, servicos, nullptr, nullptr, &frame);
+        // Opened over the frame, as its menu item opens it.
+        TFrmMovVenda venda(&frame, *m_dm, servicos, nullptr, nullptr, &frame);
         QLabel *rotulo = venda.findChild<QLabel *>(QStringLiteral("LblStatusCupom"));
         QVERIFY(rotulo);
         venda.HabilitaBotao(QString());
@@ -828,7 +877,7 @@ private slots:
         };
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         rec.queueReply(MessageReply::Yes);
@@ -854,7 +903,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         QString texto;
@@ -894,7 +943,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programa));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.VerificaSuporteRemoto();
         const QBrush fundo = frame.mdiArea()->background();
@@ -952,7 +1001,7 @@ private slots:
 
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_fiscais, saldo);
+        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame->mMensagemSair = false;
         frame->resize(1200, 800);
         auto *icone = frame->findChild<QToolButton *>(QStringLiteral("ImgAvisos"));
@@ -1026,7 +1075,7 @@ private slots:
                      .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.MostraAmbienteHomologacao();
         QFETCH(QString, texto);
