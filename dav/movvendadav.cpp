@@ -1453,8 +1453,9 @@ void TFrmMovVendaDAV::BtnRFIDClick()
     PagItens->setCurrentWidget(TabItens);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("S"), &m_itens->CDSEpc(), nullptr, false,
-                          textoCampo(CDSCadastro, "DAV_TPC"), textoCampo(CDSCadastro, "DAV_INC"));
+    TFrmLeitorRFID leitor(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_servicos, true, QStringLiteral("S"),
+                          &m_itens->CDSEpc(), nullptr, false, textoCampo(CDSCadastro, "DAV_TPC"),
+                          textoCampo(CDSCadastro, "DAV_INC"));
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     TClientDataSet &leituras = leitor.Rules().CDSValidas();

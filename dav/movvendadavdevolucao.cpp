@@ -38,7 +38,7 @@ TFrmMovVendaDavDevolucao::TFrmMovVendaDavDevolucao(QWidget *owner, FbDatabase &d
                                                    const ConfigDav &config, PortaoVenda &portao,
                                                    const TClientDataSet &cabecalho, TClientDataSet &devolucao,
                                                    TClientDataSet &epc, TClientDataSet &unico)
-    : TFrmlibFormZelto(owner), m_dev(devolucao), m_portao(portao), m_epc(epc)
+    : TFrmlibFormZelto(owner), m_portao(portao), m_db(db), m_propriedade(propriedade), m_epc(epc), m_dev(devolucao)
 {
     setObjectName(QStringLiteral("FrmMovVendaDavDevolucao"));
     setWindowTitle(QStringLiteral("Devolução de produtos"));
@@ -277,7 +277,8 @@ void TFrmMovVendaDavDevolucao::BtnRFIDClick()
 {
     if (!m_rules->Editando() || m_dev.State() == dsInsert || m_dev.State() == dsEdit)
         return;
-    TFrmLeitorRFID leitor(this, m_portao, true, QStringLiteral("E"), &m_epc, nullptr, true, QString(), QString());
+    TFrmLeitorRFID leitor(this, m_db, m_propriedade, m_portao, true, QStringLiteral("E"), &m_epc, nullptr, true,
+                          QString(), QString());
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     TClientDataSet &leituras = leitor.Rules().CDSValidas();
@@ -309,7 +310,8 @@ void TFrmMovVendaDavDevolucao::MenExcluiCUniClick()
 
 void TFrmMovVendaDavDevolucao::MenExcluiRfidClick()
 {
-    TFrmLeitorRFID leitor(this, m_portao, true, QStringLiteral("Z"), &m_epc, nullptr, true, QString(), QString());
+    TFrmLeitorRFID leitor(this, m_db, m_propriedade, m_portao, true, QStringLiteral("Z"), &m_epc, nullptr, true,
+                          QString(), QString());
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     TClientDataSet &leituras = leitor.Rules().CDSValidas();

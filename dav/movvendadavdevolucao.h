@@ -78,6 +78,9 @@ private:
 
     std::unique_ptr<DavDevolucaoRules> m_rules;
     PortaoVenda &m_portao;
+    // The tag reader's connection and settings row.
+    FbDatabase &m_db;
+    const TClientDataSet &m_propriedade;
     TClientDataSet &m_epc;
     TClientDataSet &m_dev;
     bool m_fechando = false;

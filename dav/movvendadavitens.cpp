@@ -172,7 +172,8 @@ void TFrmMovVendaDavItens::BtnRFIDClick()
     // its sale row over (chosen rows become unchosen).
     // A reading of its own each time (no tag list carried over), started at once.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("L"), nullptr, nullptr, false, QString(), QString());
+    TFrmLeitorRFID leitor(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_servicos, true, QStringLiteral("L"), nullptr,
+                          nullptr, false, QString(), QString());
     QApplication::restoreOverrideCursor();
     if (Messages::execModal(&leitor) == QDialog::Accepted) {
         QStringList lidas;

@@ -20,6 +20,7 @@
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
 #include <sale/conestoqueconsignadoimp.h>
+#include <sale/ferstatusconsignado.h>
 
 #include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
@@ -53,9 +54,9 @@ QDate dataConsignado(const QLineEdit *e)
 
 const QString kSecaoConsignado = QStringLiteral("Grade Consignado");
 
-QString arquivoLocalConsignado()
+QString arquivoLocalConsignado(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal");
+    return sistema.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal");
 }
 
 QString totalConsignado(const TClientDataSet &ds, const char *agregado, const QString &formato)
@@ -68,16 +69,15 @@ QString totalConsignado(const TClientDataSet &ds, const char *agregado, const QS
 
 } // namespace
 
-TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *parametro,
+TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
                                                    ServicosImpressao impressao)
-    : TFrmCadastro(aOwner, parametro), m_servicosImpressao(std::move(impressao))
+    : TFrmCadastro(aOwner, &dm, parametro), m_dm(dm), m_servicosImpressao(std::move(impressao))
 {
-    PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
-    m_regras = std::make_unique<TConEstoqueConsignadoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
+    m_regras = std::make_unique<TConEstoqueConsignadoRules>(m_dm.Conexao(), m_dm.QryPropriedade(),
                                                             [] { return Relogio::hoje(); });
-    m_impressao = std::make_unique<TConEstoqueConsignadoImpRules>(FrmDM->Conexao(), *m_regras);
+    m_impressao = std::make_unique<TConEstoqueConsignadoImpRules>(m_dm.Conexao(), *m_regras);
     monta();
-    const TIniFile ini(arquivoLocalConsignado());
+    const TIniFile ini(arquivoLocalConsignado(m_dm.Sistema()));
     LblDetalharGrade->setProperty("Tag", ini.ReadInteger(kSecaoConsignado, QStringLiteral("LblDetalharGrade_Tag"), 1));
     const int agrupado = ini.ReadInteger(kSecaoConsignado, QStringLiteral("CbxAgrupado_ItemIndex"), 0);
     CbxAgrupado->setCurrentIndex(agrupado >= 0 && agrupado < CbxAgrupado->count() ? agrupado : 0);
@@ -229,7 +229,7 @@ void TFrmConEstoqueConsignado::montaCadastro()
     m_regras->DefineSaldos(*CDSDetalhes);
     m_regras->DefineMovimentos(*CDSMovimento);
     m_regras->DefineMovimentosRemessa(*CDSMovimentoRemessa);
-    const QString mascara = GetMascaraProduto(Propriedades(FrmDM->QryPropriedade()));
+    const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
     for (TClientDataSet *ds : {CDSDetalhes, CDSMovimento, CDSMovimentoRemessa})
         ds->FieldByName(QStringLiteral("PRO_CCP"))->SetEditMask(mascara);
     // The setting holds a Delphi-style mask; Qt reads its letters otherwise ("c" shows as text).
@@ -280,7 +280,7 @@ void TFrmConEstoqueConsignado::montaCadastro()
     LblTotaisRemessa = rotuloConsignado(TabMovimentoRemessa, "LblTotaisRemessa");
     lr->addWidget(PnlGradeRemessa);
     lr->addWidget(LblTotaisRemessa);
-    const bool destaca = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")) == QLatin1String("S");
+    const bool destaca = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GSCL")) == QLatin1String("S");
     for (TDBGrid *g : {DBGDetalhes, DBGMovimento, DBGMovimentoRemessa})
         g->SetDestacaLinhaAtual(destaca);
 }
@@ -364,7 +364,7 @@ void TFrmConEstoqueConsignado::FormShow()
 
 void TFrmConEstoqueConsignado::FormClose()
 {
-    TIniFile ini(arquivoLocalConsignado());
+    TIniFile ini(arquivoLocalConsignado(m_dm.Sistema()));
     ini.WriteInteger(kSecaoConsignado, QStringLiteral("LblDetalharGrade_Tag"),
                      LblDetalharGrade->property("Tag").toInt());
     ini.WriteInteger(kSecaoConsignado, QStringLiteral("CbxAgrupado_ItemIndex"), CbxAgrupado->currentIndex());
@@ -532,7 +532,7 @@ void TFrmConEstoqueConsignado::BtnFechaClick()
 
 void TFrmConEstoqueConsignado::BtnExcelClick()
 {
-    if (!VerificaPermissaoExcel(*FrmDM))
+    if (!VerificaPermissaoExcel(m_dm))
         return;
     if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
         return;
@@ -612,11 +612,11 @@ void TFrmConEstoqueConsignado::BtnStatusClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    const UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+    const UsuarioAtual u{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     // The check writes the day's R01 like every other till check.
-    RegistroCaixaPaf registro(*FrmDM);
-    if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
-             .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, m_regras->Hoje()))
+    RegistroCaixaPaf registro(m_dm);
+    if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u, registro)
+             .ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m_regras->Hoje()))
         return;
     TParametro p;
     p.Modal = true;
@@ -894,7 +894,7 @@ void TFrmConEstoqueConsignado::imprimeMovimentosRemessa()
 
 void TFrmConEstoqueConsignado::imprimeMovimentos()
 {
-    TTextPageDocument &doc = FrmDM->RDPDocumento();
+    TTextPageDocument &doc = m_dm.RDPDocumento();
     TextPageOptions &o = doc.Opcoes();
     o.fontePadrao = TextFontSize::S17cpp;
     o.linhas = 66;
@@ -910,7 +910,7 @@ void TFrmConEstoqueConsignado::imprimeMovimentos()
             return;
         }
         TConEstoqueConsignadoImpRules::ImprimeMovimentos(
-            doc, *CDSMovimento, Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("FIL_RAZ")).trimmed(),
+            doc, *CDSMovimento, Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("FIL_RAZ")).trimmed(),
             QString());
         doc.Fechar();
     } catch (...) {
@@ -919,10 +919,12 @@ void TFrmConEstoqueConsignado::imprimeMovimentos()
     }
 }
 
-void RegistraTelaConEstoqueConsignado(ServicosImpressao impressao)
+void RegistraTelaConEstoqueConsignado(TFrmDM &dm, ServicosImpressao impressao)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueConsignado"), &TFrmConEstoqueConsignado::staticMetaObject,
-                                  [impressao](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmConEstoqueConsignado(owner, parametro, impressao);
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueConsignado"),
+                                  &TFrmConEstoqueConsignado::staticMetaObject,
+                                  [&dm, impressao](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConEstoqueConsignado(owner, dm, parametro, impressao);
                                   });
+    RegistraTelaFerStatusConsignado(dm);
 }

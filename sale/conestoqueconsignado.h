@@ -24,7 +24,7 @@ class TFrmConEstoqueConsignado : public TFrmCadastro {
     Q_OBJECT
 public:
     // `impressao`: the program's printing services, for the print options' dialog.
-    TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *parametro, ServicosImpressao impressao);
+    TFrmConEstoqueConsignado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, ServicosImpressao impressao);
     ~TFrmConEstoqueConsignado() override;
 
     TConEstoqueConsignadoRules &Regras() { return *m_regras; }
@@ -123,6 +123,7 @@ private:
     void imprimeDocumento(const QString &tipo, TClientDataSet *itens, TClientDataSet *subItens,
                           const QString &mestres = QString());
 
+    TFrmDM &m_dm;
     std::unique_ptr<TConEstoqueConsignadoRules> m_regras;
     std::unique_ptr<TConEstoqueConsignadoImpRules> m_impressao;
     FiltroConsignado m_ultimoFiltro;
@@ -137,4 +138,4 @@ private:
 
 // Makes the screen the one the screen opener creates by class name, with the program's printing
 // services.
-void RegistraTelaConEstoqueConsignado(ServicosImpressao impressao);
+void RegistraTelaConEstoqueConsignado(TFrmDM &dm, ServicosImpressao impressao);

@@ -18,13 +18,10 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
-PDV_REGISTRA_TELA(TFrmFerStatusConsignado)
-
-TFrmFerStatusConsignado::TFrmFerStatusConsignado(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro)
+TFrmFerStatusConsignado::TFrmFerStatusConsignado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
+    : TFrmCadastro(aOwner, &dm, parametro)
 {
-    PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
-    m_regras = std::make_unique<TFerStatusConsignadoRules>(FrmDM->Conexao());
+    m_regras = std::make_unique<TFerStatusConsignadoRules>(dm.Conexao());
     setObjectName(QStringLiteral("FrmFerStatusConsignado"));
     setWindowTitle(QStringLiteral("Status remessa consignado"));
     resize(900, 480);
@@ -153,4 +150,12 @@ void TFrmFerStatusConsignado::DBGPesquisaDblClick()
     TField *campo = DBGPesquisa->ColumnField(DBGPesquisa->SelectedIndex());
     if (campo && campo->FieldName() == QLatin1String("MOV_COD"))
         BtnMostraClick();
+}
+
+void RegistraTelaFerStatusConsignado(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerStatusConsignado"), &TFrmFerStatusConsignado::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmFerStatusConsignado(owner, dm, parametro);
+                                  });
 }

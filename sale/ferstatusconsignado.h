@@ -16,7 +16,7 @@ class QPushButton;
 class TFrmFerStatusConsignado : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmFerStatusConsignado(QWidget *aOwner, TParametro *parametro);
+    TFrmFerStatusConsignado(QWidget *aOwner, TFrmDM &dm, TParametro *parametro);
     ~TFrmFerStatusConsignado() override;
 
     QLabel *LblTipo = nullptr;
@@ -39,3 +39,7 @@ private:
 
     std::unique_ptr<TFerStatusConsignadoRules> m_regras;
 };
+
+// The screen opener's factory of "TFrmFerStatusConsignado" over `dm` (made with the consignment
+// stock query, which opens it).
+void RegistraTelaFerStatusConsignado(TFrmDM &dm);

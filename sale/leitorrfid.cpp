@@ -37,15 +37,21 @@ protected:
 
 } // namespace
 
-TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, PortaoVenda &Portao, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
+TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, FbDatabase &conexao, const TClientDataSet &propriedade,
+                               PortaoVenda &Portao, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
                                const TClientDataSet *CDSBAL, bool DevolucaoVenda, const QString &TipoInscricao,
                                const QString &Cliente)
-    : TFrmlibFormZelto(AOwner), m_portao(Portao), m_inicia(Inicia), m_situacao(Situacao)
+    : TFrmlibFormZelto(AOwner),
+      m_conexao(conexao),
+      m_propriedade(propriedade),
+      m_portao(Portao),
+      m_inicia(Inicia),
+      m_situacao(Situacao)
 {
     setObjectName(QStringLiteral("FrmLeitorRFID"));
     setWindowTitle(Situacao == QLatin1String("X") ? QStringLiteral("Leitor RFID - Exclusão") : QStringLiteral("Leitor RFID"));
-    m_rules = std::make_unique<TLeitorRFIDRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), Situacao, CDSEPC, CDSBAL,
-                                                 DevolucaoVenda, TipoInscricao, Cliente);
+    m_rules = std::make_unique<TLeitorRFIDRules>(m_conexao, m_propriedade, Situacao, CDSEPC, CDSBAL, DevolucaoVenda,
+                                                 TipoInscricao, Cliente);
     // The wait for the monitor's list keeps the window painted.
     m_rules->aguarda = [] {
         for (int i = 0; i < 10; ++i) {
@@ -114,7 +120,7 @@ TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, PortaoVenda &Portao, bool Inicia
         atualiza();
     });
     // PRS_GSCL "S": the current row of each list is highlighted.
-    if (Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S"))
+    if (Propriedades(m_propriedade).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S"))
         for (QTableView *grd : {GrdValidas, GrdInvalidas}) {
             grd->setSelectionBehavior(QAbstractItemView::SelectRows);
             grd->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -130,7 +136,7 @@ TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, PortaoVenda &Portao, bool Inicia
             const QString epc = modelo->data(i, Qt::DisplayRole).toString().trimmed();
             if (epc.isEmpty())
                 return;
-            TFrmConExtratoEPC extrato(this, FrmDM->Conexao(), epc);
+            TFrmConExtratoEPC extrato(this, m_conexao, epc);
             Messages::execModal(&extrato);
         });
     }

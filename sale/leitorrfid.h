@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class FbDatabase;
 class PortaoVenda;
+class TClientDataSet;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -18,9 +20,9 @@ class TDataSetModel;
 class TFrmLeitorRFID : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmLeitorRFID(QWidget *AOwner, PortaoVenda &Portao, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
-                   const TClientDataSet *CDSBAL, bool DevolucaoVenda, const QString &TipoInscricao,
-                   const QString &Cliente);
+    TFrmLeitorRFID(QWidget *AOwner, FbDatabase &conexao, const TClientDataSet &propriedade, PortaoVenda &Portao,
+                   bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC, const TClientDataSet *CDSBAL,
+                   bool DevolucaoVenda, const QString &TipoInscricao, const QString &Cliente);
     ~TFrmLeitorRFID() override;
 
     TLeitorRFIDRules &Rules() const { return *m_rules; }
@@ -51,6 +53,8 @@ private:
 
     std::unique_ptr<TLeitorRFIDRules> m_rules;
     std::unique_ptr<TDataSetModel> m_modelValidas, m_modelInvalidas;
+    FbDatabase &m_conexao;
+    const TClientDataSet &m_propriedade;
     PortaoVenda &m_portao;
     bool m_inicia = false;
     bool m_iniciou = false;

@@ -77,15 +77,16 @@ public:
     QString VerificaEstadoECF(TPdvECF &ecf) override { return EstadoECFNome(ecf.Estado()); }
     bool ValidaCaixaMovimento(bool verificaData, const QDate &data) override
     {
-        const UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        TFrmDM &dm = m_tela.Dm();
+        const UsuarioAtual u{dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
         // The check writes the day's R01 like every other till check.
-        RegistroCaixaPaf registro(*FrmDM);
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
-            .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
+        RegistroCaixaPaf registro(dm);
+        return DmRules(dm.Conexao(), dm.QryPropriedade(), u, registro)
+            .ValidaCaixaMovimento(dm.CDSCaixa(), verificaData, data);
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
-        return ::AutorizaVenda(FrmDM->Conexao(), titulo, tipo);
+        return ::AutorizaVenda(m_tela.Dm().Conexao(), titulo, tipo);
     }
     int TagCancelaCupom() override { return 0; }
     bool TelaVendaAberta() override { return true; }
@@ -139,31 +140,27 @@ private:
     TMovVendaFinaliza::TServicos *m_fechamento;
 };
 
-// The rules' questions to the screen and to the main frame, which is looked up at the time of the
-// call: it may go before the screen.
+// The rules' questions to the screen and to the main frame it was made in. The frame owns the
+// screen it opens, so it outlives it.
 class TFrmMovVenda::VisaoVenda : public TMovVendaRules::TVisao {
 public:
-    VisaoVenda(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *fechamento)
-        : m_tela(tela), m_cancelamento(tela, fechamento)
+    VisaoVenda(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *fechamento, PrincipalDaVenda *principal)
+        : m_tela(tela), m_cancelamento(tela, fechamento), m_principal(principal)
     {
     }
 
     void CancelaCupomPrincipal() override
     {
-        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-            p->CancelaCupomPrincipal();
+        if (m_principal)
+            m_principal->CancelaCupomPrincipal();
         else
             qWarning() << "Venda: sem tela principal para cancelar o cupom aberto.";
     }
-    bool PrincipalPedeFicar() override
-    {
-        PrincipalDaVenda *p = PrincipalDaVenda::Instancia();
-        return p && p->PrincipalPedeFicar();
-    }
+    bool PrincipalPedeFicar() override { return m_principal && m_principal->PrincipalPedeFicar(); }
     void HabilitaBotaoPrincipal(const QString &estado) override
     {
-        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-            p->HabilitaBotaoPrincipal(estado);
+        if (m_principal)
+            m_principal->HabilitaBotaoPrincipal(estado);
     }
     void AposCancelarCabecalho() override { m_tela.limpaCliente(); }
     CouponCancelView &TelaCancelamento() override { return m_cancelamento; }
@@ -171,6 +168,7 @@ public:
 private:
     TFrmMovVenda &m_tela;
     CancelamentoVenda m_cancelamento;
+    PrincipalDaVenda *m_principal;
 };
 
 // The item road's dialogs and panels on this screen; the customer is the screen's identification.
@@ -230,7 +228,7 @@ private:
 // The customer identification's dialogs and strip on this screen.
 class TFrmMovVenda::VisaoClienteTela : public VisaoClienteDialogos {
 public:
-    explicit VisaoClienteTela(TFrmMovVenda &tela) : VisaoClienteDialogos(tela), m_tela(tela) {}
+    explicit VisaoClienteTela(TFrmMovVenda &tela) : VisaoClienteDialogos(tela, tela.Dm()), m_tela(tela) {}
     // The customer's history is whatever the screen's history button opens.
     void MostraHistorico() override { m_tela.BtnHistoricoCliente->click(); }
     void MostraCliente(const QString &rotulo, bool alerta, bool adverte) override
@@ -266,9 +264,14 @@ TFrmMovVenda *TFrmMovVenda::Instancia()
     return s_instancia;
 }
 
-TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro *, TMovVendaFinaliza::TServicos *fechamento)
-    : TFrmlibFormZelto(aOwner), m_servicos(servicos), m_visaoVenda(std::make_unique<VisaoVenda>(*this, fechamento)),
-      m_visaoItens(std::make_unique<VisaoItensTela>(*this)), m_visaoCliente(std::make_unique<VisaoClienteTela>(*this))
+TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *,
+                           TMovVendaFinaliza::TServicos *fechamento, PrincipalDaVenda *principal)
+    : TFrmlibFormZelto(aOwner),
+      m_dm(dm),
+      m_servicos(servicos),
+      m_visaoVenda(std::make_unique<VisaoVenda>(*this, fechamento, principal)),
+      m_visaoItens(std::make_unique<VisaoItensTela>(*this)),
+      m_visaoCliente(std::make_unique<VisaoClienteTela>(*this))
 {
     setObjectName(QStringLiteral("FrmMovVenda"));
     setWindowTitle(QStringLiteral("Venda"));
@@ -401,11 +404,11 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     // Creation.
     m_estacao = m_servicos.estacao();
     if (!m_estacao) {
-        m_estacaoPropria = std::make_unique<EcfStation>(*FrmDM->ECF());
-        m_estacaoPropria->setPropriedade(&FrmDM->QryPropriedade());
+        m_estacaoPropria = std::make_unique<EcfStation>(*m_dm.ECF());
+        m_estacaoPropria->setPropriedade(&m_dm.QryPropriedade());
         m_estacao = m_estacaoPropria.get();
     }
-    m_rules = std::make_unique<TMovVendaRules>(*FrmDM, *m_estacao, m_servicos, *m_visaoVenda);
+    m_rules = std::make_unique<TMovVendaRules>(m_dm, *m_estacao, m_servicos, *m_visaoVenda);
     s_instancia = this;
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });
@@ -571,7 +574,7 @@ void TFrmMovVenda::AtualizaTotais()
         PnlTotalCupom->setText(texto(Currency()));
         LblQtdVenda->setText(totais.TextoQtdVenda());
     }
-    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    const TClientDataSet &caixa = m_dm.CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())
         LblCaixa->setText(caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsString() + QStringLiteral("  ")
                           + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString() + QStringLiteral("  ")
@@ -678,11 +681,13 @@ void TFrmMovVenda::closeEvent(QCloseEvent *event)
     TFrmlibFormZelto::closeEvent(event);
 }
 
-void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento)
+void RegistraTelasVenda(TFrmDM &dm, ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVenda"), &TFrmMovVenda::staticMetaObject,
-                                  [&servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVenda(owner, servicos, parametro, &fechamento);
+                                  [&dm, &servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      // The main frame opens the screen as its owner.
+                                      return new TFrmMovVenda(owner, dm, servicos, parametro, &fechamento,
+                                                              dynamic_cast<PrincipalDaVenda *>(owner));
                                   });
-    RegistraTelaMovVendaNotaFiscal(servicos, fechamento);
+    RegistraTelaMovVendaNotaFiscal(dm, servicos, fechamento);
 }

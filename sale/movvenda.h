@@ -20,8 +20,10 @@ class QMenu;
 class QAction;
 class QPlainTextEdit;
 class QPushButton;
+class PrincipalDaVenda;
 class QTimer;
 class TClientDataSet;
+class TFrmDM;
 class TParametro;
 
 // TFrmMovVenda: one instance at a time, opened by the main frame's "Vendas" through the screen
@@ -33,8 +35,10 @@ class TFrmMovVenda : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     // `fechamento`: the program's services of F8; null: F8 refuses (see LigaPagamento).
-    TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro *parametro = nullptr,
-                 TMovVendaFinaliza::TServicos *fechamento = nullptr);
+    // `principal`: the main frame the screen runs in (its owner when the frame opens it); null:
+    // none, its coupon cancel and button mirror are skipped.
+    TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *parametro = nullptr,
+                 TMovVendaFinaliza::TServicos *fechamento = nullptr, PrincipalDaVenda *principal = nullptr);
     ~TFrmMovVenda() override;
 
     // The one open sale screen, else null.
@@ -45,6 +49,7 @@ public:
     TMovVendaItens::TVisao &VisaoItens() const;
     TMovVendaCliente::TVisao &VisaoCliente() const;
     EcfStation &Estacao() const { return *m_estacao; }
+    TFrmDM &Dm() const { return m_dm; }
     ServicosVenda &Servicos() const { return m_servicos; }
 
     // Public operations of the screen.
@@ -126,6 +131,7 @@ private:
     // rules say; true when the screen may close.
     bool saiDaVenda();
 
+    TFrmDM &m_dm;
     ServicosVenda &m_servicos;
     // Made before the rules and the parts that ask through them, and gone after them.
     std::unique_ptr<VisaoVenda> m_visaoVenda;
@@ -142,7 +148,7 @@ private:
 // Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens
 // "TFrmMovVenda" (and the electronic-note mode "TFrmMovVendaNotaFiscal") by name, each screen
 // made with `servicos` and F8's `fechamento`, which outlive them. The program calls it once at start.
-void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
+void RegistraTelasVenda(TFrmDM &dm, ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
 
 // The customer history ("TFrmConHistoricoCliente", a screen of the queries) opened modally by
 // class name on the sale's customer (MOV_TPC, MOV_INC of `cabecalho`): the sale screen's and the

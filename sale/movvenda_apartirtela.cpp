@@ -27,7 +27,7 @@ TMovVendaIncluiAPartirTela::TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovV
     : QObject(&tela), m_tela(tela), m_itens(itens)
 {
     setObjectName(QStringLiteral("MovVendaIncluiAPartir"));
-    m_rules = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, tela.Rules(), itens, *this);
+    m_rules = std::make_unique<TMovVendaIncluiAPartir>(m_tela.Dm(), tela.Rules(), itens, *this);
 
     PMNInclui = new QMenu(&tela);
     PMNInclui->setObjectName(QStringLiteral("PMNInclui"));
@@ -59,8 +59,8 @@ void TMovVendaIncluiAPartirTela::BtnApartirClick()
 {
     if (!m_rules->PodeIncluir())
         return;
-    const QList<int> modos =
-        TMovVendaIncluiAPartir::ModosOferecidos(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
+    const QList<int> modos = TMovVendaIncluiAPartir::ModosOferecidos(
+        Propriedades(m_tela.Dm().QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
     const QList<QAction *> acoes{MenIncluiDevConsignado, MenIncluiVenda, MenIncluiPauta, MenIncluiDevVenda,
                                  MenIncluiTransferencia};
     for (int m = 0; m < acoes.size(); ++m)
@@ -120,7 +120,7 @@ bool TMovVendaIncluiAPartirTela::TelaDav()
         // The item cancel is bound to the screen after this part; it is looked up when needed.
         auto *cancela = m_tela.findChild<TMovVendaCancela *>();
         m_vendaDav =
-            std::make_unique<TVendaDav>(*FrmDM, m_tela.Rules(), m_itens, cancela ? &cancela->Rules() : nullptr);
+            std::make_unique<TVendaDav>(m_tela.Dm(), m_tela.Rules(), m_itens, cancela ? &cancela->Rules() : nullptr);
     }
     return AbreEditorDav(&m_tela, QStringLiteral("V"), *m_vendaDav);
 }

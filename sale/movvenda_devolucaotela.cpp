@@ -56,9 +56,9 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela)
 {
     setObjectName(QStringLiteral("MovVendaDevolucao"));
     TMovVendaRules &venda = tela.Rules();
-    m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda, tela.Servicos(), *this);
+    m_devolucao = std::make_unique<TMovVendaDevolucao>(m_tela.Dm(), venda, tela.Servicos(), *this);
     m_devolucao->Liga();
-    m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda, *this);
+    m_consignado = std::make_unique<TMovVendaConsignado>(m_tela.Dm(), venda, *this);
 
     connect(tela.BtnDevolucao, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnDevolucaoClick);
     connect(tela.BtnConsignado, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnConsignadoClick);
@@ -86,7 +86,7 @@ void TMovVendaDevolucaoTela::MostraDialogo()
     TMovVendaRules &v = m_tela.Rules();
     const std::unique_ptr<TMovVendaDevolucaoRules::THost> host = CriaHost();
     {
-        TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, *host, m_tela.MenF2 && m_tela.MenF2->isChecked());
+        TFrmMovVendaDevolucao dialogo(&m_tela, m_tela.Dm(), *host, m_tela.MenF2 && m_tela.MenF2->isChecked());
         Messages::execModal(&dialogo);
     }
     totalDevolucao(v);
@@ -104,7 +104,7 @@ void TMovVendaDevolucaoTela::MostraQtdDevolucao(const QString &texto)
 
 std::unique_ptr<AcertoConsignado> TMovVendaDevolucaoTela::CriaAcerto()
 {
-    return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"), &m_tela.Servicos());
+    return std::make_unique<TFrmMovVendaConsignado>(&m_tela, m_tela.Dm(), QStringLiteral("V"), &m_tela.Servicos());
 }
 
 bool TMovVendaDevolucaoTela::Produto(const TParametroProduto &p)

@@ -40,10 +40,10 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     ServicosVenda &s = tela.Servicos();
     PafAuxiliaryFile *auxiliar = &s.arquivoAuxiliar();
     TMovVendaRules &venda = tela.Rules();
-    m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda, s, tela.VisaoItens());
-    m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda, s, tela.VisaoCliente());
+    m_itens = std::make_unique<TMovVendaItens>(m_tela.Dm(), tela.Estacao(), *auxiliar, venda, s, tela.VisaoItens());
+    m_cliente = std::make_unique<TMovVendaCliente>(m_tela.Dm(), venda, s, tela.VisaoCliente());
     m_itens->Liga();
-    m_inclusao = std::make_unique<TMovVendaInclusao>(*FrmDM, venda, *m_itens, *this);
+    m_inclusao = std::make_unique<TMovVendaInclusao>(m_tela.Dm(), venda, *m_itens, *this);
     LigaCancelaItens(tela, *m_itens, *auxiliar);
     LigaIncluiAPartir(tela, *m_itens);
 
@@ -94,7 +94,7 @@ void TMovVendaEntrada::BtnRFIDClick()
     TClientDataSet &cab = venda.CDSCadastro();
     BloqueiaEntradaUsuario(true);
     try {
-        if (cab.IsEmpty() && FrmDM->ECF() && FrmDM->ECF()->PoucoPapel()) {
+        if (TPdvECF *ecf = m_tela.Dm().ECF(); cab.IsEmpty() && ecf && ecf->PoucoPapel()) {
             BloqueiaEntradaUsuario(false);
             Messages::information(QStringLiteral("Detectado pouco papel!"));
         }
@@ -108,7 +108,7 @@ void TMovVendaEntrada::BtnRFIDClick()
         return;
     }
     BloqueiaEntradaUsuario(false);
-    if (Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OCV")).trimmed() == QLatin1String("S")
+    if (Propriedades(m_tela.Dm().QryPropriedade()).texto(QStringLiteral("PRS_OCV")).trimmed() == QLatin1String("S")
         && cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed().isEmpty()) {
         Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
         if (!m_cliente->IdentificaCliente())
@@ -116,8 +116,8 @@ void TMovVendaEntrada::BtnRFIDClick()
         m_itens->CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(&m_tela, m_tela.Servicos(), false, QStringLiteral("L"), &venda.CDSEpc(), nullptr, false,
-                          QString(), QString());
+    TFrmLeitorRFID leitor(&m_tela, m_tela.Dm().Conexao(), m_tela.Dm().QryPropriedade(), m_tela.Servicos(), false,
+                          QStringLiteral("L"), &venda.CDSEpc(), nullptr, false, QString(), QString());
     QApplication::restoreOverrideCursor();
     if (Messages::execModal(&leitor) == QDialog::Accepted) {
         try {
@@ -139,17 +139,17 @@ bool TMovVendaEntrada::ItemDialogo(TItemVendaDialogo &valores)
 {
     TMovVendaRules &v = m_tela.Rules();
     if (!v.LibProdutoPreco) {
-        v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+        v.LibProdutoPreco = TLibProdutoPreco::New(m_tela.Dm().Conexao());
         v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
     }
     const TClientDataSet &cab = v.CDSCadastro();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmMovVendaProduto dialogo(&m_tela,
-                                std::make_unique<TMovVendaProdutoRules>(
-                                    FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                    cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
-                                    cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()),
-                                m_tela.Servicos());
+    TFrmMovVendaProduto dialogo(
+        &m_tela,
+        std::make_unique<TMovVendaProdutoRules>(m_tela.Dm().Conexao(), m_tela.Dm().QryPropriedade(), v.LibProdutoPreco,
+                                                cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
+                                                cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()),
+        m_tela.Servicos());
     QApplication::restoreOverrideCursor();
     if (Messages::execModal(&dialogo) != QDialog::Accepted)
         return false;
@@ -172,13 +172,13 @@ void TMovVendaEntrada::MenPautaPadraoClick()
 {
     // The action has already toggled its mark.
     if (!m_tela.MenPautaPadrao->isChecked()) {
-        PautaPadrao::Grava(0);
+        PautaPadrao::Grava(m_tela.Dm().Sistema(), 0);
         return;
     }
     int pat = 0;
     QString sit;
-    if (m_tela.Servicos().escolheListaPreco(PautaPadrao::Le(), pat, sit))
-        PautaPadrao::Grava(pat);
+    if (m_tela.Servicos().escolheListaPreco(PautaPadrao::Le(m_tela.Dm().Sistema()), pat, sit))
+        PautaPadrao::Grava(m_tela.Dm().Sistema(), pat);
 }
 
 void LigaEntradaItens(TFrmMovVenda &tela)

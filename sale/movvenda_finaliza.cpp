@@ -104,7 +104,7 @@ TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos)
     setObjectName(QStringLiteral("MovVendaFinaliza"));
     m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules(), servicos);
     m_parcelas->Liga();
-    m_fechamento = std::make_unique<TMovVendaFechamento>(*FrmDM, tela.Estacao(), tela.Rules(), *m_parcelas, servicos,
+    m_fechamento = std::make_unique<TMovVendaFechamento>(tela.Dm(), tela.Estacao(), tela.Rules(), *m_parcelas, servicos,
                                                          static_cast<TMovVendaFechamento::TVisao &>(*this));
     connect(tela.BtnPagamento, &QPushButton::clicked, this, &TMovVendaFinaliza::BtnPagamentoClick);
 }

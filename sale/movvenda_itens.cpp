@@ -1298,7 +1298,7 @@ TPautaRetorno TMovVendaItens::EscolhePauta()
     } else {
         int pat = 0;
         QString sit;
-        if (!m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
+        if (!m_servicos.escolheListaPreco(PautaPadrao::Le(m_dm.Sistema()), pat, sit))
             r.Pauta = QStringLiteral("C");
         else if (sit == QLatin1String("A") && pat != CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT"))) {
             r.Pauta = QStringLiteral("P");
@@ -1741,10 +1741,19 @@ void TMovVendaItens::CDSItensBeforeInsert()
 
 namespace PautaPadrao {
 
-QString arquivo() { return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"); }
+QString arquivo(const TSistema &sistema)
+{
+    return sistema.GetPathDataSistema() + QStringLiteral("ZeltoLocal");
+}
 
-int Le() { return TIniFile(arquivo()).ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0); }
+int Le(const TSistema &sistema)
+{
+    return TIniFile(arquivo(sistema)).ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0);
+}
 
-void Grava(int EPT_PAT) { TIniFile(arquivo()).WriteInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), EPT_PAT); }
+void Grava(const TSistema &sistema, int EPT_PAT)
+{
+    TIniFile(arquivo(sistema)).WriteInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), EPT_PAT);
+}
 
 } // namespace PautaPadrao

@@ -25,6 +25,7 @@ class FbTransaction;
 class PafAuxiliaryFile;
 class TFrmDM;
 class TSQLQuery;
+class TSistema;
 struct TItemVendaDialogo;
 
 // What the sale screen shows of the last item stored.
@@ -222,7 +223,7 @@ private:
 // The station's default price list: [Venda] Pauta_Padrao of ZeltoLocal in the data folder
 // (0 = none), written by the sale screen's "Define pauta padrão".
 namespace PautaPadrao {
-QString arquivo();
-int Le();
-void Grava(int EPT_PAT);
+QString arquivo(const TSistema &sistema);
+int Le(const TSistema &sistema);
+void Grava(const TSistema &sistema, int EPT_PAT);
 } // namespace PautaPadrao

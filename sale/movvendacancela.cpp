@@ -110,7 +110,7 @@ TFrmMovVendaCancela::TFrmMovVendaCancela(QWidget *aOwner, TMovVendaCancelaRules 
         Messages::caughtError();
     }
     const bool rfid =
-        Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_RFID")).trimmed() == QLatin1String("S");
+        Propriedades(m_rules.Dm().QryPropriedade()).texto(QStringLiteral("PRS_RFID")).trimmed() == QLatin1String("S");
     BtnRFID->setVisible(rfid);
     TClientDataSet &lista = m_rules.Lista();
     lista.FieldByName(QStringLiteral("MOE_CEC"))->SetVisible(rfid);
@@ -121,7 +121,7 @@ TFrmMovVendaCancela::TFrmMovVendaCancela(QWidget *aOwner, TMovVendaCancelaRules 
     GrdCadastro->setModel(m_modelo);
     m_modelo->bindSelection(GrdCadastro->selectionModel());
     {
-        const Propriedades prop(FrmDM->QryPropriedade());
+        const Propriedades prop(m_rules.Dm().QryPropriedade());
         std::optional<QColor> cor;
         bool ok = false;
         const qint64 cse = prop.texto(QStringLiteral("PRS_CSE")).trimmed().toLongLong(&ok);
@@ -179,9 +179,8 @@ void TFrmMovVendaCancela::BtnMarcaClick()
 
 void TFrmMovVendaCancela::BtnRFIDClick()
 {
-    TFrmMovVenda *venda = TFrmMovVenda::Instancia();
-    TFrmLeitorRFID leitor(this, m_rules.Servicos(), true, QStringLiteral("X"),
-                          venda ? &venda->Rules().CDSEpc() : nullptr, nullptr, false, QString(), QString());
+    TFrmLeitorRFID leitor(this, m_rules.Dm().Conexao(), m_rules.Dm().QryPropriedade(), m_rules.Servicos(), true,
+                          QStringLiteral("X"), &m_rules.Venda().CDSEpc(), nullptr, false, QString(), QString());
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     QStringList epcs;
@@ -237,7 +236,7 @@ TMovVendaCancela::TMovVendaCancela(TFrmMovVenda &tela, TMovVendaItens &itens, Pa
     : QObject(&tela), m_tela(tela), m_itens(itens)
 {
     setObjectName(QStringLiteral("MovVendaCancela"));
-    m_rules = std::make_unique<TMovVendaCancelaRules>(*FrmDM, tela.Estacao(), auxiliar, tela.Rules(), itens,
+    m_rules = std::make_unique<TMovVendaCancelaRules>(tela.Dm(), tela.Estacao(), auxiliar, tela.Rules(), itens,
                                                       tela.Servicos());
 
     PMNExclui = new QMenu(&tela);

@@ -70,6 +70,9 @@ public:
 
     // The sale screen's services (the tag reader's release asks their manager password).
     ServicosVenda &Servicos() const { return m_servicos; }
+    // The module and the sale whose items the dialog lists.
+    TFrmDM &Dm() const { return m_dm; }
+    TMovVendaRules &Venda() const { return m_venda; }
 
     // --- the sale screen after a cancel ---
     // "Selecionar item" after the dialog's OK: the sale reloaded, the panels for the item at mRecNo.

@@ -6,6 +6,7 @@
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <core/sistema.h>
 #include <core/textpage.h>
 #include <fiscal/ecf/registrocaixa.h>
 #include <framework/cadastro.h>
@@ -112,7 +113,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
         QApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
     };
     m_regras->aviso = [this](const QString &texto) {
-        TFrmMovVendaConsignadoSelCodigoBarrasAviso aviso(this, texto);
+        TFrmMovVendaConsignadoSelCodigoBarrasAviso aviso(this, texto, m_dm.Sistema().GetPathData());
         return Messages::execModal(&aviso) == QDialog::Accepted;
     };
 
@@ -772,8 +773,8 @@ void TFrmMovVendaConsignado::BtnRFIDClick()
         return;
     {
         AcertoAmpulheta ampulheta;
-        TFrmLeitorRFID leitor(this, *m_portao, true, QStringLiteral("D"), &m_regras->CDSEpc(), &m_regras->CDSCadastro(),
-                              false, QString(), QString());
+        TFrmLeitorRFID leitor(this, m_dm.Conexao(), m_dm.QryPropriedade(), *m_portao, true, QStringLiteral("D"),
+                              &m_regras->CDSEpc(), &m_regras->CDSCadastro(), false, QString(), QString());
         if (Messages::execModal(&leitor) == QDialog::Accepted)
             m_regras->LeRfid(leitor.Rules().CDSValidas());
     }

@@ -1,6 +1,5 @@
 #include <sale/movvendaconsignadoselcodigobarrasaviso.h>
 
-#include <core/sistema.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/somalerta.h>
 
@@ -12,6 +11,7 @@
 
 TFrmMovVendaConsignadoSelCodigoBarrasAviso::TFrmMovVendaConsignadoSelCodigoBarrasAviso(QWidget *owner,
                                                                                        const QString &mensagem,
+                                                                                       const QString &pastaDados,
                                                                                        std::unique_ptr<TSomAlerta> som)
     : TFrmlibFormZelto(owner), m_player(std::move(som))
 {
@@ -40,7 +40,7 @@ TFrmMovVendaConsignadoSelCodigoBarrasAviso::TFrmMovVendaConsignadoSelCodigoBarra
     l->addWidget(BtnOk);
     connect(BtnOk, &QPushButton::clicked, this, [this] { done(RbContinuar->isChecked() ? Accepted : Rejected); });
 
-    m_som = AvisoProduto::arquivoSom(TSistema::GetInstance()->GetPathData());
+    m_som = AvisoProduto::arquivoSom(pastaDados);
     if (!m_player)
         m_player = std::make_unique<TSomAlertaQt>();
     if (!m_som.isEmpty())

@@ -16,7 +16,8 @@ class TSomAlerta;
 class TFrmMovVendaConsignadoSelCodigoBarrasAviso : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovVendaConsignadoSelCodigoBarrasAviso(QWidget *owner, const QString &mensagem,
+    // `pastaDados`: the data folder whose Erro.wav is played.
+    TFrmMovVendaConsignadoSelCodigoBarrasAviso(QWidget *owner, const QString &mensagem, const QString &pastaDados,
                                                std::unique_ptr<TSomAlerta> som = nullptr);
     ~TFrmMovVendaConsignadoSelCodigoBarrasAviso() override;
 

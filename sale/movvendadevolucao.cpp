@@ -42,9 +42,9 @@ bool editando(const TClientDataSet &ds)
 }
 
 // An option of the installation: the unit price of a returned piece cannot be typed.
-bool precoDevolucaoBloqueado()
+bool precoDevolucaoBloqueado(const TSistema &sistema)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Devolucao"), QStringLiteral("PrecoDevolucaoBloqueado"), QString())
                .trimmed()
                .toUpper()
@@ -171,7 +171,7 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
     DBEPrecoUnitario = new TCurrencyEdit(PnlValor);
     DBEPrecoUnitario->setObjectName(QStringLiteral("DBEPrecoUnitario"));
     DBEPrecoUnitario->setDecimals(2);
-    DBEPrecoUnitario->setEnabled(!precoDevolucaoBloqueado());
+    DBEPrecoUnitario->setEnabled(!precoDevolucaoBloqueado(m_dm.Sistema()));
     auto *lv = new QHBoxLayout(PnlValor);
     lv->addWidget(new QLabel(QStringLiteral("Unitário"), PnlValor));
     lv->addWidget(DBEPrecoUnitario);
@@ -611,8 +611,8 @@ void TFrmMovVendaDevolucao::MenExcluiCUniClick()
 void TFrmMovVendaDevolucao::MenExcluiRfidClick()
 {
     VendaEmCurso &v = m_host.Venda();
-    TFrmLeitorRFID leitor(this, m_host.Portao(), true, QStringLiteral("Z"), &v.CDSEpc(), nullptr, false, QString(),
-                          QString());
+    TFrmLeitorRFID leitor(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_host.Portao(), true, QStringLiteral("Z"),
+                          &v.CDSEpc(), nullptr, false, QString(), QString());
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     TClientDataSet &lidas = leitor.Rules().CDSValidas();
@@ -625,8 +625,8 @@ void TFrmMovVendaDevolucao::BtnRFIDClick()
 {
     VendaEmCurso &v = m_host.Venda();
     const TClientDataSet &cab = v.CDSCadastro();
-    TFrmLeitorRFID leitor(this, m_host.Portao(), true, QStringLiteral("E"), &v.CDSEpc(), nullptr, true,
-                          aparado(cab, "MOV_TPC"), aparado(cab, "MOV_INC"));
+    TFrmLeitorRFID leitor(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_host.Portao(), true, QStringLiteral("E"),
+                          &v.CDSEpc(), nullptr, true, aparado(cab, "MOV_TPC"), aparado(cab, "MOV_INC"));
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     TClientDataSet &lidas = leitor.Rules().CDSValidas();
@@ -682,7 +682,7 @@ public:
     bool VerificaCodigoUnico(const TCodigoLido &lido) override
     {
         const UsuarioAtual usuario;
-        const DmRules regras(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario);
+        const DmRules regras(m_venda.Dm().Conexao(), m_venda.Dm().QryPropriedade(), usuario);
         return regras.ValidaCodigoBarrasUnico(QStringLiteral("E"), lido.barras, m_venda.CDSUnico(),
                                               [](const QString &m) { ExibeAvisoProduto(m, 0); });
     }
@@ -704,7 +704,7 @@ public:
     }
     bool LiberaOperador(const QString &caption, const QString &titulo, int &operador, QString &nome) override
     {
-        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+        TFrmMovVendaPagtoClienteBloq libera(&m_tela, m_venda.Dm().Conexao());
         libera.setWindowTitle(caption);
         libera.LblTitulo->setText(titulo);
         if (Messages::execModal(&libera) != QDialog::Accepted)

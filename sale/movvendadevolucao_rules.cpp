@@ -37,9 +37,9 @@ QString gradeCampo(int posicao)
 }
 
 // An option of the installation, kept with the station's other choices; off unless set.
-bool opcaoDevolucao(const char *chave)
+bool opcaoDevolucao(const TSistema &sistema, const char *chave)
 {
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
     return ini.ReadString(QStringLiteral("Devolucao"), QLatin1String(chave), QString()).trimmed().toUpper()
            == QLatin1String("S");
 }
@@ -941,7 +941,7 @@ bool TMovVendaDevolucaoRules::Fecha()
         const QString n = FormatFloat(QStringLiteral(",0"), pecas - Currency::fromDecimal(limite, 0));
         const QString acima = QStringLiteral("Devolução de ") + n + QStringLiteral(" peças acima do permitido");
         const QString modo = propriedade("PRS_PDAV");
-        if (opcaoDevolucao("LimitePecasDevolucaoEstrito")) {
+        if (opcaoDevolucao(m_dm.Sistema(), "LimitePecasDevolucaoEstrito")) {
             Messages::information(QStringLiteral("Devolução acima do limite de peças! Favor verificar!"));
             fecha = false;
         } else if (modo == QLatin1String("N")) {

@@ -157,7 +157,7 @@ int VisaoClienteDialogos::AvisoCliente(const QString &mensagem, bool liberaVisiv
 
 bool VisaoClienteDialogos::LiberaCliente(int &operador, QString &nome)
 {
-    TFrmMovVendaPagtoClienteBloq libera(&m_pai, FrmDM->Conexao());
+    TFrmMovVendaPagtoClienteBloq libera(&m_pai, m_dm.Conexao());
     if (Messages::execModal(&libera) != QDialog::Accepted)
         return false;
     operador = libera.Operador();

@@ -7,6 +7,7 @@
 #include <widgets/libformzelto.h>
 
 class QGroupBox;
+class TFrmDM;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -70,10 +71,11 @@ protected:
 // strip, its history button and its buttons.
 class VisaoClienteDialogos : public TMovVendaCliente::TVisao {
 public:
-    explicit VisaoClienteDialogos(QWidget &tela) : m_pai(tela) {}
+    VisaoClienteDialogos(QWidget &tela, TFrmDM &dm) : m_pai(tela), m_dm(dm) {}
     int AvisoCliente(const QString &mensagem, bool liberaVisivel) override;
     bool LiberaCliente(int &operador, QString &nome) override;
 
 private:
     QWidget &m_pai;
+    TFrmDM &m_dm;
 };

@@ -51,9 +51,9 @@ namespace {
 TFrmMovVendaNotaFiscal *s_instanciaNotaFiscal = nullptr;
 
 // The menu checks of the station, kept in "ZeltoLocal" of the data folder.
-QString iniOpcoes()
+QString iniOpcoes(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal");
+    return sistema.GetPathDataSistema() + QStringLiteral("ZeltoLocal");
 }
 
 } // namespace
@@ -66,7 +66,7 @@ TFrmMovVendaNotaFiscal *TFrmMovVendaNotaFiscal::Instancia()
 // The customer road's dialogs and strip on this screen.
 class TFrmMovVendaNotaFiscal::VisaoCliente : public VisaoClienteDialogos {
 public:
-    explicit VisaoCliente(TFrmMovVendaNotaFiscal &tela) : VisaoClienteDialogos(tela), m_tela(tela) {}
+    explicit VisaoCliente(TFrmMovVendaNotaFiscal &tela) : VisaoClienteDialogos(tela, tela.Dm()), m_tela(tela) {}
     void MostraHistorico() override { m_tela.BtnHistorico->click(); }
     void MostraCliente(const QString &rotulo, bool, bool) override { m_tela.LblCliente->setText(rotulo); }
     void HabilitaBotao() override { m_tela.DSItensStateChange(); }
@@ -101,21 +101,20 @@ private:
     TFrmMovVendaNotaFiscal &m_tela;
 };
 
-TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos,
+TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos,
                                                TRedistribuiParcelas &redistribui, TParametro *,
                                                TMovVendaFinaliza::TServicos *pagamento)
-    : TFrmlibFormZelto(aOwner), m_servicos(servicos), m_pagamento(pagamento)
+    : TFrmlibFormZelto(aOwner), m_dm(dm), m_servicos(servicos), m_pagamento(pagamento)
 {
     setObjectName(QStringLiteral("FrmMovVendaNotaFiscal"));
     setWindowTitle(QStringLiteral("Vendas"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     s_instanciaNotaFiscal = this;
 
-    m_rules = std::make_unique<TMovVendaNotaFiscalRules>(*FrmDM, servicos, redistribui);
+    m_rules = std::make_unique<TMovVendaNotaFiscalRules>(m_dm, servicos, redistribui);
     m_visaoFechamento = std::make_unique<VisaoFechamento>(*this);
     if (pagamento)
-        m_fechamento =
-            std::make_unique<TMovVendaNotaFiscalFechamento>(*FrmDM, *m_rules, *pagamento, *m_visaoFechamento);
+        m_fechamento = std::make_unique<TMovVendaNotaFiscalFechamento>(m_dm, *m_rules, *pagamento, *m_visaoFechamento);
 
     criaControles();
     criaMenus();
@@ -216,9 +215,10 @@ void TFrmMovVendaNotaFiscal::criaMenus()
     connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiRfidClick);
     connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);
-    opcoesVenda(iniOpcoes(), PMLogo->actions(), false);
+    opcoesVenda(iniOpcoes(m_dm.Sistema()), PMLogo->actions(), false);
     for (QAction *a : PMLogo->actions())
-        connect(a, &QAction::toggled, this, [this] { opcoesVenda(iniOpcoes(), PMLogo->actions(), true); });
+        connect(a, &QAction::toggled, this,
+                [this] { opcoesVenda(iniOpcoes(m_dm.Sistema()), PMLogo->actions(), true); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PMLogo->popup(mapToGlobal(p)); });
@@ -302,7 +302,7 @@ void TFrmMovVendaNotaFiscal::montaGrade()
     // mark (without RFID) stay out.
     colunas.removeIf([](const TColumn &c) { return !c.Visible; });
     DBGItens->SetColumns(colunas);
-    DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
+    DBGItens->SetDestacaLinhaAtual(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
                                    == QLatin1String("S"));
 }
 
@@ -320,7 +320,7 @@ void TFrmMovVendaNotaFiscal::ligaItens()
 
 void TFrmMovVendaNotaFiscal::mostraCaixa()
 {
-    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    const TClientDataSet &caixa = m_dm.CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())
         LblCaixa->setText(
             FormatDateTime(QStringLiteral("dd/mm/yyyy"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDateTime())
@@ -710,7 +710,7 @@ void TFrmMovVendaNotaFiscal::BtnApartirClick()
     if (!apartir.PodeIncluir())
         return;
     const QList<int> modos = TMovVendaIncluiAPartir::ModosOferecidos(
-        Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
+        Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
     const QList<std::pair<QAction *, int>> entradas{{MenIncluiTransferencia, 4},
                                                     {MenIncluiDevConsignado, 0},
                                                     {MenIncluiDevVenda, 3},
@@ -775,10 +775,10 @@ std::unique_ptr<TMovVendaProdutoRules> TFrmMovVendaNotaFiscal::regrasDialogoItem
 {
     TMovVendaNotaFiscalRules &v = *m_rules;
     if (!v.LibProdutoPreco) {
-        v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+        v.LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao());
         v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
     }
-    return std::make_unique<TMovVendaProdutoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+    return std::make_unique<TMovVendaProdutoRules>(m_dm.Conexao(), m_dm.QryPropriedade(), v.LibProdutoPreco,
                                                    v.CampoPauta().toInt(), v.VarejoAtacado(),
                                                    TTelaItemVenda::NotaFiscal);
 }
@@ -805,8 +805,9 @@ void TFrmMovVendaNotaFiscal::MenExcluiRfidClick()
 void TFrmMovVendaNotaFiscal::leEtiquetas(bool inclui)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(this, m_servicos, true, inclui ? QStringLiteral("L") : QStringLiteral("Y"),
-                          &m_rules->CDSEpc(), nullptr, false, QString(), QString());
+    TFrmLeitorRFID leitor(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_servicos, true,
+                          inclui ? QStringLiteral("L") : QStringLiteral("Y"), &m_rules->CDSEpc(), nullptr, false,
+                          QString(), QString());
     QApplication::restoreOverrideCursor();
     if (Messages::execModal(&leitor) == QDialog::Accepted)
         tentaVenda([&] {
@@ -921,16 +922,16 @@ void TFrmMovVendaNotaFiscal::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    opcoesVenda(iniOpcoes(), PMLogo->actions(), true);
+    opcoesVenda(iniOpcoes(m_dm.Sistema()), PMLogo->actions(), true);
     m_rules->CDSFormaPagto().Close();
     TFrmlibFormZelto::closeEvent(event);
 }
 
-void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento)
+void RegistraTelaMovVendaNotaFiscal(TFrmDM &dm, ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaNotaFiscal"), &TFrmMovVendaNotaFiscal::staticMetaObject,
-                                  [&servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVendaNotaFiscal(owner, servicos, fechamento, parametro,
+                                  [&dm, &servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVendaNotaFiscal(owner, dm, servicos, fechamento, parametro,
                                                                         &fechamento);
                                   });
 }

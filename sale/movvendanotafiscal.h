@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class ServicosVenda;
 class TDBGrid;
+class TFrmDM;
 class TMovVendaNotaFiscalRules;
 class TMovVendaNotaFiscalFechamento;
 class TMovVendaNotaFiscalVisao;
@@ -33,7 +34,7 @@ class TFrmMovVendaNotaFiscal : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     // `pagamento`: the program's payment screens of F8; none: F8 refuses and says so in the log.
-    TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos, TRedistribuiParcelas &redistribui,
+    TFrmMovVendaNotaFiscal(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TRedistribuiParcelas &redistribui,
                            TParametro *parametro = nullptr, TMovVendaFinaliza::TServicos *pagamento = nullptr);
     ~TFrmMovVendaNotaFiscal() override;
 
@@ -43,6 +44,7 @@ public:
     // The customer dialogs of this screen, which the payment form's customer checks use too.
     TMovVendaCliente::TVisao &VisaoDoCliente() const;
     ServicosVenda &Servicos() const { return m_servicos; }
+    TFrmDM &Dm() const { return m_dm; }
 
     void CalculaTotais();
     void MostraTotais();
@@ -161,6 +163,7 @@ private:
     // The F6, F10 and F11 parts' view, a child of this screen.
     TMovVendaNotaFiscalVisao *m_documentos = nullptr;
 
+    TFrmDM &m_dm;
     ServicosVenda &m_servicos;
     TMovVendaFinaliza::TServicos *m_pagamento = nullptr;
     std::unique_ptr<VisaoCliente> m_visaoCliente;
@@ -175,4 +178,4 @@ private:
 
 // The fiscal-note sale screen with the program's sale services and the receivables' re-spreading
 // of instalments, registered with the screen opener by RegistraTelasVenda.
-void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
+void RegistraTelaMovVendaNotaFiscal(TFrmDM &dm, ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);

@@ -915,7 +915,7 @@ bool TMovVendaNotaFiscalRules::CarregaPauta()
 {
     int pat = 0;
     QString sit;
-    if (!m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
+    if (!m_servicos.escolheListaPreco(PautaPadrao::Le(m_dm.Sistema()), pat, sit))
         return false;
     if (sit.trimmed() != QLatin1String("A") || QString::number(pat) == CampoPauta())
         return false;
@@ -934,7 +934,7 @@ bool TMovVendaNotaFiscalRules::CarregaPautaPadrao()
 {
     if (TipoPauta != QLatin1String("M") || !CampoPauta().isEmpty())
         return true;
-    const int padrao = PautaPadrao::Le();
+    const int padrao = PautaPadrao::Le(m_dm.Sistema());
     TSQLQuery q(m_dm.Conexao());
     if (padrao != 0) {
         q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where EPT_PAT = :PAT"));
@@ -1005,13 +1005,13 @@ TPainelPauta TMovVendaNotaFiscalRules::PainelPauta(bool defaultAtacado)
 void TMovVendaNotaFiscalRules::DefinePautaPadrao(bool marcado)
 {
     if (!marcado) {
-        PautaPadrao::Grava(0);
+        PautaPadrao::Grava(m_dm.Sistema(), 0);
         return;
     }
     int pat = 0;
     QString sit;
-    if (m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
-        PautaPadrao::Grava(pat);
+    if (m_servicos.escolheListaPreco(PautaPadrao::Le(m_dm.Sistema()), pat, sit))
+        PautaPadrao::Grava(m_dm.Sistema(), pat);
 }
 
 bool TMovVendaNotaFiscalRules::SaltaParaProduto(QChar c, bool painelVisivel, bool atalho)

@@ -28,9 +28,9 @@ TMovVendaNotaFiscalVisao::TMovVendaNotaFiscalVisao(TFrmMovVendaNotaFiscal &tela)
 {
     setObjectName(QStringLiteral("MovVendaNotaFiscalVisao"));
     TMovVendaNotaFiscalRules &venda = tela.Rules();
-    m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda, *this);
+    m_consignado = std::make_unique<TMovVendaConsignado>(m_tela.Dm(), venda, *this);
     m_consignado->NotaFiscal = true;
-    m_apartir = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, venda, venda, *this);
+    m_apartir = std::make_unique<TMovVendaIncluiAPartir>(m_tela.Dm(), venda, venda, *this);
     m_apartir->NotaFiscal = true;
 }
 
@@ -49,7 +49,7 @@ void TMovVendaNotaFiscalVisao::MostraDialogo()
     const std::unique_ptr<TMovVendaDevolucaoRules::THost> host =
         CriaHostDevolucao(m_tela, v, m_tela.Servicos(), *v.Devolucao(), false);
     {
-        TFrmMovVendaNotaFiscalDevolucao dialogo(&m_tela, *FrmDM, *host, m_tela.MenF2 && m_tela.MenF2->isChecked());
+        TFrmMovVendaNotaFiscalDevolucao dialogo(&m_tela, m_tela.Dm(), *host, m_tela.MenF2 && m_tela.MenF2->isChecked());
         Messages::execModal(&dialogo);
     }
     // The dialog always ends OK: what it left in the list is the sale's return.
@@ -64,7 +64,8 @@ void TMovVendaNotaFiscalVisao::MostraQtdDevolucao(const QString &)
 
 std::unique_ptr<AcertoConsignado> TMovVendaNotaFiscalVisao::CriaAcerto()
 {
-    auto acerto = std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"), &m_tela.Servicos());
+    auto acerto =
+        std::make_unique<TFrmMovVendaConsignado>(&m_tela, m_tela.Dm(), QStringLiteral("V"), &m_tela.Servicos());
     // The sale's customer comes chosen already.
     const TClientDataSet &cab = m_tela.Rules().CDSCadastro();
     if (cab.Active() && !cab.IsEmpty()) {

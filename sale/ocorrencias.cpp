@@ -17,7 +17,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmOcorrencias::TFrmOcorrencias(QWidget *parent) : TFrmlibFormZelto(parent)
+TFrmOcorrencias::TFrmOcorrencias(QWidget *parent, TFrmDM &dm) : TFrmlibFormZelto(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("FrmOcorrencias"));
     setWindowTitle(QStringLiteral("Ocorrências"));
@@ -59,14 +59,14 @@ TFrmOcorrencias::TFrmOcorrencias(QWidget *parent) : TFrmlibFormZelto(parent)
 void TFrmOcorrencias::FormShow()
 {
     TFrmlibFormZelto::FormShow();
-    const QString pdmc = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_PDMC")) : QString();
+    const QString pdmc = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_PDMC"));
     BtnLibera->setEnabled(!BtnLibera->isHidden() && TOcorrenciasRules::LiberaHabilitado(pdmc));
 }
 
 void TFrmOcorrencias::BtnLiberaClick()
 {
     PDV_CHECK(m_liberacao, reject(); return );
-    const QString pdmc = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_PDMC")) : QString();
+    const QString pdmc = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_PDMC"));
     // OK only after every step released: a refused release must not let the caller go on.
     if (TOcorrenciasRules::Libera(pdmc, *m_liberacao))
         accept();
@@ -76,8 +76,7 @@ void TFrmOcorrencias::BtnLiberaClick()
 
 void TFrmOcorrencias::BtnImprimeClick()
 {
-    PDV_CHECK(FrmDM, return );
-    TTextPageDocument &doc = FrmDM->RDPDocumento();
+    TTextPageDocument &doc = m_dm.RDPDocumento();
     try {
         doc.Opcoes().colunas = 80;
         doc.Opcoes().linhasPorPolegada = 6;

@@ -19,7 +19,8 @@ class VendaEmCurso;
 class TFrmOcorrencias : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    explicit TFrmOcorrencias(QWidget *parent = nullptr);
+    // `dm`: the release switch of its settings row and the printing of the lines.
+    TFrmOcorrencias(QWidget *parent, TFrmDM &dm);
 
     // The release of "F7-Libera"; the caller keeps it alive while the dialog is shown.
     void SetLiberacao(TLiberacaoOcorrencias *liberacao) { m_liberacao = liberacao; }
@@ -39,6 +40,7 @@ private slots:
     void BtnImprimeClick();
 
 private:
+    TFrmDM &m_dm;
     TLiberacaoOcorrencias *m_liberacao = nullptr;
 };
 

@@ -30,13 +30,13 @@ std::unique_ptr<FbDatabase> VisaoDocumentosVenda::ConectaMatriz()
 
 bool VisaoDocumentosVenda::Ocorrencias(const QString &titulo, const QString &texto, bool libera)
 {
-    TFrmOcorrencias dialogo(&m_pai);
+    TFrmOcorrencias dialogo(&m_pai, m_venda.Dm());
     if (!titulo.isEmpty())
         dialogo.setWindowTitle(titulo);
     dialogo.MemOcorrencia->setPlainText(texto);
     dialogo.BtnLibera->setVisible(libera);
     dialogo.BtnConfirma->setVisible(!libera);
-    TLiberacaoOcorrenciasVenda liberacao(&m_pai, *FrmDM, m_servicos, m_venda);
+    TLiberacaoOcorrenciasVenda liberacao(&m_pai, m_venda.Dm(), m_servicos, m_venda);
     dialogo.SetLiberacao(&liberacao);
     return Messages::execModal(&dialogo) == QDialog::Accepted;
 }

@@ -182,7 +182,7 @@ void InstalaFabricas(const TSistema &sistema)
 void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
                ServicosPesVenda &pesVenda)
 {
-    RegistraTelasVenda(venda, fechamento);
+    RegistraTelasVenda(dm, venda, fechamento);
     RegistraTelasPagamento(dm);
     RegistraTelaChequeExpress(dm, venda);
     RegistraTelaPesVenda(dm, pesVenda);
@@ -227,7 +227,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     };
     RegistraTelaImpressao(impressao);
     // The consignment stock's print options are a printing dialog of their own.
-    RegistraTelaConEstoqueConsignado(impressao);
+    RegistraTelaConEstoqueConsignado(dm, impressao);
     RegistraTelaTrocaSenha(dm);
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
@@ -267,8 +267,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
     // The SPED file's warnings in the occurrences list, to read before going on.
-    RegistraTelaEcfVendasPeriodo(dm, [](QWidget *pai, const QStringList &linhas) {
-        TFrmOcorrencias dialogo(pai);
+    RegistraTelaEcfVendasPeriodo(dm, [&dm](QWidget *pai, const QStringList &linhas) {
+        TFrmOcorrencias dialogo(pai, dm);
         dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
         dialogo.BtnLibera->setVisible(false);
         Messages::execModal(&dialogo);

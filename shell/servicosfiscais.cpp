@@ -236,8 +236,8 @@ std::unique_ptr<TBlocoX> ServicosFiscais::criaBlocoX(TFrmDM &dm, QWidget *pai)
     if (!dm.pArquivoAuxiliar())
         return nullptr;
     BlocoXServicos s;
-    s.mostraOcorrencias = [pai](const QStringList &linhas) {
-        TFrmOcorrencias dialogo(pai);
+    s.mostraOcorrencias = [pai, &dm](const QStringList &linhas) {
+        TFrmOcorrencias dialogo(pai, dm);
         dialogo.MemOcorrencia->setPlainText(linhas.join(QLatin1Char('\n')));
         dialogo.BtnLibera->setVisible(false);
         Messages::execModal(&dialogo);

@@ -160,7 +160,7 @@ private slots:
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_fechamento = FakeFechamento();
-        RegistraTelasVenda(m_f.servicos, m_fechamento);
+        RegistraTelasVenda(*m_f.dm, m_f.servicos, m_fechamento);
         RegistraTelaMovVendaDAV(*m_f.dm, m_f.servicos);
         m_f.setting("PRS_ECP", QStringLiteral("S"));
         m_f.setting("PRS_RFID", QStringLiteral("N"));

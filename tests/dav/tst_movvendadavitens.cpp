@@ -89,7 +89,7 @@ private slots:
             }();
             return d->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClick(&tela, Qt::Key_F10);
@@ -127,7 +127,7 @@ private slots:
             }
             return d->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClick(&tela, Qt::Key_F10);

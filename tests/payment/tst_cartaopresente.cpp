@@ -99,12 +99,12 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cartao-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         qputenv("PDV_CLOUD_TOKEN", "tok-segredo");
         qputenv("PDV_CONTRATO", "C-77");
     }

@@ -70,13 +70,13 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cashback-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
         QString erro;
         m_f.camposTexto = {QStringLiteral("PRS_PCSB")};
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.exec(QStringLiteral("insert into CASHBACK (CSB_COD, CSB_TIP, CSB_URL, CSB_UID, CSB_KEY) values (1, 1, 'x', 'x', 'x')"));
     }
     void cleanup() { m_f.desmonta(); }

@@ -125,7 +125,6 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/pagtotela-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -136,6 +135,7 @@ private slots:
                            QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_OECH")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.setting("PRS_UCS", QStringLiteral("N"));
         // The register takes the day's movements.

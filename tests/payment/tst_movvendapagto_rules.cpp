@@ -107,7 +107,6 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/pagto-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -121,6 +120,7 @@ private slots:
                            QStringLiteral("PRS_UCF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_NRP, CDP_CEN) "
                                 "values (3, 'MENSAL 3', 'M', 4, 3, 'N')"));

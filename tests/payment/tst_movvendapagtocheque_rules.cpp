@@ -90,7 +90,6 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cheque-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -104,6 +103,7 @@ private slots:
                            QStringLiteral("PRS_BCC"),  QStringLiteral("PRS_PLC"),  QStringLiteral("PRS_CPC")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.dm->RDPDocumento().SetDispositivo(&m_papel);
         for (const auto &[campo, valor] : std::initializer_list<std::pair<const char *, const char *>>{

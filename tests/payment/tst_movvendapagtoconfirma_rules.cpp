@@ -106,7 +106,6 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/confirma-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -130,6 +129,7 @@ private slots:
         };
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.setting("PRS_UCS", QStringLiteral("N"));
         m_f.setting("PRS_TCH", QStringLiteral("S"));
         m_f.setting("PRS_GAUP", QStringLiteral("N"));

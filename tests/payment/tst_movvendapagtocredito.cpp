@@ -113,7 +113,6 @@ private slots:
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/pagtocredito-data")));
         qputenv("PDV_USER_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/pagtocredito-user")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -122,6 +121,7 @@ private slots:
                            QStringLiteral("PRS_PGCT"), QStringLiteral("PRS_UDML"), QStringLiteral("PRS_DVL")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.setting("PRS_UCS", QStringLiteral("N"));
         m_f.setting("PRS_GAUP", QStringLiteral("N"));

@@ -147,7 +147,6 @@ private slots:
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/credito-data")));
         qputenv("PDV_USER_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/credito-user")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -157,6 +156,7 @@ private slots:
                            QStringLiteral("FIL_APE")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.setting("PRS_PGCT", QStringLiteral("S"));
         m_f.setting("PRS_COD", QStringLiteral("3"));

@@ -129,7 +129,7 @@ private slots:
         m_fechamento.pagamentoNotaFiscal = [this](TFrmMovVendaNotaFiscal &tela) {
             return std::unique_ptr<PagamentoVenda>(std::make_unique<TPagamentoNotaFiscalTelas>(*m_f.dm, tela));
         };
-        RegistraTelasVenda(m_f.servicos, m_fechamento);
+        RegistraTelasVenda(*m_f.dm, m_f.servicos, m_fechamento);
     }
     void cleanup()
     {

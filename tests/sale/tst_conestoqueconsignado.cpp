@@ -80,7 +80,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
-        RegistraTelaConEstoqueConsignado({});
+        RegistraTelaConEstoqueConsignado(*m_f.dm, {});
         // Exports and the user's screen settings go to this test's folder, and no spreadsheet
         // program is started.
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/usuario-XXXXXX"));
@@ -187,7 +187,7 @@ private slots:
         TParametro parametro;
         parametro.Modal = true;
         parametro.Parametro = QStringLiteral("V");
-        TFrmConEstoqueConsignado tela(nullptr, &parametro, {});
+        TFrmConEstoqueConsignado tela(nullptr, *m_f.dm, &parametro, {});
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_RAZ"), QStringLiteral("DORA")));

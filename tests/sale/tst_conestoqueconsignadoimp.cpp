@@ -89,7 +89,7 @@ private slots:
         qputenv("PDV_USER_ROOT", m_usuario->path().toLocal8Bit());
         m_relatorios = TestSupport::ReportRecorder();
         RegistraTelaImpressao(*m_f.dm, m_relatorios);
-        RegistraTelaConEstoqueConsignado(impressao());
+        RegistraTelaConEstoqueConsignado(*m_f.dm, impressao());
         m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G03, GRD_G14) values (1, 'LETRAS', "
                                 "'P', 'G', 'XGG')"));
         m_f.cliente(QStringLiteral("CPF"), kImpCpf, QStringLiteral("MARIA"));

@@ -75,6 +75,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        RegistraTelaFerStatusConsignado(*m_f.dm);
         m_f.cliente(QStringLiteral("CPF"), kStatusCpf, QStringLiteral("MARIA"));
         m_f.produto(1, QStringLiteral("CAMISA"));
         // Shipment 10: item 101 of 3 pieces with one settled, item 102 of 2 pieces; shipment 11

@@ -37,7 +37,6 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-tela-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
@@ -46,6 +45,7 @@ private slots:
         // The till takes movements of its opening day.
         m_f.camposTexto = {QStringLiteral("PRS_DVL")};
         QVERIFY2(m_f.monta(&error), qPrintable(error));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.setting("PRS_DVL", 1);
     }
     void cleanup() { m_f.desmonta(); }
@@ -198,7 +198,7 @@ private slots:
         else
             qputenv("TMPDIR", tmp);
         principal.mMensagemSair = false;
-        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda(&principal));
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("VENDA"));

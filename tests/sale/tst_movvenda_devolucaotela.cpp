@@ -116,7 +116,7 @@ private slots:
                       {"PRS_UEC", QStringLiteral("S")}, {"PRS_ECP", QStringLiteral("S")}});
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -182,7 +182,7 @@ private slots:
         };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -245,7 +245,7 @@ private slots:
         };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -311,7 +311,7 @@ private slots:
         };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -371,7 +371,7 @@ private slots:
 
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnConsignado->isVisible());

@@ -54,7 +54,7 @@ private slots:
     void tresItensNaFita()
     {
         MessageRecorder msgs;
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         for (const char *codigo : {"12", "1000012340035", "7891000000003"}) {
@@ -100,7 +100,7 @@ private slots:
             aviso = f->LblMensagem->toPlainText();
             return int(QDialog::Accepted);
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         tela.BtnCodigoBarras->click();
@@ -134,7 +134,7 @@ private slots:
             invalidas = leitor->Rules().CDSInvalidas().RecordCount();
             return leitor->BtnConfirma->isEnabled() ? int(QDialog::Accepted) : 0;
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         auto *entrada = TMovVendaEntrada::De(&tela);
@@ -150,7 +150,7 @@ private slots:
     {
         MessageRecorder msgs;
         {
-            TFrmMovVenda tela(nullptr, m_servicos);
+            TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
             tela.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tela));
             for (const char *codigo : {"12", "7891000000003"}) {
@@ -159,7 +159,7 @@ private slots:
             }
         }
         // The screen opens again on the coupon still open on the printer.
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         const QStringList fita = tela.MmCupom->toPlainText().split(QLatin1Char('\n'));
@@ -177,7 +177,7 @@ private slots:
     {
         MessageRecorder msgs;
         {
-            TFrmMovVenda tela(nullptr, m_servicos);
+            TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
             tela.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tela));
             QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
@@ -185,7 +185,7 @@ private slots:
         }
         exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA')"));
         exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '52998224725'"));
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QCOMPARE(tela.LblCliente->text(), QStringLiteral("529.982.247-25 MARIA"));
@@ -210,7 +210,7 @@ private slots:
             f->BtnGrava->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         tela.MenF2->setChecked(false);
@@ -281,7 +281,7 @@ private slots:
             f->BtnGrava->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         tela.MenF2->setChecked(false);
@@ -328,7 +328,7 @@ private slots:
             f->BtnGrava->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
@@ -353,7 +353,7 @@ private slots:
             f->BtnConfirma->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
@@ -373,21 +373,21 @@ private slots:
             sit = QStringLiteral("A");
             return escolhe;
         };
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.MenPautaPadrao->setVisible(true);
         tela.MenPautaPadrao->setChecked(false);
-        PautaPadrao::Grava(3);
+        PautaPadrao::Grava(m_dm->Sistema(), 3);
         // Ticked, the list chooser cancelled: the mark stays and the stored default does not change.
         tela.MenPautaPadrao->trigger();
         QVERIFY(tela.MenPautaPadrao->isChecked());
         QCOMPARE(posicionada, 3);
-        QCOMPARE(PautaPadrao::Le(), 3);
+        QCOMPARE(PautaPadrao::Le(m_dm->Sistema()), 3);
         // Unticked: no default.
         tela.MenPautaPadrao->trigger();
-        QCOMPARE(PautaPadrao::Le(), 0);
+        QCOMPARE(PautaPadrao::Le(m_dm->Sistema()), 0);
         escolhe = true;
         tela.MenPautaPadrao->trigger();
-        QCOMPARE(PautaPadrao::Le(), 7);
+        QCOMPARE(PautaPadrao::Le(m_dm->Sistema()), 7);
     }
 
     void colunaEpcAbreOExtrato()
@@ -408,7 +408,8 @@ private slots:
                    << x->DBGMovimentos->item(0, 2)->text().trimmed();
             return 0;
         });
-        TFrmLeitorRFID leitor(nullptr, m_servicos, false, QStringLiteral("S"), nullptr, nullptr, false, QString(), QString());
+        TFrmLeitorRFID leitor(nullptr, m_dm->Conexao(), m_dm->QryPropriedade(), m_servicos, false, QStringLiteral("S"),
+                              nullptr, nullptr, false, QString(), QString());
         leitor.Rules().LeCodigoEPC(QStringLiteral("E28011700000020A0000A001"));
         QTableView *grade = leitor.GrdInvalidas;
         int epc = -1, outra = -1;

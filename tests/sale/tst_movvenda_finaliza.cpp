@@ -34,13 +34,13 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-finaliza-data")));
-        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
         m_servicos = FakeServicosVenda();
         QString error;
         QVERIFY2(m_f.monta(&error), qPrintable(error));
+        RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_aux = m_f.arquivoAuxiliar();
         QVERIFY(m_aux);

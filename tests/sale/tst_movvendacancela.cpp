@@ -61,7 +61,7 @@ private slots:
     void f4CancelaItemMarcado()
     {
         MessageRecorder msgs;
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         ringUp(tela, QStringLiteral("12"));
@@ -110,7 +110,7 @@ private slots:
             QTest::keyClick(consulta, Qt::Key_F8);
             return consulta->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnIncluiAPartir->isEnabled());
@@ -152,7 +152,7 @@ private slots:
             d->setResult(moi > 0 ? QDialog::Accepted : QDialog::Rejected);
             return d->result();
         });
-        TFrmMovVenda tela(nullptr, m_servicos);
+        TFrmMovVenda tela(nullptr, *m_dm, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnDAV->isEnabled());

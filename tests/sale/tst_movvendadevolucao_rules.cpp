@@ -110,7 +110,7 @@ class TstMovVendaDevolucaoRules : public QObject, private VendaItensFixture {
                                   {"PRS_RFID", QStringLiteral("N")}};
         todos << valores;
         propriedades(todos);
-        m_tela = std::make_unique<TFrmMovVenda>(nullptr, m_servicos);
+        m_tela = std::make_unique<TFrmMovVenda>(nullptr, *m_dm, m_servicos);
         m_tela->show();
         m_tela->EdtProduto->setFocus();
         QTest::keyClicks(m_tela->EdtProduto, QStringLiteral("7891000000003"));

@@ -75,7 +75,7 @@ private slots:
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_fechamento = FakeFechamento();
-        RegistraTelasVenda(m_f.servicos, m_fechamento);
+        RegistraTelasVenda(*m_f.dm, m_f.servicos, m_fechamento);
     }
     void cleanup() { m_f.desmonta(); }
 
@@ -387,7 +387,7 @@ private slots:
     void pautaPadrao()
     {
         m_f.setting("PRS_TPTA", QStringLiteral("M"));
-        PautaPadrao::Grava(3);
+        PautaPadrao::Grava(m_f.dm->Sistema(), 3);
         int escolhas = 0;
         m_f.servicos.listaPreco = [&escolhas](int, int &pat, QString &sit) {
             ++escolhas;
@@ -404,10 +404,10 @@ private slots:
         QVERIFY(!tela->PnlPauta->isVisible());
         QVERIFY(tela->MenPautaPadrao->isChecked());
         tela->MenPautaPadrao->trigger();
-        QCOMPARE(PautaPadrao::Le(), 0);
+        QCOMPARE(PautaPadrao::Le(m_f.dm->Sistema()), 0);
         QCOMPARE(escolhas, 0);
         tela->MenPautaPadrao->trigger();
-        QCOMPARE(PautaPadrao::Le(), 5);
+        QCOMPARE(PautaPadrao::Le(m_f.dm->Sistema()), 5);
         QCOMPARE(escolhas, 1);
     }
 

@@ -170,7 +170,7 @@ private slots:
         f.setting("PRS_PDMC", pdmc);
         OcorrenciasLiberacao l;
         l.portao = portao;
-        TFrmOcorrencias d;
+        TFrmOcorrencias d(nullptr, *f.dm);
         d.MemOcorrencia->setPlainText(QStringLiteral("Produto: 000012"));
         d.BtnLibera->setVisible(true);
         d.SetLiberacao(&l);

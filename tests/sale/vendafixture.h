@@ -47,11 +47,13 @@ inline bool escreveArquivoAuxiliar(const QString &arquivo, const QString &chave,
     return true;
 }
 
-// The sale screen as the program's screen opener makes it, not shown yet.
-inline TFrmMovVenda *abreTelaVenda()
+// The sale screen as the program's screen opener makes it, not shown yet; `owner` as the main
+// frame gives it.
+inline TFrmMovVenda *abreTelaVenda(QWidget *owner = nullptr)
 {
     TFormulario formulario;
     TParametro parametro;
+    parametro.AOwner = owner;
     formulario.SetFormClass(QStringLiteral("TFrmMovVenda"));
     formulario.SetParametro(&parametro);
     formulario.SetAbrirTela(false);

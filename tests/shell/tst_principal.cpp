@@ -830,7 +830,7 @@ private slots:
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
         // Opened over the frame, as its menu item opens it.
-        TFrmMovVenda venda(&frame, servicos);
+        TFrmMovVenda venda(&frame, *m_dm, servicos, nullptr, nullptr, &frame);
         QLabel *rotulo = venda.findChild<QLabel *>(QStringLiteral("LblStatusCupom"));
         QVERIFY(rotulo);
         venda.HabilitaBotao(QString());
