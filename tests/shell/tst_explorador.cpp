@@ -678,6 +678,7 @@ std::function<void()> fechaCupom(const QByteArray &mata)
 }
 
 bool mfeExp();
+void condicaoExp(const QString &nome);
 
 bool vendaLivre()
 {
@@ -1107,10 +1108,12 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Troco: {
         const bool troco = a.tipo == Tipo::Troco;
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"),
+                  [] { condicaoExp(QStringLiteral("A VISTA")); }},
                  {n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"),
                   [troco] {
                       vendedor();
+                      confereTelaPagamento();
                       if (troco) {
                           // A note bigger than any sale of the catalogue over the amount due.
                           tecla(Qt::Key_F6);
@@ -1125,10 +1128,7 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Cartao:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
-                  [] {
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Return);
-                  }},
+                  [] { condicaoExp(QStringLiteral("A VISTA CARTAO")); }},
                  {n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
@@ -1141,10 +1141,7 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Dividido:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
-                  [] {
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Return);
-                  }},
+                  [] { condicaoExp(QStringLiteral("A VISTA CARTAO")); }},
                  {n + QStringLiteral(": o vendedor, F6 e F2 divide"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
@@ -1173,11 +1170,7 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Crediario:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
-                  [] {
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Return);
-                  }},
+                  [] { condicaoExp(QStringLiteral("3X CREDIARIO")); }},
                  {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
@@ -1199,7 +1192,8 @@ PassosDaAcao passosDe(const Acao &a)
                 [] { return focoNoCodigoExp() && itensExp() > 0; }};
     case Tipo::EscPagamento:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"),
+                  [] { condicaoExp(QStringLiteral("A VISTA")); }},
                  {n + QStringLiteral(": Esc"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }}},
                 [] { return focoNoCodigoExp() && itensExp() > 0; }};
     case Tipo::Cancela: {
@@ -1804,7 +1798,12 @@ bool vendaLivreExp()
 QList<Passo> ateOsCreditos(const QString &n)
 {
     return {{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"),
+             [] {
+                 if (!nfceExp())
+                     return condicaoExp(QStringLiteral("A VISTA"));
+                 tecla(Qt::Key_Return);
+             }},
             {n + QStringLiteral(": o vendedor e o cliente"), modal(pagtoExp()),
              [] {
                  vendedorExp();
@@ -2047,10 +2046,10 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + (nfceExp() ? QStringLiteral(": 3X CREDIARIO") : QStringLiteral(": A VISTA")),
              modal("FrmMovVendaCondicao"),
              [] {
-                 if (nfceExp()) {
-                     tecla(Qt::Key_Down);
-                     tecla(Qt::Key_Down);
-                 }
+                 if (!nfceExp())
+                     return condicaoExp(QStringLiteral("A VISTA"));
+                 tecla(Qt::Key_Down);
+                 tecla(Qt::Key_Down);
                  tecla(Qt::Key_Return);
              }},
             {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal(pagtoExp()), [] {
@@ -3074,7 +3073,7 @@ PassosDaAcao passosDoPresente(const Acao &a)
     const bool pagaNoCartao = falhaP != "presente-falha" && falhaP != "presente-recusa";
     QList<Passo> l{
         {n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { condicaoExp(QStringLiteral("A VISTA")); }},
         {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
          [valor, dividido] {
              vendedor();
@@ -4542,6 +4541,13 @@ private slots:
         QTest::newRow("mfe: anúncio sem resposta, morte antes do caixa ler, o início")
             << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-perde !pos sem resposta; abre; bipa 2; posmfe "
                               "!cupom impresso");
+        // The condition chooser opens on the one the sale last took (A VISTA CARTAO after Esc at
+        // the POS): the cashier walks back to the cash or crediário condition before paying.
+        QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro com troco")
+            << QStringLiteral("abre; bipa 1; esc-posmfe; troco");
+        QTest::newRow("mfe: anúncio ou situação sem resposta, Esc, troco e crediário")
+            << QStringLiteral("abre; bipa 1; esc-posmfe ~mfe-envio-perde; troco; bipa 2; "
+                              "esc-posmfe ~mfe-status-silencio; crediario");
     }
     void sequenciasMfe()
     {
