@@ -2225,11 +2225,20 @@ QMultiMap<QString, Currency> cartoesPosGravados()
 }
 
 // What the cashier does on the terminal when a box told him to: the payment the terminal holds
-// with no stored sale, of the amount the box named, given back there.
+// with no stored sale, of the amount the box named, given back there. One the till keeps pending
+// (the start names it again) waits until the customer at the counter is served, her sale paid
+// another way; one whose announcement got no answer is named once, so it goes back at once.
 void devolveNoPosExp()
 {
     if (!mfeExp())
         return;
+    QSet<int> guardados;
+    if (itensExp() > 0)
+        for (const QJsonValue &v : TefArquivo::le(TPosMFe::ArquivoEstacao(*TSistema::GetInstance()))
+                                       .value(QStringLiteral("pendentes"))
+                                       .toArray())
+            if (const int id = v.toObject().value(QStringLiteral("id")).toInt(); id > 0)
+                guardados << id;
     ValidadorPosEmulator livro(livroIntegradorExp());
     QMultiMap<QString, Currency> gravados = cartoesPosGravados();
     for (const ValidadorPosEmulator::Pagamento &p : livro.Pagamentos()) {
@@ -2240,7 +2249,7 @@ void devolveNoPosExp()
             gravados.remove(p.nsu, valor);
             continue;
         }
-        if (mandadoEstornar(valor))
+        if (mandadoEstornar(valor) && !guardados.contains(p.id))
             livro.Estorna(p.id);
     }
 }
@@ -2349,6 +2358,28 @@ void confereOutrasRedes(const QString &vendasGravadas)
     for (auto it = gravados.cbegin(); it != gravados.cend(); ++it)
         quebra(QStringLiteral("cartão POS gravado sem pagamento no POS"),
                QStringLiteral("NSU %1 de %2").arg(it.key(), it.value().toPlainString()));
+    // A payment the fiscal answer tied to a coupon is a POS tender of that coupon's sale (stored,
+    // or cancelled since), given back or not: named to give back does not excuse it.
+    QSet<QString> deVendas;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr,
+                       QStringLiteral("select p.MOP_NSU from MOVIMENTOPARCELAS p join MOVIMENTO m on "
+                                      "m.MOV_COD = p.MOP_MOV where m.MOV_MOT in (1, 7) and m.MOV_DTF is not null "
+                                      "and p.MOP_FPA = 3 and p.MOP_CTC in (select POS_CTC from CONTRATOCARTAOPOS)"));
+        st.execute();
+        while (st.next())
+            deVendas << st.value(0).toString().trimmed();
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    for (const ValidadorPosEmulator::Pagamento &p : ValidadorPosEmulator(livroIntegradorExp()).Pagamentos())
+        if (!p.documento.isEmpty() && !deVendas.contains(p.nsu.trimmed()))
+            quebra(QStringLiteral("POS vinculado ao cupom sem o cartão"),
+                   QStringLiteral("pagamento %1 de %2 vinculado ao documento %3, que não tem esse cartão")
+                       .arg(p.id)
+                       .arg(Currency::fromDouble(double(p.pago) / 100).roundTo(2).toPlainString(), p.documento));
 }
 
 // The network chosen on the multi-card form's current line, down or up the list to it.
@@ -4545,6 +4576,10 @@ private slots:
         // the POS): the cashier walks back to the cash or crediário condition before paying.
         QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro com troco")
             << QStringLiteral("abre; bipa 1; esc-posmfe; troco");
+        // The card paid on the terminal and given up at Esc, the sale then paid in cash: the close
+        // confirmed the payment with the coupon, the customer charged twice and nothing left to name.
+        QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro antes de estornar")
+            << QStringLiteral("abre; bipa 1; esc-posmfe; dinheiro; bipa 2; posmfe");
         QTest::newRow("mfe: anúncio ou situação sem resposta, Esc, troco e crediário")
             << QStringLiteral("abre; bipa 1; esc-posmfe ~mfe-envio-perde; troco; bipa 2; "
                               "esc-posmfe ~mfe-status-silencio; crediario");
