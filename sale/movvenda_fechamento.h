@@ -182,8 +182,9 @@ public:
     void Acerta();
     // False when a card could not be written in the record: the finish stops. `documento` is
     // what the sale's POS payments were announced for (the coupon, or the note's sale code): a
-    // POS payment announced for another document belongs to that sale and is not taken.
-    bool Registra(int MOV_COD, const QString &documento);
+    // POS payment announced for another document belongs to that sale and is not taken, nor one
+    // paid on the terminal that none of `parcelas` (the sale's instalments) holds.
+    bool Registra(int MOV_COD, const QString &documento, TClientDataSet &parcelas);
     void Desfaz(int MOV_COD);
     void Conclui(int MOV_COD);
     // True when the host already confirmed a card of the stored sale: its row is due and the

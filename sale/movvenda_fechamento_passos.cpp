@@ -106,11 +106,18 @@ void TCartoesVenda::Acerta()
     }
 }
 
-bool TCartoesVenda::Registra(int mov, const QString &documento)
+bool TCartoesVenda::Registra(int mov, const QString &documento, TClientDataSet &parcelas)
 {
     if (!m_tef)
         return true;
     try {
+        QStringList nsus;
+        const int atual = parcelas.RecNo();
+        for (parcelas.First(); !parcelas.Eof(); parcelas.Next())
+            if (const TField *nsu = parcelas.FindField(QStringLiteral("MOP_NSU")))
+                nsus << nsu->AsString().trimmed();
+        if (atual > 0)
+            parcelas.SetRecNo(atual);
         for (const TTefTransacao &t : m_tef->TransacoesPendentes()) {
             // An earlier sale's POS payment the integrator left pending is that sale's money: the
             // start lists it until it is given back.
@@ -118,6 +125,16 @@ bool TCartoesVenda::Registra(int mov, const QString &documento)
                 && t.id.trimmed() != documento.trimmed()) {
                 qWarning().noquote() << "Venda:" << mov << "pagamento POS" << t.finalizacao << "do documento" << t.id
                                      << "pendente, não é desta venda";
+                continue;
+            }
+            // Paid on the terminal for this coupon but left when the cashier gave up the card
+            // (told to give it back there): no tender of this sale holds it, so confirming it would
+            // charge the customer twice. It stays pending for the start to name.
+            const bool pagoNoPos = t.rede == OperacoesExternas::kRedeMFe && t.finalizacao.toInt() > 0
+                                   && t.nsu != QStringLiteral("ID") + t.finalizacao;
+            if (pagoNoPos && !nsus.contains(t.nsu.trimmed())) {
+                qWarning().noquote() << "Venda:" << mov << "pagamento POS" << t.finalizacao << "NSU" << t.nsu
+                                     << "pendente, fora das parcelas desta venda";
                 continue;
             }
             OperacoesExternas::Registra(m_dm.Conexao(), mov, OperacoesExternas::kCartao,
@@ -184,7 +201,8 @@ void TMovVendaFechamento::acertaCartoes()
 bool TMovVendaFechamento::registraCartoes()
 {
     return TCartoesVenda(m_dm, m_servicos.Tef())
-        .Registra(inteiro(m_venda.CDSCadastro(), "MOV_COD"), texto(m_venda.CDSCadastro(), "MOV_ECF"));
+        .Registra(inteiro(m_venda.CDSCadastro(), "MOV_COD"), texto(m_venda.CDSCadastro(), "MOV_ECF"),
+                  m_venda.CDSParcelas());
 }
 
 void TMovVendaFechamento::desfazCartoes()

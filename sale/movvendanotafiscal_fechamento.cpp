@@ -129,7 +129,7 @@ TFimPagamento TMovVendaNotaFiscalFechamento::BtnPagamentoClick(PagamentoVenda &p
         cartoes.Desfaz(mov);
         return TFimPagamento::Parado;
     }
-    if (!cartoes.Registra(mov, QString::number(mov))) {
+    if (!cartoes.Registra(mov, QString::number(mov), m_venda.CDSParcelas())) {
         cartoes.Desfaz(mov);
         Messages::error(kErroGravacaoNota);
         return TFimPagamento::Parado;

@@ -89,8 +89,17 @@ struct PagamentoCartao : TPagamentoSimples {
             // Announced to the validator, paid by the customer on the terminal, answered paid.
             try {
                 const int id = pos->EnviarPagamento(QStringLiteral("POS-01"), trinta);
-                if (id == 0 || (validador && !validador->PagaNoTerminal(id).ok) || !pos->VerificarStatus(id))
+                if (id == 0 || (validador && !validador->PagaNoTerminal(id).ok))
                     return false;
+                const auto status = pos->VerificarStatus(id);
+                if (!status)
+                    return false;
+                // The multi-card form writes the payment code on the card's instalment.
+                if (p.Locate(QStringLiteral("MOP_FPA"), 3)) {
+                    p.Edit();
+                    p.FieldByName(QStringLiteral("MOP_NSU"))->SetAsString(status->codigoPagamento.trimmed());
+                    p.Post();
+                }
             } catch (const std::exception &e) {
                 // What the multi-card form shows; the payment is not finished.
                 if (espera)

@@ -155,7 +155,19 @@ struct PagamentoPos : TPagamentoSimples {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
         id = pos->EnviarPagamento(QStringLiteral("POS-01"), Currency::fromDecimal(100, 0));
-        return id > 0 && validador->PagaNoTerminal(id).ok && pos->VerificarStatus(id);
+        if (id <= 0 || !validador->PagaNoTerminal(id).ok)
+            return false;
+        const auto status = pos->VerificarStatus(id);
+        if (!status)
+            return false;
+        // The multi-card form writes the payment code on the card's instalment.
+        TClientDataSet &p = venda.CDSParcelas();
+        if (p.Locate(QStringLiteral("MOP_FPA"), 3)) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_NSU"))->SetAsString(status->codigoPagamento.trimmed());
+            p.Post();
+        }
+        return true;
     }
 };
 
@@ -1396,6 +1408,48 @@ private slots:
         QCOMPARE(pendentes.first().finalizacao, QString::number(outro));
         QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_STS || ':' || OPX_IDT) from OPERACAOEXTERNA")).toString(),
                  QStringLiteral("C:MFE/") + p.nsu);
+    }
+
+    // This coupon's POS payment, paid on the terminal, left when the cashier gave up the card at
+    // Esc (told to give it back there, not done yet), the sale then paid in cash: the close does
+    // not take it as this sale's nor tie it to the coupon, or the customer pays twice with nothing
+    // left for the start to name.
+    void pagamentoPosForaDasParcelasFicaPendente()
+    {
+        struct PagoNoTerminal : ValidadorPosLivro {
+            using ValidadorPosLivro::ValidadorPosLivro;
+            void Estorna(int id) override
+            {
+                throw ETefError(
+                    QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(id));
+            }
+        };
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        ValidadorPosEmulator validador(m_f.dir->filePath(QStringLiteral("pos")));
+        PagoNoTerminal mfe(validador);
+        const QString cupom = QString::number(m_venda->pNumCOO);
+        TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")), mfe, cupom);
+        const int id = pos.EnviarPagamento(QStringLiteral("POS-01"), c("100"));
+        QVERIFY(id > 0);
+        QVERIFY(validador.PagaNoTerminal(id).ok);
+        QVERIFY(pos.VerificarStatus(id));
+        TefEstacao tef(nullptr, nullptr, &pos);
+        m_falso.tef = &tef;
+        TPagamentoSimples dinheiro;
+        dinheiro.linhas = linhas(QStringLiteral("1:100"));
+        m_fecha->Pagamento = &dinheiro;
+        QCOMPARE(int(m_fecha->BtnPagamentoClick()), int(TFimPagamento::Gravada));
+        const ValidadorPosEmulator::Pagamento p = *validador.Status(id);
+        QVERIFY2(p.documento.isEmpty(), qPrintable(p.documento));
+        QVERIFY(!p.estornado);
+        const QList<TTefTransacao> pendentes = pos.TransacoesPendentes();
+        QCOMPARE(pendentes.size(), 1);
+        QCOMPARE(pendentes.first().finalizacao, QString::number(id));
+        QCOMPARE(
+            m_f.scalar(QStringLiteral("select count(*) from OPERACAOEXTERNA where OPX_STS in ('R', 'D', 'C')")).toInt(),
+            0);
     }
 
     // A write another till refused leaves the printed coupon paid and its card pending: F8 again

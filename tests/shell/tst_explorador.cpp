@@ -680,6 +680,7 @@ std::function<void()> fechaCupom(const QByteArray &mata)
 }
 
 bool mfeExp();
+void condicaoExp(const QString &nome);
 
 bool vendaLivre()
 {
@@ -1109,10 +1110,12 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Troco: {
         const bool troco = a.tipo == Tipo::Troco;
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"),
+                  [] { condicaoExp(QStringLiteral("A VISTA")); }},
                  {n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"),
                   [troco] {
                       vendedor();
+                      confereTelaPagamento();
                       if (troco) {
                           // A note bigger than any sale of the catalogue over the amount due.
                           tecla(Qt::Key_F6);
@@ -1127,10 +1130,7 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Cartao:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
-                  [] {
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Return);
-                  }},
+                  [] { condicaoExp(QStringLiteral("A VISTA CARTAO")); }},
                  {n + QStringLiteral(": o vendedor, F8"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
@@ -1143,10 +1143,7 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Dividido:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
-                  [] {
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Return);
-                  }},
+                  [] { condicaoExp(QStringLiteral("A VISTA CARTAO")); }},
                  {n + QStringLiteral(": o vendedor, F6 e F2 divide"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
@@ -1175,11 +1172,7 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Crediario:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
                  {n + QStringLiteral(": 3X CREDIARIO"), modal("FrmMovVendaCondicao"),
-                  [] {
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Down);
-                      tecla(Qt::Key_Return);
-                  }},
+                  [] { condicaoExp(QStringLiteral("3X CREDIARIO")); }},
                  {n + QStringLiteral(": o vendedor e o cliente"), modal("FrmMovVendaPagto"),
                   [] {
                       vendedor();
@@ -1201,7 +1194,8 @@ PassosDaAcao passosDe(const Acao &a)
                 [] { return focoNoCodigoExp() && itensExp() > 0; }};
     case Tipo::EscPagamento:
         return {{{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+                 {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"),
+                  [] { condicaoExp(QStringLiteral("A VISTA")); }},
                  {n + QStringLiteral(": Esc"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }}},
                 [] { return focoNoCodigoExp() && itensExp() > 0; }};
     case Tipo::Cancela: {
@@ -1806,7 +1800,12 @@ bool vendaLivreExp()
 QList<Passo> ateOsCreditos(const QString &n)
 {
     return {{n, focoNoCodigoExp, [] { tecla(Qt::Key_F8); }},
-            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+            {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"),
+             [] {
+                 if (!nfceExp())
+                     return condicaoExp(QStringLiteral("A VISTA"));
+                 tecla(Qt::Key_Return);
+             }},
             {n + QStringLiteral(": o vendedor e o cliente"), modal(pagtoExp()),
              [] {
                  vendedorExp();
@@ -2049,10 +2048,10 @@ PassosDaAcao passosDaTroca(const Acao &a)
             {n + (nfceExp() ? QStringLiteral(": 3X CREDIARIO") : QStringLiteral(": A VISTA")),
              modal("FrmMovVendaCondicao"),
              [] {
-                 if (nfceExp()) {
-                     tecla(Qt::Key_Down);
-                     tecla(Qt::Key_Down);
-                 }
+                 if (!nfceExp())
+                     return condicaoExp(QStringLiteral("A VISTA"));
+                 tecla(Qt::Key_Down);
+                 tecla(Qt::Key_Down);
                  tecla(Qt::Key_Return);
              }},
             {n + QStringLiteral(": o vendedor, o troco em crédito, F8"), modal(pagtoExp()), [] {
@@ -2228,11 +2227,20 @@ QMultiMap<QString, Currency> cartoesPosGravados()
 }
 
 // What the cashier does on the terminal when a box told him to: the payment the terminal holds
-// with no stored sale, of the amount the box named, given back there.
+// with no stored sale, of the amount the box named, given back there. One the till keeps pending
+// (the start names it again) waits until the customer at the counter is served, her sale paid
+// another way; one whose announcement got no answer is named once, so it goes back at once.
 void devolveNoPosExp()
 {
     if (!mfeExp())
         return;
+    QSet<int> guardados;
+    if (itensExp() > 0)
+        for (const QJsonValue &v : TefArquivo::le(TPosMFe::ArquivoEstacao(*TSistema::GetInstance()))
+                                       .value(QStringLiteral("pendentes"))
+                                       .toArray())
+            if (const int id = v.toObject().value(QStringLiteral("id")).toInt(); id > 0)
+                guardados << id;
     ValidadorPosEmulator livro(livroIntegradorExp());
     QMultiMap<QString, Currency> gravados = cartoesPosGravados();
     for (const ValidadorPosEmulator::Pagamento &p : livro.Pagamentos()) {
@@ -2243,7 +2251,7 @@ void devolveNoPosExp()
             gravados.remove(p.nsu, valor);
             continue;
         }
-        if (mandadoEstornar(valor))
+        if (mandadoEstornar(valor) && !guardados.contains(p.id))
             livro.Estorna(p.id);
     }
 }
@@ -2352,6 +2360,28 @@ void confereOutrasRedes(const QString &vendasGravadas)
     for (auto it = gravados.cbegin(); it != gravados.cend(); ++it)
         quebra(QStringLiteral("cartão POS gravado sem pagamento no POS"),
                QStringLiteral("NSU %1 de %2").arg(it.key(), it.value().toPlainString()));
+    // A payment the fiscal answer tied to a coupon is a POS tender of that coupon's sale (stored,
+    // or cancelled since), given back or not: named to give back does not excuse it.
+    QSet<QString> deVendas;
+    try {
+        FbTransaction tr(FrmDM->Conexao());
+        FbStatement st(tr,
+                       QStringLiteral("select p.MOP_NSU from MOVIMENTOPARCELAS p join MOVIMENTO m on "
+                                      "m.MOV_COD = p.MOP_MOV where m.MOV_MOT in (1, 7) and m.MOV_DTF is not null "
+                                      "and p.MOP_FPA = 3 and p.MOP_CTC in (select POS_CTC from CONTRATOCARTAOPOS)"));
+        st.execute();
+        while (st.next())
+            deVendas << st.value(0).toString().trimmed();
+        st.close();
+    } catch (const std::exception &e) {
+        quebra(QStringLiteral("leitura da base"), QString::fromUtf8(e.what()));
+    }
+    for (const ValidadorPosEmulator::Pagamento &p : ValidadorPosEmulator(livroIntegradorExp()).Pagamentos())
+        if (!p.documento.isEmpty() && !deVendas.contains(p.nsu.trimmed()))
+            quebra(QStringLiteral("POS vinculado ao cupom sem o cartão"),
+                   QStringLiteral("pagamento %1 de %2 vinculado ao documento %3, que não tem esse cartão")
+                       .arg(p.id)
+                       .arg(Currency::fromDouble(double(p.pago) / 100).roundTo(2).toPlainString(), p.documento));
 }
 
 // The network chosen on the multi-card form's current line, down or up the list to it.
@@ -3135,7 +3165,7 @@ PassosDaAcao passosDoPresente(const Acao &a)
              CartaoPresenteEmulator(pastaSaldosExp() + QStringLiteral("presente")).RecusaProximosLancamentos(0);
              tecla(Qt::Key_F8);
          }},
-        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {n + QStringLiteral(": A VISTA"), modal("FrmMovVendaCondicao"), [] { condicaoExp(QStringLiteral("A VISTA")); }},
         {n + QStringLiteral(": o vendedor, Cartão presente"), modal("FrmMovVendaPagto"),
          [valor, dividido] {
              vendedor();
@@ -4625,6 +4655,17 @@ private slots:
         QTest::newRow("mfe: anúncio sem resposta, morte antes do caixa ler, o início")
             << QStringLiteral("abre; bipa 1; posmfe ~mfe-envio-perde !pos sem resposta; abre; bipa 2; posmfe "
                               "!cupom impresso");
+        // The condition chooser opens on the one the sale last took (A VISTA CARTAO after Esc at
+        // the POS): the cashier walks back to the cash or crediário condition before paying.
+        QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro com troco")
+            << QStringLiteral("abre; bipa 1; esc-posmfe; troco");
+        // The card paid on the terminal and given up at Esc, the sale then paid in cash: the close
+        // confirmed the payment with the coupon, the customer charged twice and nothing left to name.
+        QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro antes de estornar")
+            << QStringLiteral("abre; bipa 1; esc-posmfe; dinheiro; bipa 2; posmfe");
+        QTest::newRow("mfe: anúncio ou situação sem resposta, Esc, troco e crediário")
+            << QStringLiteral("abre; bipa 1; esc-posmfe ~mfe-envio-perde; troco; bipa 2; "
+                              "esc-posmfe ~mfe-status-silencio; crediario");
     }
     void sequenciasMfe()
     {
