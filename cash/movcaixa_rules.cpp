@@ -271,6 +271,10 @@ TotaisCaixa TMovCaixaRules::Totais(const QList<LinhaCaixa> &linhas) const
     TotaisCaixa t;
     QList<Currency> vendas(15), saldo(15);
     for (const LinhaCaixa &l : linhas) {
+        // A cancelled sale's row keeps its gift card amount (and so its "a receber") though the
+        // card was given back: it moved no money, as the printed statement counts it.
+        if (l.MCX_TIP == CashKind::VendaCancelada)
+            continue;
         const QList<Currency> tenders{l.MCX_DIN,           l.MCX_CHQ,        l.MCX_CRT,       l.MCX_CRD,
                                       l.CREDSHOP,          l.FOLHA,          l.BOLETO,        l.DEPOSITO,
                                       l.CREDITO_DEVOLUCAO, l.CREDITO_MANUAL, l.CREDITO_TROCO, l.CARTAOPRESENTE,

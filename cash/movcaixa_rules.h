@@ -45,9 +45,15 @@ struct LinhaCaixa {
     QString PLA_NOM;
 
     // The change the movement handed back (MCX_TRO); rows written without it (by the shop's other
-    // programs, or before the column) by their tenders.
+    // programs, or before the column) by their tenders. A cancelled sale (kind 14) gave the money
+    // back whole: its row keeps its sale's change and gift card amount, but no change is left.
     std::optional<Currency> MCX_TRO;
-    Currency TROCO() const { return MCX_TRO ? *MCX_TRO : MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
+    Currency TROCO() const
+    {
+        if (MCX_TIP == 14)
+            return {};
+        return MCX_TRO ? *MCX_TRO : MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR;
+    }
     bool venda() const { return MCX_TIP == 8; }
 };
 

@@ -783,7 +783,8 @@ private slots:
 
     // A shop's day in the open till, each movement through the program's writer: the float, a sale
     // in cash that gave change, a sale on store credit, an exchange leaving store credit, the next
-    // sale paying with that credit and cash, an instalment received in cash with change. Whatever
+    // sale paying with that credit and cash, an instalment received in cash with change, a coupon
+    // paid in part by gift card cancelled. Whatever
     // the settings, the summary's rows add across to their totals and its Total column adds to the
     // balance line; the balance's cash is the drawer's (the database's till total) and the sum of
     // the movements; the till screen's "Saldo" shows the same balance as the paper.
@@ -811,6 +812,8 @@ private slots:
             int tipo;
             double vlr, din, crd, cdv, troco;
             const char *his;
+            double crp = 0;
+            double trocoGuardado = 0; // the change its row keeps, where the screen shows none
         };
         const Mov dia[] = {
             {CashKind::Abertura, 100, 100, 0, 0, 0, "ABERTURA"},
@@ -819,6 +822,9 @@ private slots:
             {CashKind::Venda, -10, 0, 0, -10, 0, "VENDA TROCA CREDITO 10,00"},
             {CashKind::Venda, 29.90, 19.90, 0, 10, 0, "VENDA COM CREDITO"},
             {CashKind::RecebimentoCrediario, 36.60, 36.60, -36.60, 0, 13.40, "RECEBIMENTO 50,00 TROCO 13,40"},
+            // Its coupon cancelled: the amounts gone, the gift card's and the change kept though the
+            // card and the customer got them back.
+            {CashKind::VendaCancelada, 0, 0, 0, 0, 0, "VENDA CANCEL (CLIENTE DESISTIU)", 10, 5.10},
         };
         {
             TransactionGuard g(m_f.m_dm->writeTransaction());
@@ -830,8 +836,9 @@ private slots:
                 mv.MCX_DIN = c(m.din);
                 mv.MCX_CRD = c(m.crd);
                 mv.MCX_CDV = c(m.cdv);
+                mv.MCX_CRP = c(m.crp);
                 if (m.tipo != CashKind::Abertura)
-                    mv.MCX_TRO = c(m.troco);
+                    mv.MCX_TRO = c(m.trocoGuardado ? m.trocoGuardado : m.troco);
                 mv.MCX_HIS = QLatin1String(m.his);
                 mv.MCX_FUN = 1;
                 const Result<RecordedCashMovement> r = recordCashMovement(g.transaction(), caixa, mv);
@@ -898,6 +905,9 @@ private slots:
         QCOMPARE(*t.saldo.at(0), dinheiro);
         QCOMPARE(*t.saldo.at(13), receber);
         QCOMPARE(*t.saldo.at(14), totalSaldo);
+        // The cancelled coupon's gift card is in neither row.
+        QCOMPARE(t.vendas.at(11), Currency());
+        QCOMPARE(*t.saldo.at(11), Currency());
     }
 };
 

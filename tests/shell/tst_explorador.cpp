@@ -1436,6 +1436,10 @@ void confereExtrato(const TelaCaixas &tela)
                    .arg(tela.saldoValor.toPlainString(), tela.saldoDinheiro.toPlainString(), sld.last().toPlainString(),
                         sld.first().toPlainString()));
     for (const TelaCaixas::Linha &l : tela.linhas) {
+        // A cancelled coupon gave the customer's money back whole: no change is left of it.
+        if (l.tipo == QLatin1String("Venda cancelada") && dinheiroDaTela(l.troco) != Currency())
+            quebra(QStringLiteral("Caixas: troco da venda cancelada"),
+                   QStringLiteral("movimento %1: a coluna Troco mostra %2").arg(l.codigo).arg(l.troco));
         if (l.tipo != QLatin1String("Venda"))
             continue;
         const QVariantList v = linha(QStringLiteral("select m.MOV_COD, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
@@ -4277,6 +4281,9 @@ private slots:
             << QStringLiteral("abre; bipa 2; bipa 3; crediario; bipa 1; dinheiro");
         QTest::newRow("cupom em dinheiro cancelado")
             << QStringLiteral("abre; bipa 1; troco; sai; cancela; abre; bipa 2; dinheiro");
+        // The cancelled coupon's row kept the change its sale handed back.
+        QTest::newRow("cupom com troco cancelado, Caixas e extrato")
+            << QStringLiteral("abre; bipa 1; troco; sai; cancela; extrato");
         QTest::newRow("cupom no crediário cancelado") << QStringLiteral("abre; bipa 3; crediario; sai; cancela");
         QTest::newRow("cupom no cartão cancelado") << QStringLiteral("abre; bipa 2; dividido; sai; cancela");
         QTest::newRow("suprimento depois da morte com o cartão gravado")
@@ -4594,6 +4601,9 @@ private slots:
                               "presente-dividido ~presente-perde; bipa 1; presente");
         QTest::newRow("cupom do cartão presente cancelado")
             << QStringLiteral("abre; bipa 2; presente-dividido; sai; cancela; abre; bipa 1; presente");
+        // The cancelled sale's row keeps its gift card amount: "Caixas" counted it in the balance.
+        QTest::newRow("cupom do cartão presente cancelado, Caixas e extrato")
+            << QStringLiteral("abre; bipa 2; presente-dividido; sai; cancela; extrato");
         QTest::newRow("morte com o cartão presente reservado e lançado")
             << QStringLiteral("abre; bipa 1; presente !presente reservado; abre; bipa 2; presente-dividido !presente "
                               "lancado; abre; bipa 3; presente !gravada; abre; bipa 1; presente");
