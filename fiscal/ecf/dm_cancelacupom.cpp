@@ -992,13 +992,13 @@ void CouponCancellation::estornaVendaFinalizada(Estorno &e, int devolucao)
                      dev);
         Sql::executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
     }
-    // The gift card's part goes too: the cancel gives it back to the card, and kept here it would
-    // count in the till's balance of a sale that took nothing.
+    // The gift card's part stays on the row, as the shop's other programs read it; the till's screen
+    // and statement count a cancelled sale's row as moving no money.
     Sql::executa(
         t,
         QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 14, MCX_HIS = :HIS, MCX_VLR = 0, "
                        "MCX_DIN = 0, MCX_CHQ = 0, MCX_CRT = 0, MCX_CRD = 0, MCX_CRS = 0, MCX_FLH = 0, "
-                       "MCX_BLT = 0, MCX_DPT = 0, MCX_CDV = 0, MCX_CRM = 0, MCX_TCR = 0, MCX_PIX = 0, MCX_CRP = 0 "
+                       "MCX_BLT = 0, MCX_DPT = 0, MCX_CDV = 0, MCX_CRM = 0, MCX_TCR = 0, MCX_PIX = 0 "
                        "where MCX_DTA = :DTA and MCX_PER = :PER and MCX_COD = :MCX"),
         Params(entrada) << qMakePair(
             QStringLiteral("HIS"),

@@ -270,17 +270,18 @@ private slots:
         QVERIFY(!m_tr->isActive());
     }
 
-    // A sale paid in part by gift card: the cancel zeroes that part with the others, so the till's
-    // balance (what it received besides cash, cheque and card included) keeps nothing of it.
-    void cancelamentoZeraCartaoPresente()
+    // A sale paid in part by gift card: the cancel zeroes the other tenders and keeps the gift card's
+    // part on the row, so the till's balance of the day (which leaves out rows of no value) keeps
+    // nothing of it.
+    void cancelamentoGuardaCartaoPresente()
     {
         MessageRecorder msgs;
         sql(QStringLiteral("update MOVIMENTOCAIXA set MCX_DIN = 90, MCX_CRP = 10 where MCX_COD = 50"));
         QVERIFY(cancelamento().CancelaCupom(QStringLiteral("erro"), 9));
-        QCOMPARE(valor(QStringLiteral("select MCX_CRP + MCX_RCB + MCX_VLR + MCX_DIN from MOVIMENTOCAIXA where MCX_COD "
-                                      "= 50"))
-                     .value<Currency>(),
+        QCOMPARE(valor(QStringLiteral("select MCX_VLR + MCX_DIN from MOVIMENTOCAIXA where MCX_COD = 50")).value<Currency>(),
                  Currency());
+        QCOMPARE(valor(QStringLiteral("select MCX_CRP from MOVIMENTOCAIXA where MCX_COD = 50")).value<Currency>(),
+                 Currency(10));
     }
 
     // The day's payment totals lose the cancelled coupon's tender, as the printer's payment form
