@@ -16,9 +16,6 @@
 #include <sale/movvenda_rules.h>
 
 #include <QtCore/QDebug>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 
 #include <algorithm>
 
@@ -329,43 +326,33 @@ void ServicoCartaoPresenteVenda::Posta(int MOV_COD)
 
 QString ServicoCartaoPresenteVenda::Servico() const { return OperacoesExternas::kCartaoPresente; }
 
+QString ServicoCartaoPresenteVenda::ServicoEstorno() const
+{
+    return OperacoesExternas::kEstornoCartaoPresente;
+}
+
 QByteArray ServicoCartaoPresenteVenda::Pedido(int MOV_COD)
 {
     if (m_cartoes.isEmpty() || !m_venda)
         return {};
     const TClientDataSet &cab = m_venda->CDSCadastro();
-    QJsonArray cartoes;
+    TMovimentoCartaoPresente m;
+    m.FContrato = contratoInstalacao();
+    m.FFilial = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+    m.FDataCaixa = cab.FieldByName(QStringLiteral("MOV_DTF"))->AsDateTime().date();
+    m.FPeriodoCaixa = cab.FieldByName(QStringLiteral("MOV_PEF"))->AsInteger();
+    m.FLancamentoCaixa = cab.FieldByName(QStringLiteral("MOV_MCF"))->AsInteger();
+    m.FHistorico = QStringLiteral("VALOR UTILIZADO NA VENDA Nº %1").arg(MOV_COD);
+    m.FTipoMovimento = QStringLiteral("3");
     for (const TCartaoPresente &c : std::as_const(m_cartoes))
-        cartoes.append(QJsonObject{{QStringLiteral("codigo"), c.FCodigo},
-                                   {QStringLiteral("valor"), (Currency() - c.FValor).toPlainString()}});
-    const QJsonObject o{
-        {QStringLiteral("contrato"), contratoInstalacao()},
-        {QStringLiteral("filial"), Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"))},
-        {QStringLiteral("data"), cab.FieldByName(QStringLiteral("MOV_DTF"))->AsDateTime().date().toString(Qt::ISODate)},
-        {QStringLiteral("periodo"), cab.FieldByName(QStringLiteral("MOV_PEF"))->AsInteger()},
-        {QStringLiteral("lancamento"), cab.FieldByName(QStringLiteral("MOV_MCF"))->AsInteger()},
-        {QStringLiteral("historico"), QStringLiteral("VALOR UTILIZADO NA VENDA Nº %1").arg(MOV_COD)},
-        {QStringLiteral("cartoes"), cartoes},
-    };
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+        m.FListaCartaoPresente << TCartaoPresente{c.FCodigo, Currency() - c.FValor};
+    return PedidoCartaoPresente(m);
 }
 
 void ServicoCartaoPresenteVenda::PostaPedido(int, const QByteArray &pedido)
 {
-    const QJsonObject o = QJsonDocument::fromJson(pedido).object();
-    TMovimentoCartaoPresente m;
-    m.FContrato = o.value(QStringLiteral("contrato")).toString();
-    m.FFilial = o.value(QStringLiteral("filial")).toInt();
-    m.FDataCaixa = QDate::fromString(o.value(QStringLiteral("data")).toString(), Qt::ISODate);
-    m.FPeriodoCaixa = o.value(QStringLiteral("periodo")).toInt();
-    m.FLancamentoCaixa = o.value(QStringLiteral("lancamento")).toInt();
-    m.FHistorico = o.value(QStringLiteral("historico")).toString();
-    m.FTipoMovimento = QStringLiteral("3");
-    for (const QJsonValue &v : o.value(QStringLiteral("cartoes")).toArray()) {
-        const QJsonObject c = v.toObject();
-        m.FListaCartaoPresente << TCartaoPresente{c.value(QStringLiteral("codigo")).toString(),
-                                                  Currency::fromString(c.value(QStringLiteral("valor")).toString())};
-    }
+    // The use or the cancel's reversal as it was kept: the same key the first post carried.
+    const TMovimentoCartaoPresente m = MovimentoCartaoPresente(pedido);
     if (m.FListaCartaoPresente.isEmpty())
         throw PdvError(QStringLiteral("Lançamento de cartão presente sem cartões."));
     const ServiceAnswer r = m_nuvem.Grava(m);

@@ -80,6 +80,7 @@ public:
     void Posta(int MOV_COD) override;
     void Libera() override;
     QString Servico() const override;
+    QString ServicoEstorno() const override;
     QByteArray Pedido(int MOV_COD) override;
     void PostaPedido(int MOV_COD, const QByteArray &pedido) override;
 
