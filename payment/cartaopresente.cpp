@@ -104,8 +104,11 @@ TMovimentoCartaoPresente TCartaoPresenteNuvem::BuscaSaldoCartaoPresente(const TM
     return saldo;
 }
 
-QList<TMovimentoCartaoPresente> TCartaoPresenteNuvem::BuscaMovimentosCartaoPresente(const TMovimentoCartaoPresente &m)
+QList<TMovimentoCartaoPresente> TCartaoPresenteNuvem::BuscaMovimentosCartaoPresente(const TMovimentoCartaoPresente &m,
+                                                                                    bool *falhou)
 {
+    if (falhou)
+        *falhou = false;
     QList<TMovimentoCartaoPresente> lista;
     try {
         if (!m_servico)
@@ -126,9 +129,40 @@ QList<TMovimentoCartaoPresente> TCartaoPresenteNuvem::BuscaMovimentosCartaoPrese
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Cartão presente: falha ao consultar movimentos:" << errorText(e);
-        Messages::information(kFalhaAcessoCartao);
+        if (falhou)
+            *falhou = true;
+        else
+            Messages::information(kFalhaAcessoCartao);
     }
     return lista;
+}
+
+ServiceAnswer TCartaoPresenteNuvem::Estorna(const TMovimentoCartaoPresente &estorno)
+{
+    const ServiceAnswer r = Grava(estorno);
+    if (r.Sucesso)
+        return r;
+    for (const TCartaoPresente &c : estorno.FListaCartaoPresente) {
+        TMovimentoCartaoPresente pedido;
+        pedido.FContrato = estorno.FContrato;
+        pedido.FFilial = estorno.FFilial;
+        pedido.FCodigoCartao = c.FCodigo;
+        bool falhou = false;
+        const QList<TMovimentoCartaoPresente> historico = BuscaMovimentosCartaoPresente(pedido, &falhou);
+        if (falhou)
+            return r;
+        // What the card still holds of the sale's use: its debits less what was given back.
+        Currency retido;
+        for (const TMovimentoCartaoPresente &h : historico)
+            if (h.FFilial == estorno.FFilial && h.FLancamentoCaixa == estorno.FLancamentoCaixa
+                && (h.FTipoMovimento == QLatin1String("3") || h.FTipoMovimento == QLatin1String("4")))
+                retido -= h.FSaldo;
+        if (retido > Currency())
+            return r;
+    }
+    qWarning().noquote() << "Cartão presente: estorno" << estorno.FHistorico
+                         << "recusado sem uso a devolver nos cartões:" << r.Erro;
+    return {};
 }
 
 // --- the payment dialog's lines ---
@@ -355,7 +389,7 @@ void ServicoCartaoPresenteVenda::PostaPedido(int, const QByteArray &pedido)
     const TMovimentoCartaoPresente m = MovimentoCartaoPresente(pedido);
     if (m.FListaCartaoPresente.isEmpty())
         throw PdvError(QStringLiteral("Lançamento de cartão presente sem cartões."));
-    const ServiceAnswer r = m_nuvem.Grava(m);
+    const ServiceAnswer r = m.FTipoMovimento == QLatin1String("4") ? m_nuvem.Estorna(m) : m_nuvem.Grava(m);
     if (!r.Sucesso)
         throw ELancamentoRecusado(r.Erro);
 }
@@ -393,5 +427,5 @@ ServiceAnswer GiftCardServiceNuvem::VerificaMovimentoCartaoPresente(const TMovim
 
 ServiceAnswer GiftCardServiceNuvem::GravaMovimentoCartaoPresente(const TMovimentoCartaoPresente &movimento)
 {
-    return m_nuvem.Grava(movimento);
+    return m_nuvem.Estorna(movimento);
 }

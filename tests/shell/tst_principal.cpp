@@ -286,6 +286,7 @@ private slots:
         }
         CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente-estorno")));
         nuvem.Servico().Ativa(QStringLiteral("222"), 5000);
+        QVERIFY(nuvem.Servico().Movimenta(QStringLiteral("1/2026-12-17/1/78/3"), {{QStringLiteral("222"), -1000}}).ok);
         nuvem.Servico().RecusaProximosLancamentos(2);
         TServicosSaldo saldo(*m_dm, {}, &nuvem);
         TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
@@ -295,10 +296,10 @@ private slots:
         QCOMPARE(frame.TimerRepostagemTimer(), 0);
         QCOMPARE(avisos().size(), 1);
         QVERIFY2(avisos().first().contains(QStringLiteral("Cartão presente 222: R$ 10,00")), qPrintable(avisos().first()));
-        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(5000));
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(4000));
         QCOMPARE(frame.TimerRepostagemTimer(), 1);
         QCOMPARE(frame.TimerRepostagemTimer(), 0);
-        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(6000));
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(5000));
         QCOMPARE(OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kEstornoCartaoPresente,
                                           QStringLiteral("901"))
                      .estado,
