@@ -49,7 +49,9 @@
 // loses the answer and refuses it sent again, "~presente-lancamento-perde", and a card short of
 // balance is refused): each card's balance there is its activation less the stored sales' gift
 // card tenders, or the difference was named, no cancelled sale keeps a hold on a card, and a post
-// the cloud refused leaves no stored sale paying with the card, the cashier told the cloud's text.
+// the cloud refused leaves no stored sale paying with the card, the cashier told the cloud's text;
+// the last coupon's cancel meets the same two post orders at its reversal ("cancela
+// ~presente-lancamento-recusa"), each card it owes then named with its amount.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
