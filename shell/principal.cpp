@@ -531,12 +531,24 @@ int TFrmPrincipalPAF::TimerRepostagemTimer()
 {
     if (!m_dm.Conectado() || TMovVendaFechamento::EmAndamento())
         return 0;
+    int postadas = 0;
+    QStringList novos;
     try {
-        return TRepostagemSaldos(m_dm.Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()}).Executa();
+        TRepostagemSaldos repostagem(m_dm.Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()});
+        postadas = repostagem.Executa();
+        // A refusal is money the cashier must settle: told once while the till runs (every
+        // start tells it again), not at each of the timer's turns.
+        for (const QString &l : repostagem.Recusados())
+            if (!m_recusadosAvisados.contains(l)) {
+                m_recusadosAvisados.insert(l);
+                novos << l;
+            }
     } catch (...) {
         qWarning().noquote() << "Lançamentos de cartão presente e cashback pendentes:" << errorText();
-        return 0;
     }
+    if (!novos.isEmpty())
+        Messages::warning(QStringLiteral("Lançamentos recusados pelo serviço:\r") + novos.join(QLatin1Char('\r')));
+    return postadas;
 }
 
 void TFrmPrincipalPAF::InicializaImpressoras()

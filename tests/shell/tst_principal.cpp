@@ -260,6 +260,53 @@ private slots:
         QCOMPARE(o.estado, QLatin1Char('C'));
     }
 
+    // A cancelled sale's gift-card reversal its cancel could not post goes with the frame's timer
+    // too: refused, the cashier reads it once, with the card and the amount, however often the
+    // timer meets the refusal; taken, the card gets its value back once.
+    void estornoDoCartaoPeloTimer()
+    {
+        MessageRecorder rec;
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TOP, MOV_TOT, "
+                            "MOV_FUN) values (901, 7, 'C', current_date, current_date, 10, 10, 1)"));
+        TMovimentoCartaoPresente estorno;
+        estorno.FContrato = QStringLiteral("1");
+        estorno.FFilial = 1;
+        estorno.FDataCaixa = QDate(2026, 12, 17);
+        estorno.FPeriodoCaixa = 1;
+        estorno.FLancamentoCaixa = 78;
+        estorno.FHistorico = QStringLiteral("ESTORNO DA VENDA Nº 901");
+        estorno.FTipoMovimento = QStringLiteral("4");
+        estorno.FListaCartaoPresente << TCartaoPresente{QStringLiteral("222"), Currency::fromDecimal(10, 0)};
+        {
+            TransactionGuard g(m_dm->Conexao());
+            OperacoesExternas::RegistraDevida(g.transaction(), 901, OperacoesExternas::kEstornoCartaoPresente,
+                                              QStringLiteral("901"), Currency::fromDecimal(10, 0),
+                                              PedidoCartaoPresente(estorno));
+            g.commit();
+        }
+        CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente-estorno")));
+        nuvem.Servico().Ativa(QStringLiteral("222"), 5000);
+        QVERIFY(nuvem.Servico().Movimenta(QStringLiteral("1/2026-12-17/1/78/3"), {{QStringLiteral("222"), -1000}}).ok);
+        nuvem.Servico().RecusaProximosLancamentos(2);
+        TServicosSaldo saldo(*m_dm, {}, &nuvem);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        frame.mMensagemSair = false;
+        const auto avisos = [&] { return rec.texts(MessageKind::Warning).filter(QStringLiteral("Venda 901")); };
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(avisos().size(), 1);
+        QVERIFY2(avisos().first().contains(QStringLiteral("Cartão presente 222: R$ 10,00")), qPrintable(avisos().first()));
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(4000));
+        QCOMPARE(frame.TimerRepostagemTimer(), 1);
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(5000));
+        QCOMPARE(OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kEstornoCartaoPresente,
+                                          QStringLiteral("901"))
+                     .estado,
+                 QLatin1Char('C'));
+        QCOMPARE(avisos().size(), 1);
+    }
+
     // The program's Bloco X driver: the start-up check writes the Z-reduction document owed (the
     // stock documents are already accepted, so nothing goes to the service), and the fiscal menu's
     // "Envio ao FISCO-REDUÇÃO Z " writes the next one; with the Bloco X switch on.
