@@ -30,7 +30,7 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int 
 
 TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2,
                                          std::unique_ptr<TSomAlerta> som)
-    : TFrmRelatorio(aOwner, QString()), m_mensagem(Paramer), m_tipo(Paramer2), m_player(std::move(som))
+    : TFrmRelatorio(aOwner, nullptr), m_mensagem(Paramer), m_tipo(Paramer2), m_player(std::move(som))
 {
     setObjectName(QStringLiteral("FrmFerAvisoProduto"));
     setWindowTitle(QStringLiteral("Aviso"));

@@ -261,8 +261,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
     // interface's description.
-    RegistraTelasBlocoX([&dm](QWidget *pai) { return ServicosFiscais::criaBlocoX(dm, pai); },
-                        [&dm] { return dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString(); });
+    RegistraTelasBlocoX(
+        dm, [&dm](QWidget *pai) { return ServicosFiscais::criaBlocoX(dm, pai); },
+        [&dm] { return dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString(); });
     Recepcao::RegistraRecepcaoSoap();
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
