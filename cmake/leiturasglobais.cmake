@@ -20,7 +20,7 @@ set(allowed_programas 4)
 set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)
-set(allowed_sale 3)
+set(allowed_sale 1)
 set(allowed_shell 10)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")

@@ -78,9 +78,14 @@ PafAuxiliaryFile &ServicosVendaPrograma::arquivoAuxiliar()
 
 EcfStation *ServicosVendaPrograma::estacao() { return &m_fiscais.estacao(); }
 
+void ServicosVendaPrograma::telaVendaAberta(QWidget *tela)
+{
+    m_telaVenda = tela;
+}
+
 bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &operador)
 {
-    TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), m_dm, QString());
+    TFrmInformaOperador dialogo(qobject_cast<QWidget *>(m_telaVenda.data()), m_dm, QString());
     dialogo.setWindowTitle(titulo);
     if (Messages::execModal(&dialogo) != QDialog::Accepted)
         return false;
@@ -105,7 +110,7 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
     }
     TParametro parametro;
     parametro.Modal = true;
-    parametro.AOwner = TFrmMovVenda::Instancia();
+    parametro.AOwner = qobject_cast<QWidget *>(m_telaVenda.data());
     parametro.Parametro = QStringLiteral("N");
     parametro.Parametro2 = QString::number(padrao);
     const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(classe, parametro);
