@@ -532,7 +532,7 @@ private slots:
         else if (preparo == QLatin1String("cartaopresente"))
             setPropriedade(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("dp20"))
-            TIniFile(PrincipalRules::estacaoIni())
+            TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
                 .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("capturarz")) {
             QFile rz(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("rz.txt")));
@@ -875,7 +875,7 @@ private slots:
         else if (preparo == QLatin1String("crediario"))
             setPropriedade(QStringLiteral("PRS_UCR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("dp20"))
-            TIniFile(PrincipalRules::estacaoIni())
+            TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
                 .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("cartao")) {
             setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));

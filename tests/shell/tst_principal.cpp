@@ -627,7 +627,7 @@ private slots:
             st.execute();
             g.commit();
         }
-        TIniFile(PrincipalRules::estacaoIni())
+        TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
             .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 1);
         ChequePrinterEmulator cheque(QStringLiteral("COM1:2400,N,8,1"));
         setChequePrinterPorts(&cheque);
