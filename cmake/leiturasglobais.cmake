@@ -20,7 +20,7 @@ set(allowed_programas 4)
 set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)
-set(allowed_sale 1)
+set(allowed_sale 0)
 # The program's main and the station installer's main are compositions: each reads the system
 # once, as only the singleton gives it. The start screen's object name "FrmAcesso" counts as
 # its old global's name; the tests' cashier helpers find the screen by that name.

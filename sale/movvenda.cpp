@@ -184,7 +184,7 @@ public:
         return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado->isChecked(), &m_tela);
     }
     QString DocumentoComprador(const QString &uf) override { return TFrmMovVendaNf::Documento(&m_tela, uf); }
-    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(mensagem, 0); }
+    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(m_tela.Dm().Sistema(), mensagem, 0); }
     Currency ValorPromocaoItem(const QString &nome, Currency preco) override
     {
         return ::ValorPromocaoItem(&m_tela, nome, preco);

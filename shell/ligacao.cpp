@@ -222,7 +222,7 @@ TTefApiPrograma &LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &
     // The sale documents' reference prices: the counter sale's price rules of the data module.
     impressao.precoReferencia = [&dm](const PedidoPrecoReferencia &p) {
         if (!dm.LibProdutoPreco())
-            dm.SetLibProdutoPreco(TLibProdutoPreco::New(dm.Conexao()));
+            dm.SetLibProdutoPreco(TLibProdutoPreco::New(dm.Conexao(), dm.Sistema()));
         return PrecoReferenciaDocumento(*dm.LibProdutoPreco(), p.pauta, p.produto, p.grade, p.varejoAtacado);
     };
     RegistraTelaImpressao(impressao);
@@ -296,7 +296,8 @@ TTefApiPrograma &LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &
     EcfStation *estacao = &fiscais.estacao();
     nota.impressoraNotaConsumidor = [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); };
     nota.produtoInativo = [&dm, &venda](int produto, QString *obs) {
-        return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda);
+        return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda,
+                                      dm.Sistema());
     };
     RegistraTelaNotaFiscal(dm, nota);
     // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.

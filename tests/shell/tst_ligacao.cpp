@@ -1665,7 +1665,7 @@ private slots:
         exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 2, 129.90, 0)"));
         MessageRecorder rec;
         // Priced as the sale screen prices its items: by the shop's price list.
-        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao());
+        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao(), m_dm->Sistema());
         preco->SetTipoPauta(QStringLiteral("M"));
         TFrmMovVendaProduto dialogo(nullptr,
                                     std::make_unique<TMovVendaProdutoRules>(m_dm->Conexao(), m_dm->QryPropriedade(),
