@@ -240,9 +240,12 @@ void TVisaoTefTelas::CancelaCupom()
 
 void TVisaoTefTelas::HabilitaBotao(const QString &estado)
 {
-    // The main frame's buttons, while there is one (it registers itself for its lifetime).
-    if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-        p->HabilitaBotaoPrincipal(estado);
+    // The main frame's buttons, while there is one: the program's window that is one.
+    for (QWidget *janela : QApplication::topLevelWidgets())
+        if (auto *principal = dynamic_cast<PrincipalDaVenda *>(janela)) {
+            principal->HabilitaBotaoPrincipal(estado);
+            return;
+        }
 }
 
 int TVisaoTefTelas::MenuSiTef(const QString &titulo, const QStringList &opcoes, bool &voltar)

@@ -39,9 +39,10 @@ QString lceData(const QDate &d)
 
 } // namespace
 
-TFrmLibColaboradorEmpresaOcorrencia::TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, FbDatabase &conexao,
-                                                                         bool destacaLinhaAtual, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_conexao(conexao), m_destacaLinhaAtual(destacaLinhaAtual)
+TFrmLibColaboradorEmpresaOcorrencia::TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, TFrmDM *dm,
+                                                                         FbDatabase &conexao, bool destacaLinhaAtual,
+                                                                         TParametro *parametro)
+    : TFrmCadastro(aOwner, dm, parametro), m_conexao(conexao), m_destacaLinhaAtual(destacaLinhaAtual)
 {
     monta();
     CriaTela();
@@ -300,6 +301,6 @@ void RegistraTelaLibColaboradorEmpresaOcorrencia(TFrmDM &dm)
         [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
             const bool destaca =
                 Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S");
-            return new TFrmLibColaboradorEmpresaOcorrencia(owner, dm.Conexao(), destaca, parametro);
+            return new TFrmLibColaboradorEmpresaOcorrencia(owner, &dm, dm.Conexao(), destaca, parametro);
         });
 }

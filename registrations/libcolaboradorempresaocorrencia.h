@@ -25,7 +25,8 @@ class TFrmDM;
 class TFrmLibColaboradorEmpresaOcorrencia : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, FbDatabase &conexao, bool destacaLinhaAtual,
+    // `dm`: the module of the grid layouts and rights (none: a screen without them).
+    TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, TFrmDM *dm, FbDatabase &conexao, bool destacaLinhaAtual,
                                         TParametro *parametro);
     ~TFrmLibColaboradorEmpresaOcorrencia() override;
 

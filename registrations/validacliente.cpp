@@ -56,8 +56,8 @@ const QString kZeroData = QStringLiteral("1899-12-30");
 
 } // namespace
 
-TValidaCliente::TValidaCliente(FbDatabase &conexao, ConectaMatrizFn conectaMatriz)
-    : m_conexao(conexao), m_conectaMatriz(std::move(conectaMatriz))
+TValidaCliente::TValidaCliente(FbDatabase &conexao, ConectaMatrizFn conectaMatriz, TFrmDM *modulo)
+    : m_conexao(conexao), m_modulo(modulo), m_conectaMatriz(std::move(conectaMatriz))
 {
     carregaConfiguracao();
 }
@@ -589,7 +589,8 @@ void TValidaCliente::mostraMotivo(const QString &tipo, const QString &inscricao,
     p.Modal = false;
     p.Parametro = tipo;
     p.Parametro2 = inscricao;
-    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_conexao, m_cfg.GSCL.trimmed() == QLatin1String("S"), &p);
+    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_modulo, m_conexao, m_cfg.GSCL.trimmed() == QLatin1String("S"),
+                                             &p);
     if (!tela.TemOcorrencias()) {
         Messages::information(motivo);
         return;

@@ -1,11 +1,25 @@
 // The input block of the sale's close.
 #include <sale/bloqueioentrada.h>
 
+#include <QtCore/QScopeGuard>
+
+namespace {
+
+// Nothing was installed before the block: the message service's own fallback answers, and it
+// answers only while nothing is installed.
+template<typename Chamada> auto semServicoAnterior(MessageService *bloqueio, Chamada chamada)
+{
+    Messages::setService(nullptr);
+    const auto volta = qScopeGuard([bloqueio] { Messages::setService(bloqueio); });
+    return chamada();
+}
+
+} // namespace
+
 TBloqueioEntrada::TBloqueioEntrada(std::function<void(bool)> bloqueia) : m_bloqueia(std::move(bloqueia))
 {
     if (!m_bloqueia)
         return;
-    m_anterior = &Messages::instance();
     m_instalado = Messages::setService(this);
     m_bloqueia(true);
 }
@@ -21,7 +35,8 @@ TBloqueioEntrada::~TBloqueioEntrada()
 MessageReply TBloqueioEntrada::show(const MessageRequest &request)
 {
     m_bloqueia(false);
-    const MessageReply r = m_anterior->show(request);
+    const MessageReply r = m_instalado ? m_instalado->show(request)
+                                       : semServicoAnterior(this, [&request] { return Messages::show(request); });
     m_bloqueia(true);
     return r;
 }
@@ -29,7 +44,8 @@ MessageReply TBloqueioEntrada::show(const MessageRequest &request)
 InputReply TBloqueioEntrada::input(const InputRequest &request)
 {
     m_bloqueia(false);
-    const InputReply r = m_anterior->input(request);
+    const InputReply r = m_instalado ? m_instalado->input(request)
+                                     : semServicoAnterior(this, [&request] { return Messages::input(request); });
     m_bloqueia(true);
     return r;
 }
@@ -37,7 +53,8 @@ InputReply TBloqueioEntrada::input(const InputRequest &request)
 int TBloqueioEntrada::execModal(QDialog *form)
 {
     m_bloqueia(false);
-    const int r = m_anterior->execModal(form);
+    const int r = m_instalado ? m_instalado->execModal(form)
+                              : semServicoAnterior(this, [form] { return Messages::execModal(form); });
     m_bloqueia(true);
     return r;
 }

@@ -47,8 +47,6 @@
 
 namespace {
 
-TFrmMovVenda *s_instancia = nullptr;
-
 void fonte(QWidget *w, int pontos, bool negrito = true)
 {
     QFont f = w->font();
@@ -186,7 +184,7 @@ public:
         return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado->isChecked(), &m_tela);
     }
     QString DocumentoComprador(const QString &uf) override { return TFrmMovVendaNf::Documento(&m_tela, uf); }
-    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(mensagem, 0); }
+    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(m_tela.Dm().Sistema(), mensagem, 0); }
     Currency ValorPromocaoItem(const QString &nome, Currency preco) override
     {
         return ::ValorPromocaoItem(&m_tela, nome, preco);
@@ -257,11 +255,6 @@ TMovVendaItens::TVisao &TFrmMovVenda::VisaoItens() const
 TMovVendaCliente::TVisao &TFrmMovVenda::VisaoCliente() const
 {
     return *m_visaoCliente;
-}
-
-TFrmMovVenda *TFrmMovVenda::Instancia()
-{
-    return s_instancia;
 }
 
 TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *,
@@ -409,7 +402,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos,
         m_estacao = m_estacaoPropria.get();
     }
     m_rules = std::make_unique<TMovVendaRules>(m_dm, *m_estacao, m_servicos, *m_visaoVenda);
-    s_instancia = this;
+    m_servicos.telaVendaAberta(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });
 
@@ -434,8 +427,6 @@ TFrmMovVenda::~TFrmMovVenda()
     delete TMovVendaEntrada::De(this);
     if (m_estacao)
         m_estacao->setSaleScreen(nullptr);
-    if (s_instancia == this)
-        s_instancia = nullptr;
 }
 
 void TFrmMovVenda::AjustaTela()

@@ -10,14 +10,16 @@ class ServicosFechamento;
 class ServicosFiscais;
 class ServicosPesVenda;
 class ServicosVenda;
+class TTefApiPrograma;
 
 // Before the data module is made; the factories make their components over the folders of the
 // system given, which outlives the module.
 void InstalaFabricas(const TSistema &sistema);
 // Once the data module, the fiscal services, the sale's, the close's and the sale look-up's
-// services exist; all outlive every screen.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
-               ServicosPesVenda &pesVenda);
+// services exist; all outlive every screen. The TEF API wiring it made, for the main frame; it
+// lives until the next call.
+TTefApiPrograma &LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
+                           ServicosPesVenda &pesVenda);
 // The till's screens (manual operations, cheques) once the till's services exist; both outlive
 // every screen.
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa);

@@ -97,7 +97,7 @@ int executa(QApplication &app, bool &reiniciar)
         return QStringLiteral("Saldo de cashback do cliente ") + razao + QStringLiteral(" é de R$ ")
                + FormatFloat(QStringLiteral(",0.00"), r.SaldoCliente);
     };
-    LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
+    TTefApiPrograma &tefApi = LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);
     // The program files' digests are read once the main frame is painted (its first exposure
@@ -116,7 +116,7 @@ int executa(QApplication &app, bool &reiniciar)
     splash.repaint();
     QApplication::processEvents();
     // The TEF API wiring the screens' registration made.
-    TFrmPrincipalPAF principal(*dm, fiscais, saldo, autorizacao, TTefApiPrograma::Instancia());
+    TFrmPrincipalPAF principal(*dm, fiscais, saldo, autorizacao, &tefApi);
     principal.showMaximized();
     splash.hide();
     const int rc = QApplication::exec();

@@ -327,9 +327,9 @@ TFrmMovVenda *TFrmPrincipalPAF::vendaAberta() const
     return findChild<TFrmMovVenda *>();
 }
 
-QString TFrmPrincipalPAF::arquivoConfiguracaoSistema()
+QString TFrmPrincipalPAF::arquivoConfiguracaoSistema() const
 {
-    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ConfiguracaoSistema.ini");
+    return m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ConfiguracaoSistema.ini");
 }
 
 void TFrmPrincipalPAF::FormCreate()
@@ -337,7 +337,7 @@ void TFrmPrincipalPAF::FormCreate()
     LblBlocoX->clear();
     TSistema &sistema = m_dm.Sistema();
     const QString dados = sistema.GetPathDataSistema();
-    const bool ordinaria = PrincipalRules::TipoPDV() == 0;
+    const bool ordinaria = PrincipalRules::TipoPDV(PrincipalRules::estacaoIni(m_dm.Sistema())) == 0;
     ApagaLogGrande(dados + QStringLiteral("LogEcf.log"));
     if (ordinaria && m_dm.ECF())
         m_dm.ECF()->SetArqLOG(dados + QStringLiteral("LogEcf.log"));
@@ -412,7 +412,7 @@ void TFrmPrincipalPAF::FormShow()
                            + QStringLiteral("ArqMD5.txt"));
     MostraAmbienteHomologacao();
     VerificaSuporteRemoto();
-    if (PrincipalRules::TipoPDV() == 0) {
+    if (PrincipalRules::TipoPDV(PrincipalRules::estacaoIni(m_dm.Sistema())) == 0) {
         HabilitaBotao(VerificaEstadoECF());
         // Fires once the event loop runs again, after the frame is on screen.
         TimerTef->start();
@@ -553,7 +553,7 @@ int TFrmPrincipalPAF::TimerRepostagemTimer()
 
 void TFrmPrincipalPAF::InicializaImpressoras()
 {
-    opcoesEstacao() = OpcoesImpressoras::le(PrincipalRules::estacaoIni());
+    opcoesEstacao() = OpcoesImpressoras::le(PrincipalRules::estacaoIni(m_dm.Sistema()));
     const QString erro = AbrePortaCheque(chequePrinterPorts(), opcoesEstacao());
     if (!erro.isEmpty())
         Messages::information(erro);
@@ -709,7 +709,7 @@ void TFrmPrincipalPAF::instalaAtalhos()
 {
     auto estado = [this] {
         EstadoAtalhos e;
-        const QString ini = PrincipalRules::estacaoIni();
+        const QString ini = PrincipalRules::estacaoIni(m_dm.Sistema());
         e.atalhoPauta =
             TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBAtalhoPauta_ItemIndex"), 0);
         e.tipoPDV = PrincipalRules::TipoPDV(ini);
@@ -777,7 +777,7 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
 {
     int resultado = QDialog::Rejected;
     {
-        TFrmCadPropriedade tela(this, *FrmDM, m_fiscais.estacao());
+        TFrmCadPropriedade tela(this, m_dm, m_fiscais.estacao());
         resultado = Messages::execModal(&tela);
     }
     if (resultado == QDialog::Accepted) {
@@ -794,7 +794,7 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
 ContextoMenu TFrmPrincipalPAF::contexto() const
 {
     ContextoMenu c;
-    const QString ini = PrincipalRules::estacaoIni();
+    const QString ini = PrincipalRules::estacaoIni(m_dm.Sistema());
     c.tipoPDV = PrincipalRules::TipoPDV(ini);
     c.tipoImpressoraCheque =
         TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
@@ -1520,7 +1520,7 @@ void TFrmPrincipalPAF::MenAjuSuporteRemotoClick()
 
 void TFrmPrincipalPAF::MenMenuFiscalClick()
 {
-    if (PrincipalRules::TipoPDV() != 0)
+    if (PrincipalRules::TipoPDV(PrincipalRules::estacaoIni(m_dm.Sistema())) != 0)
         return;
     const bool nfce = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) == QLatin1String("S");
     (nfce ? PmnFiscalNfce : PmnFiscal)->popup(QCursor::pos());
@@ -1639,7 +1639,7 @@ void TFrmPrincipalPAF::BotaoMenuClick(const QString &tile)
 void TFrmPrincipalPAF::abreEditorMenu()
 {
     {
-        TFrmFerMenu editor(*this, *FrmDM, this);
+        TFrmFerMenu editor(*this, m_dm, this);
         try {
             Messages::execModal(&editor);
         } catch (const std::exception &) {
@@ -1879,7 +1879,7 @@ void TFrmPrincipalPAF::AbreConfiguracaoSistema()
     if (!m_mdi->subWindowList().isEmpty())
         return;
     {
-        TFrmCadConfiguracaoSistema tela(this);
+        TFrmCadConfiguracaoSistema tela(this, arquivoConfiguracaoSistema());
         Messages::execModal(&tela);
     }
     CarregaFundo();

@@ -108,7 +108,7 @@ public:
     void AcaoMenuExecute(const QString &acaoLateral);
     bool reiniciarAoSair() const { return m_reiniciar; }
     // ConfiguracaoSistema.ini of the user's folder.
-    static QString arquivoConfiguracaoSistema();
+    QString arquivoConfiguracaoSistema() const;
     // The open tile editor's row save goes through here.
     void abreEditorMenu();
     // The station's printer options and the cheque printer's port.

@@ -148,7 +148,7 @@ bool InicialAcimaDoFinal(const QString &inicial, const QString &final_, bool dat
 }
 
 TFrmEcfLeituraMemoriaFiscal::TFrmEcfLeituraMemoriaFiscal(QWidget *aOwner, TPdvECF &ecf, const QString &pasta)
-    : TFrmRelatorio(aOwner), m_ecf(ecf), m_pasta(pasta)
+    : TFrmRelatorio(aOwner, nullptr), m_ecf(ecf), m_pasta(pasta)
 {
     setObjectName(QStringLiteral("FrmEcfLeituraMemoriaFiscal"));
     setWindowTitle(QStringLiteral("LMF (Leitura da Memória Fiscal)"));
@@ -330,7 +330,7 @@ void TFrmEcfLeituraMemoriaFiscal::BtnGravaClick()
 
 TFrmEcfMemoriaFitaDetalhe::TFrmEcfMemoriaFitaDetalhe(QWidget *aOwner, TPdvECF &ecf, const QString &parametro,
                                                      const QString &pasta)
-    : TFrmRelatorio(aOwner, parametro), m_ecf(ecf), m_pasta(pasta)
+    : TFrmRelatorio(aOwner, nullptr, parametro), m_ecf(ecf), m_pasta(pasta)
 {
     setObjectName(QStringLiteral("FrmEcfMemoriaFitaDetalhe"));
     setWindowTitle(parametro == QLatin1String("e") ? QStringLiteral("Espelho MFD") : QStringLiteral("Arquivo MFD"));

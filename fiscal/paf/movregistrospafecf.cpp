@@ -86,7 +86,7 @@ Result<PeriodoRegistros> ValidaPeriodoRegistros(const QString &inicial, const QS
 }
 
 TFrmAguardeRegistrosPAF::TFrmAguardeRegistrosPAF(QWidget *aOwner, const QString &nome, const QString &texto)
-    : TFrmRelatorio(aOwner)
+    : TFrmRelatorio(aOwner, nullptr)
 {
     setObjectName(nome);
     setWindowTitle(QStringLiteral("Aguarde..."));

@@ -68,7 +68,7 @@ class TstFerBlocoX : public QObject {
         TParametro p;
         p.Parametro = m_serie;
         p.Parametro2 = QStringLiteral("06/15/2023");
-        auto t = std::make_unique<TFrmFerBlocoX>(nullptr, &p, [this](QWidget *w) { return driver(w); });
+        auto t = std::make_unique<TFrmFerBlocoX>(nullptr, *m_dm, &p, [this](QWidget *w) { return driver(w); });
         t->show();
         t->activateWindow();
         if (!QTest::qWaitForWindowActive(t.get()))
@@ -280,7 +280,7 @@ private slots:
         MessageRecorder rec;
         QCOMPARE(TFrmFerTotalizadoresPAF::SqlLista(), QStringLiteral("select CTP_NFE, CTP_R03, CTP_CTP from TOTALIZADORPAF"));
         TParametro p;
-        TFrmFerTotalizadoresPAF t(nullptr, &p, [this] { return m_serie + QStringLiteral("XYZ"); });
+        TFrmFerTotalizadoresPAF t(nullptr, *m_dm, &p, [this] { return m_serie + QStringLiteral("XYZ"); });
         t.show();
         QCOMPARE(t.CDSCadastro->FieldByName(QStringLiteral("CTP_R03"))->DisplayLabel(), QStringLiteral("Totalizador impressora"));
         QCOMPARE(t.CDSCadastro->FieldByName(QStringLiteral("CTP_CTP"))->DisplayLabel(), QStringLiteral("Totalizador bloco X"));

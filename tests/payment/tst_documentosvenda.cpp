@@ -160,7 +160,7 @@ private slots:
         prop.CreateDataSet();
         prop.AppendRecord({1, 0, 0});
         semeiaVendas();
-        m_preco = TLibProdutoPreco::New(db());
+        m_preco = TLibProdutoPreco::New(db(), *TSistema::GetInstance());
         servicos(m_device);
     }
 

@@ -59,7 +59,7 @@ private slots:
         MessageRecorder rec;
         std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         QVERIFY(tela);
-        QCOMPARE(TFrmMovVenda::Instancia(), tela.get());
+        QCOMPARE(m_servicos.telaVenda.data(), static_cast<QWidget *>(tela.get()));
         QCOMPARE(tela->windowTitle(), QStringLiteral("Venda"));
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));

@@ -532,7 +532,7 @@ private slots:
         else if (preparo == QLatin1String("cartaopresente"))
             setPropriedade(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("dp20"))
-            TIniFile(PrincipalRules::estacaoIni())
+            TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
                 .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("capturarz")) {
             QFile rz(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("rz.txt")));
@@ -875,7 +875,7 @@ private slots:
         else if (preparo == QLatin1String("crediario"))
             setPropriedade(QStringLiteral("PRS_UCR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("dp20"))
-            TIniFile(PrincipalRules::estacaoIni())
+            TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
                 .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("cartao")) {
             setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));
@@ -1665,7 +1665,7 @@ private slots:
         exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 2, 129.90, 0)"));
         MessageRecorder rec;
         // Priced as the sale screen prices its items: by the shop's price list.
-        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao());
+        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao(), m_dm->Sistema());
         preco->SetTipoPauta(QStringLiteral("M"));
         TFrmMovVendaProduto dialogo(nullptr,
                                     std::make_unique<TMovVendaProdutoRules>(m_dm->Conexao(), m_dm->QryPropriedade(),

@@ -6,7 +6,7 @@
 #include <cloud/geravisos.h>
 #include <cloud/threadavisos.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
-#include <framework/principaldavenda.h>
+#include <payment/movtef.h>
 #include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
@@ -543,7 +543,9 @@ private slots:
         auto *rotulo = frame.findChild<QLabel *>(QStringLiteral("LblNotificacao"));
         auto *icone = frame.findChild<QLabel *>(QStringLiteral("ImgNotificacao"));
         QVERIFY(rotulo && icone && !rotulo->isVisible());
-        QCOMPARE(PrincipalDaVenda::Instancia(), static_cast<PrincipalDaVenda *>(&frame));
+        // The TEF client's view reaches the frame's printer-state mirror among the program's windows.
+        TVisaoTefTelas().HabilitaBotao(QStringLiteral("REQUER Z"));
+        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), QStringLiteral("REQUER Z"));
         // The task agenda hands its count over through the registrations' services of the program.
         ServicosCadastroPrograma cadastro;
         cadastro.MostraTarefasPrincipal(3);
@@ -672,7 +674,7 @@ private slots:
             st.execute();
             g.commit();
         }
-        TIniFile(PrincipalRules::estacaoIni())
+        TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
             .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 1);
         ChequePrinterEmulator cheque(QStringLiteral("COM1:2400,N,8,1"));
         setChequePrinterPorts(&cheque);

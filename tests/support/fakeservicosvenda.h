@@ -12,7 +12,9 @@
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
@@ -69,7 +71,11 @@ public:
     int telasNFe = 0;
     QList<QPair<int, TDadosNotaDav>> notasDav;
 
+    // The sale screen that said it opened, while it lives.
+    QPointer<QWidget> telaVenda;
+
     EcfStation *estacao() override { return estacaoVenda; }
+    void telaVendaAberta(QWidget *tela) override { telaVenda = tela; }
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
                           TListaOcorrencia *ocorrencias) override
