@@ -100,6 +100,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
@@ -121,6 +122,10 @@
 #include <cstdio>
 
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
 
 int vezidazozoMain(int argc, char *argv[]);
 
@@ -3530,6 +3535,33 @@ Explorador::Modo g_modo = Explorador::Modo::Ecf; // the mode the sequences now r
 QString g_estacaoNfce; // the electronic-note station, made on its mode's first sequence
 quint16 g_portaSaldos = 0; // the online balances' port, named in the stations' cashback programme
 
+// The balances' port outlives each sequence's stand-in, so between two sequences it is free: a port
+// the kernel hands out for port 0 (another test's server, any client's own end) could take it then.
+// One below the kernel's range is taken only by whoever asks for it by number.
+quint16 portaForaDaFaixaDoKernel()
+{
+    int baixa = 32768;
+    QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (faixa.open(QIODevice::ReadOnly))
+        baixa = QString::fromLatin1(faixa.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    if (baixa <= 12000)
+        return 0;
+    for (int tentativa = 0; tentativa < 50; ++tentativa) {
+        const auto porta = quint16(10000 + QRandomGenerator::global()->bounded(baixa - 10000));
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(porta);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool livre = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        if (s >= 0)
+            ::close(s);
+        if (livre)
+            return porta;
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The online balances' stand-in (PIX and cashback) beside a station: the example shop's programme
 // and contract, its charges waiting for the customer's payment, on the port the station's
@@ -3616,7 +3648,7 @@ bool preparaPresente(const QString &raiz, const QProcessEnvironment &env, QStrin
 // customer's cashback earned before the first day.
 bool preparaSaldos(const QString &raiz, const QProcessEnvironment &env, bool nfce, QString *erro)
 {
-    SaldosExp saldos(env, g_portaSaldos);
+    SaldosExp saldos(env, g_portaSaldos ? g_portaSaldos : portaForaDaFaixaDoKernel());
     if (!saldos.ok()) {
         *erro = QStringLiteral("vezidazozo-saldos não começou");
         return false;
