@@ -2539,7 +2539,7 @@ void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
         auto *nfceComp = dynamic_cast<nfce::TzovNFCe *>(m_dm.zovNFCe());
         if (!nfe || !nfceComp)
             PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
-        const LoadConfigResult c = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfceComp)
+        const LoadConfigResult c = FiscalNoteConfig(m_dm.Sistema(), m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfceComp)
                                        .LoadConfig(emissor.value(0), emissor.value(1), emissor.value(2), QString());
         if (!c)
             throw PdvError(c.message());

@@ -79,18 +79,18 @@ private slots:
 
     void recorderIsScoped()
     {
-        MessageService *before = &Messages::instance();
         {
             MessageRecorder outer;
             {
                 MessageRecorder inner;
-                QCOMPARE(&Messages::instance(), static_cast<MessageService *>(&inner));
                 Messages::information(QStringLiteral("interno"));
+                QCOMPARE(inner.shown().size(), 1);
                 QCOMPARE(outer.shown().size(), 0);
             }
-            QCOMPARE(&Messages::instance(), static_cast<MessageService *>(&outer));
+            Messages::information(QStringLiteral("externo"));
+            QCOMPARE(outer.shown().size(), 1);
+            QCOMPARE(outer.shown().at(0).text, QStringLiteral("externo"));
         }
-        QCOMPARE(&Messages::instance(), before);
         // Nobody installed: nothing confirms by itself.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without a service")));
         QVERIFY(!Messages::confirm(QStringLiteral("Apagar tudo?")));

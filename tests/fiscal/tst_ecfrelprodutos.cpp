@@ -4,6 +4,7 @@
 #include <fiscal/ecf/ecfrelprodutos_rules.h>
 
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/gridhelpers.h>
 #include <platform/ecf/ecfemulator.h>
@@ -53,7 +54,7 @@ private slots:
         f.ecf = [memoria]() -> std::unique_ptr<TPdvECF> {
             return std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
     }
     void cleanup()

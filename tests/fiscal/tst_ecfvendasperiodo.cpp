@@ -114,7 +114,7 @@ private slots:
             e->OnGetChavePublica = m_ead.OnGetChavePublica;
             return e;
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         auto aux = std::make_shared<TArquivoAuxiliar>();
         aux->NumLaudo = QStringLiteral("LAU1234");

@@ -13,6 +13,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
@@ -161,7 +162,7 @@ private slots:
         f.pdvPAF = [](const PafWriterSettings &) -> std::shared_ptr<PafWriterComponent> {
             return std::make_shared<TPdvPAF>();
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();

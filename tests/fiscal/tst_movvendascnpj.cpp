@@ -7,6 +7,7 @@
 #include <fiscal/paf/pdvpaf.h>
 
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
@@ -76,7 +77,7 @@ private slots:
         f.pdvPAF = [](const PafWriterSettings &) -> std::shared_ptr<PafWriterComponent> {
             return std::make_shared<TPdvPAF>();
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(auxiliar()));
         auto filial = std::make_shared<TInformacaoFilial>();

@@ -6,6 +6,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/scrambler.h>
@@ -93,7 +94,7 @@ struct CaixaTeste {
             ecf = e.get();
             return e;
         };
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(database);
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();

@@ -5,6 +5,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <fiscal/ecf/dm_ecf.h>
@@ -52,7 +53,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_original);
         f.close();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_estacao = std::make_unique<EcfStation>(*m_dm->ECF(), m_ini);
     }
     void cleanup()

@@ -446,7 +446,7 @@ private slots:
         // As shell/main.cpp: factories, module, fiscal services, the screens' wiring.
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);

@@ -163,7 +163,7 @@ private slots:
             return e;
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -217,7 +217,7 @@ private slots:
         TServicosSaldo saldo(*m_dm);
         // The other till's module, made last and never connected; it has no printer of its own.
         TFrmDM::Factories().ecf = nullptr;
-        TFrmDM outro;
+        TFrmDM outro(*TSistema::GetInstance());
         TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
