@@ -42,7 +42,9 @@ TFrmDMFactories &TFrmDM::Factories()
 }
 
 TFrmDM::TFrmDM(TSistema &sistema, QObject *parent)
-    : QObject(parent), m_sistema(sistema), m_conexao(std::make_unique<FbDatabase>()),
+    : QObject(parent),
+      m_sistema(sistema),
+      m_conexao(std::make_unique<FbDatabase>()),
       m_writeTransaction(std::make_unique<FbTransaction>(*m_conexao, false))
 {
     setObjectName(QStringLiteral("FrmDM"));

@@ -53,9 +53,9 @@ void RegistraEditaModeloDanfce(TFrmDM &dm)
     // An action, not a screen: the designer is modal and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("EditarModeloDanfce"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
         try {
-            const Result<> r =
-                EditaModeloDanfceRules(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfce::TzovNFCe *>(dm.zovNFCe()))
-                    .Executa();
+            const Result<> r = EditaModeloDanfceRules(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(),
+                                                      dynamic_cast<nfce::TzovNFCe *>(dm.zovNFCe()))
+                                   .Executa();
             if (!r)
                 Messages::information(r.message());
         } catch (...) {

@@ -64,8 +64,8 @@ void RegistraEditaModeloDanfe(TFrmDM &dm)
     TFormulario::RegistrarFabrica(
         QStringLiteral("EditarModeloDanfe"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
             try {
-                EditaModeloDanfeRules(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()),
-                                      dm.Sistema().GetPathData())
+                EditaModeloDanfeRules(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(),
+                                      dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()), dm.Sistema().GetPathData())
                     .Executa();
             } catch (...) {
                 Messages::caughtError();

@@ -26,8 +26,8 @@ public:
     // The component may be missing (a station without NF-e): it is asked for only when there is a note.
     // `pastaDados`: the system's data folder, where the templates are; the issuer's configuration
     // reads the system's folders.
-    EditaModeloDanfeRules(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade, nfe::TzovNFe *componente,
-                          const QString &pastaDados);
+    EditaModeloDanfeRules(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade,
+                          nfe::TzovNFe *componente, const QString &pastaDados);
 
     // The newest note of model 55 with its XML; none when there is no such note.
     std::optional<Nota> UltimaNota() const;

@@ -248,8 +248,8 @@ QString data(const QVariantMap &n) { return n.value(QStringLiteral("NFS_DHD")).t
 
 bool ehNFe(Documento d) { return d == Documento::NFe || d == Documento::NFeCanc || d == Documento::CCe; }
 
-void configuraEmissor(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema, NfeComponent &componente,
-                      const QVariantMap &n)
+void configuraEmissor(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                      NfeComponent &componente, const QVariantMap &n)
 {
     FiscalNoteConfig config(sistema, db, propriedade, componente, componente);
     const LoadConfigResult r = config.LoadConfig(texto(n, "DOF_COD"), texto(n, "DOF_INF"), texto(n, "MUN_EST"), QString());
@@ -432,7 +432,9 @@ bool TEmailNfe::EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, co
     using namespace envio;
     Membro m{Documento::NFe,
              [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componenteNFe(componente), n); },
-             [](const QVariantMap &n) { return mensagemNota(n, QStringLiteral("Esta é uma mensagem automatica e nao deve ser respondida.")); },
+             [](const QVariantMap &n) {
+                 return mensagemNota(n, QStringLiteral("Esta é uma mensagem automatica e nao deve ser respondida."));
+             },
              [&](const QVariantMap &n, Mensagem &msg) {
                  nfe::TzovNFe &c = componenteNFe(componente);
                  const QString pasta = comBarra(c.GetDiretorioXmlDestinatario()), chave = texto(n, "NFS_CHA").trimmed();
@@ -522,9 +524,10 @@ bool TEmailNfe::EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade
                                const Status &status, bool avisa)
 {
     using namespace envio;
-    Membro m{Documento::NFCe,
-             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componente, n); },
-             [](const QVariantMap &n) { return mensagemNota(n, QStringLiteral("Esta e uma mensagem automatica e não deve ser respondida.")); },
+    Membro m{Documento::NFCe, [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componente, n); },
+             [](const QVariantMap &n) {
+                 return mensagemNota(n, QStringLiteral("Esta e uma mensagem automatica e não deve ser respondida."));
+             },
              [&](const QVariantMap &n, Mensagem &msg) {
                  nfce::TzovNFCe &c = componenteNFCe(componente);
                  const QString pasta = comBarra(c.DiretorioXmlDestinatario()), chave = texto(n, "NFS_CHA").trimmed();

@@ -55,7 +55,7 @@ public:
         const TArquivoAuxiliar *registro = m_dm.pArquivoAuxiliar();
         if (!ecf || !registro)
             return true;
-        EcfStation estacao(*ecf);
+        EcfStation estacao(*ecf, EcfStation::caminhoIniEstacao(m_dm.Sistema()));
         return estacao.VerificaImpressoraEmLinha(*registro);
     }
 

@@ -687,8 +687,6 @@ QString TLibIBPT::UltimaVersaoLocal(const QString &UF) const
 
 TPdvIBPTax &TLibIBPT::GetTable(const QString &UF)
 {
-    if (m_pasta.isEmpty())
-        m_pasta = TSistema::GetInstance()->GetPathDataIBPT();
     QDir().mkpath(m_pasta);
     const QString uf = UF.trimmed().toUpper();
     std::unique_ptr<TPdvIBPTax> &tabela = m_tabelas[uf];

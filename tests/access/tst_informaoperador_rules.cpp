@@ -2,8 +2,8 @@
 #include <access/informaoperador_rules.h>
 
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>

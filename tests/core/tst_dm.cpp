@@ -1,9 +1,9 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <core/nfecomponents.h>
+#include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
@@ -265,7 +265,9 @@ private slots:
             t->inicializado = inicializado;
             return t;
         };
-        { TFrmDM dm(*TSistema::GetInstance()); }
+        {
+            TFrmDM dm(*TSistema::GetInstance());
+        }
         QCOMPARE(g_calls.contains(QStringLiteral("TEFAPI.DesInicializar")), inicializado);
     }
 

@@ -7,8 +7,8 @@
 #include "davtela.h"
 
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/machineaddress.h>
+#include <core/sistema.h>
 #include <dav/movvendadav.h>
 #include <dav/movvendadavdevolucao.h>
 #include <framework/dbedit.h>

@@ -4,9 +4,9 @@
 #include <fiscal/ecf/ecfrelprodutos_rules.h>
 
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/gridhelpers.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>

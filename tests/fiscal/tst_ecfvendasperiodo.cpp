@@ -53,7 +53,7 @@ class TstEcfVendasPeriodo : public QObject {
         return QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
                + QDir::toNativeSeparators(QFileInfo(pasta() + QStringLiteral("x")).absolutePath());
     }
-    QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(); }
+    QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance()); }
     QStringList arquivos() const { return QDir(pasta()).entryList({QStringLiteral("*.TXT")}, QDir::Files); }
     void propriedades()
     {

@@ -8,8 +8,8 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbedit.h>
 #include <framework/parametro.h>
 #include <platform/relogio.h>

@@ -10,8 +10,8 @@
 
 #include <core/check.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <platform/cheque/impressoracheque.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>

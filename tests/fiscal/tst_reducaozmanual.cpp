@@ -5,9 +5,9 @@
 #include <fiscal/paf/dm_relatoriospaf.h>
 
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>

@@ -3,8 +3,8 @@
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/addcoluna.h>
 #include <framework/camposbanco.h>
 #include <framework/colunasrules.h>

@@ -2,8 +2,8 @@
 // checks and columns, TEL_FID written on closing, and the column chooser taking the rows back.
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/addcoluna.h>
 #include <framework/addfieldsgrid.h>
 #include <framework/camposbanco.h>

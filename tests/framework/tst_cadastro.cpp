@@ -3,8 +3,8 @@
 // in TELA, sorting by title and the spreadsheet export.
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>

@@ -3,8 +3,8 @@
 // register, and authenticates with the mall through a stand-in client.
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>

@@ -2,10 +2,10 @@
 // whose sums are reconciled below, and the closing printed through its configured document.
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/reportengine.h>
+#include <core/sistema.h>
 #include <framework/impressao.h>
 #include <framework/impressaoextratocaixa.h>
 #include <framework/impressaofechamentocaixa.h>

@@ -6,8 +6,8 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>

@@ -6,8 +6,8 @@
 #include <cash/servicoscaixa.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>

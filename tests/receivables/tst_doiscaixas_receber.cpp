@@ -6,8 +6,8 @@
 #include <receivables/movreceberestorna_rules.h>
 
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/receivables/receberfixture.h>
 #include <tests/support/privatefbserver.h>

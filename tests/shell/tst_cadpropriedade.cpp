@@ -5,9 +5,9 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/sistema.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <tests/support/conflitoinjetado.h>

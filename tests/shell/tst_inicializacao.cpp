@@ -12,9 +12,9 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/sistema.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>

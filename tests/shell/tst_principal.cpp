@@ -102,7 +102,7 @@ class TstPrincipal : public QObject {
     {
         QVERIFY(m_ecf);
         m_ecf->Ativar();
-        QFile f(PafAuxiliaryFile::caminhoPadrao());
+        QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
         QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
         for (int i = 1; i <= 25; ++i) {
             const QString v = i == 20 ? m_ecf->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
@@ -585,7 +585,7 @@ private slots:
             linhas << EmbaralhaTexto(i == 24 ? QStringLiteral("ANTIGO") : QStringLiteral("V%1").arg(i),
                                      chaveEmbaralhamento(), 0, 1);
         {
-            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         }
