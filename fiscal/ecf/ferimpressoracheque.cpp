@@ -231,9 +231,9 @@ void TFrmFerDP20Modelo::BtnGravaClick()
 void RegistraTelasImpressoraCheque(const TSistema &sistema)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerPertoCheque"), &TFrmFerPertoCheque::staticMetaObject,
-                                  [&sistema](QWidget *owner, TParametro *) -> QWidget * {
+                                  [s = &sistema](QWidget *owner, TParametro *) -> QWidget * {
                                       const int tipo =
-                                          TIniFile(EcfStation::caminhoIniEstacao(sistema))
+                                          TIniFile(EcfStation::caminhoIniEstacao(*s))
                                               .ReadInteger(QStringLiteral("Propriedade Sistema"),
                                                            QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
                                       return new TFrmFerPertoCheque(owner, chequePrinterPorts(), tipo);

@@ -244,8 +244,10 @@ PafMd5List::PafMd5List(RenovacaoArquivoAuxiliar &renovacao, const TSistema &sist
 
 void ligaChavesEAD(TPdvEAD &ead, const TSistema &sistema)
 {
-    ead.OnGetChavePrivada = [&sistema](QByteArray &chave) { chave = chavePrivadaEAD(sistema); };
-    ead.OnGetChavePublica = [&sistema](QByteArray &chave) { chave = chavePublicaEAD(sistema); };
+    // The events outlive this call: they hold the system itself, not the parameter.
+    const TSistema *s = &sistema;
+    ead.OnGetChavePrivada = [s](QByteArray &chave) { chave = chavePrivadaEAD(*s); };
+    ead.OnGetChavePublica = [s](QByteArray &chave) { chave = chavePublicaEAD(*s); };
 }
 
 PafMd5List::~PafMd5List()
