@@ -15,7 +15,6 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <core/sistema.h>
 #include <core/textutils.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>

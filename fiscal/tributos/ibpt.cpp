@@ -4,7 +4,6 @@
 #include <cloud/zeltonuvemapi.h>
 #include <core/codepage1252.h>
 #include <core/messages.h>
-#include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/validators.h>
 
