@@ -100,7 +100,8 @@ public:
 
     // Creates the components and runs the creation steps; throws when a step fails
     // ("EAD não configurado no ECF. Favor verificar!" when the printer has no signer linked).
-    explicit TFrmDM(QObject *parent = nullptr);
+    // The system is the program's, given by whoever makes the module; it outlives the module.
+    explicit TFrmDM(TSistema &sistema, QObject *parent = nullptr);
     ~TFrmDM() override;
 
     // --- database ---
@@ -235,6 +236,7 @@ private:
     void TimerIBPTTimer();
     void setParam(const QString &name, const QString &value);
 
+    TSistema &m_sistema;
     std::unique_ptr<FbDatabase> m_conexao;
     std::unique_ptr<FbTransaction> m_writeTransaction;
     QStringList m_params;

@@ -462,7 +462,7 @@ void TFrmMovVendaDAV::FormCreate()
 {
     FbDatabase &db = m_dm.Conexao();
     const int tipoPDV =
-        TIniFile(EcfStation::caminhoIniEstacao())
+        TIniFile(EcfStation::caminhoIniEstacao(m_dm.Sistema()))
             .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_registros = std::make_unique<DavRegistros>(db, GetIdentificacaoEstacao());
     m_regras = std::make_unique<MovVendaDavRules>(db, *m_registros, ConfigDav::Carrega(m_dm.QryPropriedade(), tipoPDV),

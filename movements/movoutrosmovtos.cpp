@@ -182,7 +182,7 @@ void TFrmMovOutrosMovtos::monta()
 
 void TFrmMovOutrosMovtos::montaRegras()
 {
-    const TIniFile ini(EcfStation::caminhoIniEstacao());
+    const TIniFile ini(EcfStation::caminhoIniEstacao(m_dm.Sistema()));
     m_atacado =
         ini.ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"), QStringLiteral("False"))
         == QLatin1String("True");

@@ -1,26 +1,11 @@
 // The input block of the sale's close.
 #include <sale/bloqueioentrada.h>
 
-#include <QtCore/QScopeGuard>
-
-namespace {
-
-// Nothing was installed before the block: the message service's own fallback answers, and it
-// answers only while nothing is installed.
-template<typename Chamada> auto semServicoAnterior(MessageService *bloqueio, Chamada chamada)
-{
-    Messages::setService(nullptr);
-    const auto volta = qScopeGuard([bloqueio] { Messages::setService(bloqueio); });
-    return chamada();
-}
-
-} // namespace
-
 TBloqueioEntrada::TBloqueioEntrada(std::function<void(bool)> bloqueia) : m_bloqueia(std::move(bloqueia))
 {
     if (!m_bloqueia)
         return;
-    m_instalado = Messages::setService(this);
+    m_anterior = Messages::setService(this);
     m_bloqueia(true);
 }
 
@@ -28,15 +13,14 @@ TBloqueioEntrada::~TBloqueioEntrada()
 {
     if (!m_bloqueia)
         return;
-    Messages::setService(m_instalado);
+    Messages::setService(m_anterior);
     m_bloqueia(false);
 }
 
 MessageReply TBloqueioEntrada::show(const MessageRequest &request)
 {
     m_bloqueia(false);
-    const MessageReply r = m_instalado ? m_instalado->show(request)
-                                       : semServicoAnterior(this, [&request] { return Messages::show(request); });
+    const MessageReply r = m_anterior->show(request);
     m_bloqueia(true);
     return r;
 }
@@ -44,8 +28,7 @@ MessageReply TBloqueioEntrada::show(const MessageRequest &request)
 InputReply TBloqueioEntrada::input(const InputRequest &request)
 {
     m_bloqueia(false);
-    const InputReply r = m_instalado ? m_instalado->input(request)
-                                     : semServicoAnterior(this, [&request] { return Messages::input(request); });
+    const InputReply r = m_anterior->input(request);
     m_bloqueia(true);
     return r;
 }
@@ -53,8 +36,7 @@ InputReply TBloqueioEntrada::input(const InputRequest &request)
 int TBloqueioEntrada::execModal(QDialog *form)
 {
     m_bloqueia(false);
-    const int r = m_instalado ? m_instalado->execModal(form)
-                              : semServicoAnterior(this, [form] { return Messages::execModal(form); });
+    const int r = m_anterior->execModal(form);
     m_bloqueia(true);
     return r;
 }

@@ -22,6 +22,5 @@ public:
 
 private:
     std::function<void(bool)> m_bloqueia;
-    // What was installed before: it shows the boxes and is given back at the end.
-    MessageService *m_instalado = nullptr;
+    MessageService *m_anterior = nullptr; // the service that shows the boxes, given back at the end
 };

@@ -341,7 +341,8 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos,
         opcaoVenda(PopVenda, QStringLiteral("MenDefaultAtacado"), QStringLiteral("Default Atacado"), false);
     MenPautaPadrao =
         opcaoVenda(PopVenda, QStringLiteral("MenPautaPadrao"), QStringLiteral("Define pauta padrão"), true);
-    opcoesVenda(EcfStation::caminhoIniEstacao(), {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
+    opcoesVenda(EcfStation::caminhoIniEstacao(m_dm.Sistema()),
+                {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopVenda->popup(mapToGlobal(p)); });
@@ -397,7 +398,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos,
     // Creation.
     m_estacao = m_servicos.estacao();
     if (!m_estacao) {
-        m_estacaoPropria = std::make_unique<EcfStation>(*m_dm.ECF());
+        m_estacaoPropria = std::make_unique<EcfStation>(*m_dm.ECF(), EcfStation::caminhoIniEstacao(m_dm.Sistema()));
         m_estacaoPropria->setPropriedade(&m_dm.QryPropriedade());
         m_estacao = m_estacaoPropria.get();
     }
@@ -667,7 +668,8 @@ void TFrmMovVenda::closeEvent(QCloseEvent *event)
         return;
     }
     m_rules->GravaOcorrenciasVenda();
-    opcoesVenda(EcfStation::caminhoIniEstacao(), {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
+    opcoesVenda(EcfStation::caminhoIniEstacao(m_dm.Sistema()),
+                {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
     TmMensagem->stop();
     TFrmlibFormZelto::closeEvent(event);
 }

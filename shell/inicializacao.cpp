@@ -38,7 +38,7 @@ const QString kSecaoPropriedade = QStringLiteral("Propriedade Sistema");
 
 OpcoesImpressoras OpcoesImpressoras::le(const QString &iniEstacao)
 {
-    const TIniFile ini(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao);
+    const TIniFile ini(iniEstacao);
     OpcoesImpressoras o;
     o.leitoraCMC7 = ini.ReadString(kSecaoPropriedade, QStringLiteral("ChkLeitoraCMC7_Checked"), QStringLiteral("False"))
                         .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;

@@ -164,7 +164,7 @@ void InstalaFabricas(const TSistema &sistema)
     // The two card-terminal clients: stand-ins keeping their transactions under the data folder
     // ("TEF", "TefApi"), the classic one printing on the station's card tender.
     f.tef = [&sistema](const TefSettings &s) -> std::shared_ptr<TefComponent> {
-        const TIniFile ini(EcfStation::caminhoIniEstacao());
+        const TIniFile ini(EcfStation::caminhoIniEstacao(sistema));
         const QString forma = ini.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
         return std::make_shared<TefClienteComponent>(
             std::make_unique<TefEmulator>(sistema.GetPathDataSistema() + QStringLiteral("TEF"), s.ecf, forma));
@@ -278,7 +278,7 @@ TTefApiPrograma &LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &
     RegistraTelasCargaEcf(dm);
     RegistraTelasMemoriasEcf(dm);
     RegistraTelaIdentificacaoPAFNFCe(dm);
-    RegistraTelasImpressoraCheque();
+    RegistraTelasImpressoraCheque(dm.Sistema());
     // The fiscal-document registration in selection mode, for the two document tools.
     RegistraTelasDocumentoFiscal(dm, [&dm](QWidget *owner) { return EscolheDocumentoFiscal(owner, dm); });
     // The maker's MFD library, looked for once at the start and kept for the run.

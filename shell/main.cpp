@@ -40,7 +40,7 @@ namespace {
 // restart, which starts only after this copy has let go of the station.
 int executa(QApplication &app, bool &reiniciar)
 {
-    const TSistema &sistema = *TSistema::GetInstance();
+    TSistema &sistema = *TSistema::GetInstance();
     {
         DocFiscaisAmbientePrograma ambienteKit(sistema);
         TDocFiscais kit(sistema, ambienteKit);
@@ -65,7 +65,7 @@ int executa(QApplication &app, bool &reiniciar)
     InstalaFabricas(sistema);
     std::unique_ptr<TFrmDM> dm;
     try {
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(sistema);
     } catch (const std::exception &) {
         Messages::caughtError();
         return 1;

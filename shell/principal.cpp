@@ -345,7 +345,7 @@ void TFrmPrincipalPAF::FormCreate()
     // The module's NF-e services come with the program's wiring; a module without them only
     // misses this clean-up, which is logged.
     if (TNFe *nfe = m_dm.NFe())
-        nfe->DeletaLogNfe();
+        nfe->DeletaLogNfe(sistema);
     else
         pdvCheckFailed("m_dm.NFe() != nullptr", __FILE__, __LINE__);
     mMensagemSair = true;
@@ -617,6 +617,7 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
     TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
     impressao.setModeloImpressora(m_dm.pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    impressao.setArquivoMD5(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ArqMD5.txt"));
     try {
         (impressao.*relatorio)();
     } catch (const std::exception &) {
@@ -648,9 +649,9 @@ void TFrmPrincipalPAF::memoriaFiscal(const ItemMenu &, const QString &parametro)
         return;
     std::unique_ptr<TFrmRelatorio> dlg;
     if (parametro.isEmpty())
-        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *m_dm.ECF());
+        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *m_dm.ECF(), m_dm.Sistema());
     else
-        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *m_dm.ECF(), parametro);
+        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *m_dm.ECF(), m_dm.Sistema(), parametro);
     Messages::execModal(dlg.get());
     AtualizaEstadoECF();
 }
@@ -661,9 +662,9 @@ void TFrmPrincipalPAF::MenArqMemoriaClick(bool mfd)
     if (!m_dm.ECF())
         return;
     if (mfd)
-        ArquivoMFD(*m_dm.ECF());
+        ArquivoMFD(*m_dm.ECF(), m_dm.Sistema());
     else
-        ArquivoMF(*m_dm.ECF());
+        ArquivoMF(*m_dm.ECF(), m_dm.Sistema());
 }
 
 // The serial check first; after the payment forms the printer's list is read again.

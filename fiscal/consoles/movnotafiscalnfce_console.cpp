@@ -1095,7 +1095,7 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
             throw PdvError(QStringLiteral("Telefone do cliente não é valido"));
 
         if (m_servicos.componente) {
-            FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+            FiscalNoteConfig config(sistema(), m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
             const LoadConfigResult r =
                 config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), QString());
             if (!r.ok())

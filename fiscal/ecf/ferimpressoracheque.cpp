@@ -228,13 +228,14 @@ void TFrmFerDP20Modelo::BtnGravaClick()
     }
 }
 
-void RegistraTelasImpressoraCheque()
+void RegistraTelasImpressoraCheque(const TSistema &sistema)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerPertoCheque"), &TFrmFerPertoCheque::staticMetaObject,
-                                  [](QWidget *owner, TParametro *) -> QWidget * {
-                                      const int tipo = TIniFile(EcfStation::caminhoIniEstacao())
-                                                           .ReadInteger(QStringLiteral("Propriedade Sistema"),
-                                                                        QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
+                                  [s = &sistema](QWidget *owner, TParametro *) -> QWidget * {
+                                      const int tipo =
+                                          TIniFile(EcfStation::caminhoIniEstacao(*s))
+                                              .ReadInteger(QStringLiteral("Propriedade Sistema"),
+                                                           QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
                                       return new TFrmFerPertoCheque(owner, chequePrinterPorts(), tipo);
                                   });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerDP20Cheque"), &TFrmFerDP20Cheque::staticMetaObject,

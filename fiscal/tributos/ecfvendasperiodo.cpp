@@ -181,7 +181,7 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TFrmDM &dm, TParamet
     connect(EdtMunicipio, &QLineEdit::editingFinished, this, &TFrmEcfVendasPeriodo::EdtMunicipioExit);
     connect(BtnMunicipio, &QToolButton::clicked, this, &TFrmEcfVendasPeriodo::BtnMunicipioClick);
 
-    DESalvar->setText(PafAuxiliaryFile::DiretorioPAFECF());
+    DESalvar->setText(PafAuxiliaryFile::DiretorioPAFECF(m_dm.Sistema()));
     if (m_dm.pArquivoAuxiliar())
         EdtEcf->setText(m_dm.pArquivoAuxiliar()->NumeroSerie20());
     const TIniFile ini(ArquivoIni(m_dm.Sistema()));

@@ -8,6 +8,7 @@
 
 #include <core/dm.h>
 #include <core/machineaddress.h>
+#include <core/sistema.h>
 #include <dav/movvendadav.h>
 #include <dav/movvendadavdevolucao.h>
 #include <framework/dbedit.h>
@@ -81,7 +82,7 @@ void TstMovVendaDav::init()
     QString erro;
     QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
     TFrmDM::Factories() = TFrmDMFactories();
-    m_dm = std::make_unique<TFrmDM>();
+    m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
     m_dm->Conectar(path);
     davCadastros(m_dm->Conexao());
     RegistraTelaMovVendaDAV(*m_dm, m_servicos);

@@ -9,6 +9,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbedit.h>
 #include <framework/parametro.h>
 #include <platform/relogio.h>
@@ -104,7 +105,7 @@ private slots:
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(banco);
 
         const QString pasta = m_dir->filePath(QStringLiteral("certificados"));

@@ -4,6 +4,7 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/sistema.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <payment/movtefapi.h>
 #include <payment/movvendapagto_rules.h>
@@ -1070,7 +1071,8 @@ private slots:
         QVERIFY(r.Confirma().ok());
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
-        PafAuxiliaryFile aux;
+        PafAuxiliaryFile aux(PafAuxiliaryFile::caminhoPadrao(m_f.dm->Sistema()),
+                             EcfStation::caminhoIniEstacao(m_f.dm->Sistema()));
         ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), aux, CouponCancelServices::ausentes());
         TPdvTEFD *tef = programa.Tef();
         QVERIFY(tef && tef->TemTransacoesPendentes());

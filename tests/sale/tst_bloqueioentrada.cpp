@@ -7,6 +7,14 @@
 #include <tests/support/testmain.h>
 #include <QtTest/QTest>
 
+// The service in front now: the one a swap hands back, put back at once.
+MessageService *servicoAtual()
+{
+    MessageService *const atual = Messages::setService(nullptr);
+    Messages::setService(atual);
+    return atual;
+}
+
 class TstBloqueioEntrada : public QObject {
     Q_OBJECT
 
@@ -36,17 +44,17 @@ private slots:
             rec = std::make_unique<MessageRecorder>();
             rec->queueReply(MessageReply::Yes);
         }
-        MessageService *const antes = &Messages::instance();
+        MessageService *const antes = servicoAtual();
         {
             const TBloqueioEntrada bloqueio(trilha());
-            QCOMPARE(&Messages::instance(), static_cast<const MessageService *>(&bloqueio));
+            QCOMPARE(servicoAtual(), static_cast<const MessageService *>(&bloqueio));
             QCOMPARE(Messages::confirm(QStringLiteral("Confirma?")), comServico);
-            QCOMPARE(&Messages::instance(), static_cast<const MessageService *>(&bloqueio));
+            QCOMPARE(servicoAtual(), static_cast<const MessageService *>(&bloqueio));
             Messages::information(QStringLiteral("Aviso"));
             QCOMPARE(m_trilha, QStringLiteral("+-+-+"));
         }
         QCOMPARE(m_trilha, QStringLiteral("+-+-+-"));
-        QCOMPARE(&Messages::instance(), antes);
+        QCOMPARE(servicoAtual(), antes);
         if (rec)
             QCOMPARE(rec->texts(), (QStringList{QStringLiteral("Confirma?"), QStringLiteral("Aviso")}));
     }
@@ -56,10 +64,10 @@ private slots:
         MessageRecorder rec;
         {
             const TBloqueioEntrada bloqueio({});
-            QCOMPARE(&Messages::instance(), static_cast<MessageService *>(&rec));
+            QCOMPARE(servicoAtual(), static_cast<MessageService *>(&rec));
             Messages::information(QStringLiteral("Aviso"));
         }
-        QCOMPARE(&Messages::instance(), static_cast<MessageService *>(&rec));
+        QCOMPARE(servicoAtual(), static_cast<MessageService *>(&rec));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Aviso")});
     }
 };

@@ -9,6 +9,7 @@
 
 #include <core/formats.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -188,8 +189,9 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(m_f.dir->path()));
         // The frame checks the station's auxiliary file (in this test's user folder) before it cancels.
         qputenv("PDV_USER_ROOT", QFile::encodeName(m_f.dir->filePath(QStringLiteral("user"))));
-        QVERIFY(escreveArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), VendaFixture::serie(),
-                                       FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
+        QVERIFY(escreveArquivoAuxiliar(
+            PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()), chaveEmbaralhamento(), VendaFixture::serie(),
+            FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
         ServicosFiscais fiscais(*m_f.dm);
         TServicosSaldo saldo(*m_f.dm);
         TFrmPrincipalPAF principal(*m_f.dm, fiscais, saldo, Autorizacao::instance(), nullptr);

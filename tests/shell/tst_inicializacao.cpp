@@ -15,6 +15,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -161,7 +162,7 @@ private slots:
             return e;
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);

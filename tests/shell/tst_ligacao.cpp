@@ -372,7 +372,7 @@ class TstLigacao : public QObject {
         QVERIFY(e);
         e->Ativar();
         {
-            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
             QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
             for (int i = 1; i <= 25; ++i) {
                 const QString v = i == 20 ? e->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
@@ -446,7 +446,7 @@ private slots:
         // As shell/main.cpp: factories, module, fiscal services, the screens' wiring.
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -574,8 +574,9 @@ private slots:
         QVERIFY2(a->isEnabled(), qPrintable(item));
         a->trigger();
         // Files the PAF rules put in the program's folder name it in their message.
-        QCOMPARE(primeiroMostrado(rec), QString(mostrado).replace(QStringLiteral("{pasta PAF}"),
-                                                                  PafAuxiliaryFile::DiretorioPAFECF()));
+        QCOMPARE(primeiroMostrado(rec),
+                 QString(mostrado).replace(QStringLiteral("{pasta PAF}"),
+                                           PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance())));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QVERIFY2(!primeiroMostrado(rec).contains(QStringLiteral("ainda não está disponível")), qPrintable(item));
     }
@@ -1306,7 +1307,7 @@ private slots:
                  qPrintable(rec.texts().join(QLatin1Char('|'))));
         const QString caminho = info.last().section(QLatin1Char('\r'), 1);
         QVERIFY2(QFileInfo(caminho).isAbsolute() && caminho.endsWith(hoje + QStringLiteral(".txt")), qPrintable(caminho));
-        QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF()));
+        QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance())));
         auto *ead = dynamic_cast<TPdvEAD *>(m_dm->PdvEAD());
         QVERIFY(ead && ead->VerificarEADArquivo(caminho));
     }
@@ -1323,7 +1324,7 @@ private slots:
         exec(QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, "
                             "R02_VBD, R02_VGT) values ('LIG01', 3, 5, 1, ?, ?, '20:00:00', 10, 0)"),
              {hoje, hoje});
-        QDir().mkpath(PafAuxiliaryFile::DiretorioPAFECF());
+        QDir().mkpath(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance()));
         MessageRecorder rec;
         QString escolha;
         rec.queueForm([&](QDialog *d) {

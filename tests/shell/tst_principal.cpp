@@ -102,7 +102,7 @@ class TstPrincipal : public QObject {
     {
         QVERIFY(m_ecf);
         m_ecf->Ativar();
-        QFile f(PafAuxiliaryFile::caminhoPadrao());
+        QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
         QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
         for (int i = 1; i <= 25; ++i) {
             const QString v = i == 20 ? m_ecf->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
@@ -163,7 +163,7 @@ private slots:
             return e;
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -217,7 +217,7 @@ private slots:
         TServicosSaldo saldo(*m_dm);
         // The other till's module, made last and never connected; it has no printer of its own.
         TFrmDM::Factories().ecf = nullptr;
-        TFrmDM outro;
+        TFrmDM outro(*TSistema::GetInstance());
         TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
         frame.mMensagemSair = false;
         frame.show();
@@ -634,7 +634,7 @@ private slots:
             linhas << EmbaralhaTexto(i == 24 ? QStringLiteral("ANTIGO") : QStringLiteral("V%1").arg(i),
                                      chaveEmbaralhamento(), 0, 1);
         {
-            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         }

@@ -6,6 +6,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <sale/notafiscaldav.h>
@@ -87,7 +88,8 @@ public:
         if (auxiliar)
             return *auxiliar;
         if (!m_proprio) {
-            m_proprio = std::make_unique<PafAuxiliaryFile>();
+            m_proprio = std::make_unique<PafAuxiliaryFile>(PafAuxiliaryFile::caminhoPadrao(FrmDM->Sistema()),
+                                                           EcfStation::caminhoIniEstacao(FrmDM->Sistema()));
             m_proprio->setEcf(FrmDM->ECF());
             m_proprio->setPropriedade(&FrmDM->QryPropriedade());
             m_proprio->setDestino(FrmDM->pArquivoAuxiliar());
