@@ -148,7 +148,7 @@ void TFrmSenhaGerenteAutorizacao::FormKeyPress(QKeyEvent *event)
 void TFrmSenhaGerenteAutorizacao::BtnGravaClick()
 {
     const QString senha = SenhaGerente::normaliza(Edit->text());
-    if (ConfereSenhaGerente(m_db, senha)) {
+    if (SenhaGerente::confere(m_db, senha)) {
         done(QDialog::Accepted);
         return;
     }

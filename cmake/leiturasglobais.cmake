@@ -8,7 +8,7 @@
 # cmake -DPDV_SOURCE_DIR=<checkout> -P leiturasglobais.cmake
 cmake_policy(VERSION 3.25)
 
-set(allowed_access 7)
+set(allowed_access 0)
 set(allowed_cloud 3)
 set(allowed_core 18)
 set(allowed_fiscal 12)

@@ -74,8 +74,8 @@ int executa(QApplication &app, bool &reiniciar)
     // The authorization gate's remote request names the branch of this module's settings row.
     DialogosAutorizacaoPrograma dialogosAutorizacao(*dm);
     TAutorizacaoRules autorizacao(dialogosAutorizacao);
-    Autorizacao *const gateAnterior = Autorizacao::setInstance(&autorizacao);
-    const auto semGate = qScopeGuard([gateAnterior] { Autorizacao::setInstance(gateAnterior); });
+    dm->SetAutorizador(&autorizacao);
+    const auto semGate = qScopeGuard([&dm] { dm->SetAutorizador(nullptr); });
     // The update check and the version history ask the cloud through the module's handle.
     ServicosNuvem nuvem([&dm] { return dm->WebService(); });
     ServicosFiscais fiscais(*dm);

@@ -1071,7 +1071,8 @@ private slots:
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
         PafAuxiliaryFile aux;
-        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), aux, CouponCancelServices::ausentes());
+        TAutorizacaoRules autorizacao;
+        ServicosFechamento programa(*m_f.dm, autorizacao, aux, CouponCancelServices::ausentes());
         TPdvTEFD *tef = programa.Tef();
         QVERIFY(tef && tef->TemTransacoesPendentes());
         tef->ImprimirTransacoesPendentes();

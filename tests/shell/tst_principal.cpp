@@ -82,6 +82,8 @@ class TstPrincipal : public QObject {
     std::unique_ptr<QTemporaryDir> m_roots;
     std::unique_ptr<TFrmDM> m_dm;
     std::unique_ptr<ServicosFiscais> m_fiscais;
+    // The program's gate over its own dialogs, given to the module as shell/main.cpp gives it.
+    TAutorizacaoRules m_autorizacao;
     EcfEmulator *m_ecf = nullptr;
     TestSupport::VersaoRecorder m_versao;
 
@@ -164,6 +166,7 @@ private slots:
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
         m_dm = std::make_unique<TFrmDM>();
+        m_dm->SetAutorizador(&m_autorizacao);
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -192,7 +195,7 @@ private slots:
                             "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -218,7 +221,7 @@ private slots:
         // The other till's module, made last and never connected; it has no printer of its own.
         TFrmDM::Factories().ecf = nullptr;
         TFrmDM outro;
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -246,7 +249,7 @@ private slots:
         CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente")));
         nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
         TServicosSaldo saldo(*m_dm, {}, &nuvem);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerRepostagem"));
         QVERIFY(timer);
@@ -307,7 +310,7 @@ private slots:
         rec.setDefaultReply(MessageReply::No);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -342,7 +345,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         QVERIFY(m_ecf);
         const QDate dia(2026, 3, 2);
@@ -408,7 +411,7 @@ private slots:
         setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(QStringLiteral("LIVRE"));
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
@@ -440,7 +443,7 @@ private slots:
         }
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -463,7 +466,7 @@ private slots:
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
         TTefApiPrograma tefApi(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), comTefApi ? &tefApi : nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, comTefApi ? &tefApi : nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -477,7 +480,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.acao(QStringLiteral("MenCadProduto"))->trigger();
         QCOMPARE(rec.texts(MessageKind::Information),
@@ -490,7 +493,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         auto *rotulo = frame.findChild<QLabel *>(QStringLiteral("LblNotificacao"));
@@ -512,7 +515,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear(); // creation reads the PAF auxiliary file, which a test station lacks
         m_dm->pUsuariogerente = true;
@@ -530,7 +533,7 @@ private slots:
                             "values (1, 'MENCADCLIENTE', 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.show();
         auto *filha = frame.mdiArea()->addSubWindow(new QWidget);
         filha->show();
@@ -592,7 +595,7 @@ private slots:
         const QString lista = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt");
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         PafAuxiliaryFile &aux = m_fiscais->arquivoAuxiliar();
@@ -637,7 +640,7 @@ private slots:
         QVERIFY(m_ecf);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         // A sale of this station's printer, as its auxiliary file names it, left unfinished.
         {
@@ -717,7 +720,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         QVERIFY(frame.mensagens());
         auto *nota = frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"));
@@ -788,7 +791,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         if (documento == QLatin1String("relatorio"))
             m_ecf->AbreRelatorioGerencial();
@@ -825,7 +828,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
@@ -877,7 +880,7 @@ private slots:
         };
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         rec.queueReply(MessageReply::Yes);
@@ -903,7 +906,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         QString texto;
@@ -943,7 +946,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programa));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.VerificaSuporteRemoto();
         const QBrush fundo = frame.mdiArea()->background();
@@ -1001,7 +1004,7 @@ private slots:
 
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame->mMensagemSair = false;
         frame->resize(1200, 800);
         auto *icone = frame->findChild<QToolButton *>(QStringLiteral("ImgAvisos"));
@@ -1075,7 +1078,7 @@ private slots:
                      .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.MostraAmbienteHomologacao();
         QFETCH(QString, texto);
