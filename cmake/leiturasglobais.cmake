@@ -13,7 +13,7 @@ set(allowed_cloud 3)
 set(allowed_core 18)
 set(allowed_fiscal 12)
 set(allowed_framework 5)
-set(allowed_payment 2)
+set(allowed_payment 0)
 set(allowed_platform 0)
 # The trial programs' mains are compositions, as the program's own main is.
 set(allowed_programas 4)
