@@ -15,6 +15,7 @@
 #include <optional>
 
 class FbDatabase;
+class TSistema;
 
 // TValidaCliente: made on the shop's connection and a way to the head office's database; the
 // head office's balances come from its application server (TDSRestConnection::daInstalacao). Its
@@ -26,7 +27,9 @@ class TValidaCliente {
 public:
     using ConectaMatrizFn = std::function<std::unique_ptr<FbDatabase>()>;
 
-    TValidaCliente(FbDatabase &conexao, ConectaMatrizFn conectaMatriz);
+    // `sistema`: the one the head office's occurrences of a refused customer are asked from (PRS_ECEO
+    // "S"); a check without it refuses to show them (ServicoAusente).
+    TValidaCliente(FbDatabase &conexao, const TSistema *sistema, ConectaMatrizFn conectaMatriz);
 
     // The head office's block mark (CLI_BLM "B") of the customer or of its category group.
     bool ClienteBloqueado(const QString &Tipo, const QString &Inscricao);
@@ -118,6 +121,7 @@ private:
                                                          bool porFilial);
 
     FbDatabase &m_conexao;
+    const TSistema *m_sistema;
     ConectaMatrizFn m_conectaMatriz;
     Configuracao m_cfg;
 

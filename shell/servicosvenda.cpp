@@ -181,7 +181,8 @@ void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
 TValidaCliente &ServicosVendaPrograma::validador(const QString &inscricao)
 {
     if (!m_valida || m_validaDe != inscricao.trimmed()) {
-        m_valida = std::make_unique<TValidaCliente>(m_dm.Conexao(), [this] { return conectaMatriz(); });
+        m_valida =
+            std::make_unique<TValidaCliente>(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); });
         m_validaDe = inscricao.trimmed();
     }
     return *m_valida;
@@ -230,20 +231,20 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
 // already warn once per customer and sale, and this service outlives every sale.
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao)
 {
-    TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
+    TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); })
         .ValidaChequeDevolvidoCliente(tipo, inscricao, true);
 }
 
 bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                                      int &devolvidos)
 {
-    return TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
+    return TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); })
         .ChequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
 }
 
 QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao)
 {
-    return TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
+    return TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); })
         .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 
