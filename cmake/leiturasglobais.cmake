@@ -9,7 +9,7 @@
 cmake_policy(VERSION 3.25)
 
 set(allowed_access 0)
-set(allowed_cloud 3)
+set(allowed_cloud 0)
 set(allowed_core 18)
 set(allowed_fiscal 12)
 set(allowed_framework 5)
