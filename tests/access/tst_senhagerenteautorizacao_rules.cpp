@@ -393,6 +393,23 @@ private slots:
         QCOMPARE(lista.Count(), 1);
         QCOMPARE(lista.Items(0).Mensagem(), QStringLiteral("Crédito liberada com senha gerente."));
     }
+
+    // Two tills in one process: each module's screens ask their own module's gate.
+    void cadaModuloSeuPortao()
+    {
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM primeiro;
+        TFrmDM segundo;
+        FakeAutorizacao portaoPrimeiro(primeiro);
+        FakeAutorizacao portaoSegundo(segundo);
+        portaoSegundo.setDefault(false);
+        QVERIFY(PedeSenhaGerente(primeiro, QStringLiteral("Primeiro caixa")));
+        QVERIFY(!AutorizaVenda(segundo, QStringLiteral("Segundo caixa"), QStringLiteral("VENDA")));
+        QCOMPARE(portaoPrimeiro.chamadas().size(), 1);
+        QCOMPARE(portaoPrimeiro.chamadas().first().texto, QStringLiteral("Primeiro caixa"));
+        QCOMPARE(portaoSegundo.chamadas().size(), 1);
+        QCOMPARE(portaoSegundo.chamadas().first().texto, QStringLiteral("Segundo caixa"));
+    }
 };
 
 PDV_TEST_MAIN(TstSenhaGerenteAutorizacaoRules)
