@@ -8,12 +8,12 @@
 # cmake -DPDV_SOURCE_DIR=<checkout> -P leiturasglobais.cmake
 cmake_policy(VERSION 3.25)
 
-set(allowed_access 7)
-set(allowed_cloud 3)
+set(allowed_access 0)
+set(allowed_cloud 0)
 set(allowed_core 10)
 set(allowed_fiscal 0)
 set(allowed_framework 0)
-set(allowed_payment 2)
+set(allowed_payment 0)
 set(allowed_platform 0)
 # The trial programs' mains are compositions, as the program's own main is.
 set(allowed_programas 4)

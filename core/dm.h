@@ -41,6 +41,7 @@ class TzovNFCeDataSets;
 class TArquivoAuxiliar;
 class TInformacaoFilial;
 class dodedadorezevSoap;
+class Autorizacao;
 
 // How the module makes what other libraries own. The program fills these before it creates the
 // module (each library its own entries); an entry left empty leaves its holder empty, so the
@@ -192,6 +193,9 @@ public:
     void SetArquivoAuxiliar(std::shared_ptr<TArquivoAuxiliar> a) { m_arquivoAuxiliar = std::move(a); }
     TInformacaoFilial *pInfFilial() const { return m_infFilial.get(); }
     void SetInfFilial(std::shared_ptr<TInformacaoFilial> i) { m_infFilial = std::move(i); }
+    // The authorization gate the program's composition gives (not owned); null until it does.
+    Autorizacao *Autorizador() const { return m_autorizador; }
+    void SetAutorizador(Autorizacao *autorizador) { m_autorizador = autorizador; }
 
     // What the till knows about itself (folders, switches, password helpers), for the screens
     // given this module.
@@ -282,6 +286,7 @@ private:
     std::shared_ptr<TLibIBPT> m_libIBPT;
     std::shared_ptr<TArquivoAuxiliar> m_arquivoAuxiliar;
     std::shared_ptr<TInformacaoFilial> m_infFilial;
+    Autorizacao *m_autorizador = nullptr;
 };
 
 // The one instance while it exists, else null.

@@ -466,7 +466,8 @@ void TFrmMovVendaDAV::FormCreate()
             .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_registros = std::make_unique<DavRegistros>(db, GetIdentificacaoEstacao());
     m_regras = std::make_unique<MovVendaDavRules>(db, *m_registros, ConfigDav::Carrega(m_dm.QryPropriedade(), tipoPDV),
-                                                  Parametro, Parametro2, static_cast<DavDialogos &>(*this));
+                                                  Parametro, Parametro2, static_cast<DavDialogos &>(*this),
+                                                  m_dm.Autorizador());
     BtnGeraVenda->setText(m_regras->CaptionGeraVenda());
     const ConfigDav &c = m_regras->Config();
     m_itens = std::make_unique<DavItensRules>(db, m_dm.QryPropriedade(), c, m_servicos, m_dm.Sistema(), this,

@@ -240,12 +240,8 @@ void TVisaoTefTelas::CancelaCupom()
 
 void TVisaoTefTelas::HabilitaBotao(const QString &estado)
 {
-    // The main frame's buttons, while there is one: the program's window that is one.
-    for (QWidget *janela : QApplication::topLevelWidgets())
-        if (auto *principal = dynamic_cast<PrincipalDaVenda *>(janela)) {
-            principal->HabilitaBotaoPrincipal(estado);
-            return;
-        }
+    if (m_principal)
+        m_principal->HabilitaBotaoPrincipal(estado);
 }
 
 int TVisaoTefTelas::MenuSiTef(const QString &titulo, const QStringList &opcoes, bool &voltar)

@@ -84,7 +84,7 @@ public:
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
-        return ::AutorizaVenda(m_tela.Dm().Conexao(), titulo, tipo);
+        return ::AutorizaVenda(m_tela.Dm(), titulo, tipo);
     }
     int TagCancelaCupom() override { return 0; }
     bool TelaVendaAberta() override { return true; }

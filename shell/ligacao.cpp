@@ -179,8 +179,8 @@ void InstalaFabricas(const TSistema &sistema)
 // Screens of the libraries above the shell and what they reach of the program without depending
 // on the shell: the sale screens get `venda` and F8's `fechamento` at construction, the sale
 // look-up `pesVenda`.
-TTefApiPrograma &LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
-                           ServicosPesVenda &pesVenda)
+TefLigados LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
+                     ServicosPesVenda &pesVenda)
 {
     RegistraTelasVenda(dm, venda, fechamento);
     RegistraTelasPagamento(dm);
@@ -316,7 +316,7 @@ TTefApiPrograma &LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &
     tef.reset();
     tef = std::make_unique<TTefPrograma>(dm);
     tef->RegistraTela();
-    return *tefApi;
+    return {tefApi.get(), tef.get()};
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)

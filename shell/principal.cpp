@@ -1999,7 +1999,9 @@ void TFrmPrincipalPAF::ImgAvisosClick()
         return;
     }
     try {
-        auto *avisos = new TFrmGerAvisos(PnlNotificacoes, QStringLiteral("vezidazozo"), [this] { ImgAvisosClick(); });
+        auto *avisos = new TFrmGerAvisos(
+            PnlNotificacoes, QStringLiteral("vezidazozo"), [this] { ImgAvisosClick(); },
+            TControllerAviso(TEndpointAviso(m_dm.Sistema())));
         PnlNotificacoes->layout()->addWidget(avisos);
     } catch (const std::exception &) {
         Messages::caughtError();
@@ -2017,7 +2019,7 @@ void TFrmPrincipalPAF::iniciaAvisos()
 {
     if (m_threadAvisos)
         return;
-    m_threadAvisos = new ThreadAvisos(QStringLiteral("vezidazozo"));
+    m_threadAvisos = new ThreadAvisos(QStringLiteral("vezidazozo"), TControllerAviso(TEndpointAviso(m_dm.Sistema())));
     m_threadAvisos->setParent(this);
     connect(m_threadAvisos, &ThreadAvisos::temAvisos, ImgAvisos, &QWidget::setVisible, Qt::QueuedConnection);
     m_threadAvisos->start();

@@ -186,8 +186,8 @@ void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
 TValidaCliente &ServicosVendaPrograma::validador(const QString &inscricao)
 {
     if (!m_valida || m_validaDe != inscricao.trimmed()) {
-        m_valida = std::make_unique<TValidaCliente>(
-            m_dm.Conexao(), [this] { return conectaMatriz(); }, &m_dm);
+        m_valida =
+            std::make_unique<TValidaCliente>(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm);
         m_validaDe = inscricao.trimmed();
     }
     return *m_valida;
@@ -236,23 +236,20 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
 // already warn once per customer and sale, and this service outlives every sale.
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao)
 {
-    TValidaCliente(
-        m_dm.Conexao(), [this] { return conectaMatriz(); }, &m_dm)
+    TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm)
         .ValidaChequeDevolvidoCliente(tipo, inscricao, true);
 }
 
 bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                                      int &devolvidos)
 {
-    return TValidaCliente(
-               m_dm.Conexao(), [this] { return conectaMatriz(); }, &m_dm)
+    return TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm)
         .ChequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
 }
 
 QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao)
 {
-    return TValidaCliente(
-               m_dm.Conexao(), [this] { return conectaMatriz(); }, &m_dm)
+    return TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm)
         .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 

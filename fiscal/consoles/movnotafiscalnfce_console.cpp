@@ -90,7 +90,7 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.nuvem = dm.WebService();
     // Every road that sends the note (its console, the sale's close) offers the same chooser.
     s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
-        return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
+        return EscolheInstanciaWhatsApp(dm.Conexao(), dm.Sistema(), contratoInstalacao(),
                                         Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
                                         instancias, dm.Sistema().GetPathDataSistemaLog());
     };
@@ -1013,7 +1013,7 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
 {
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema().GetPathDataSistemaLog());
+    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(sistema()), sistema().GetPathDataSistemaLog());
     const QString pdf = sistema().GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();

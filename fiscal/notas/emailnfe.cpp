@@ -142,7 +142,7 @@ void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade,
             mail.FromName = remetente2.trimmed();
         }
     } else if (const ServidorProprio proprio = LeServidorProprio(db); proprio.oauth2) {
-        TEmailAPI api;
+        TEmailAPI api(sistema);
         api.ClientID = proprio.clientId;
         api.ClientSecret = proprio.clientSecret;
         api.EmailRemetente = proprio.email;

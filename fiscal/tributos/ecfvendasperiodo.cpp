@@ -481,7 +481,7 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
     const QString corpo = QStringLiteral("Segue Anexo o arquivo ") + QFileInfo(vendasPeriodoCaminho(arquivo)).fileName()
                           + QStringLiteral("\r\n\r\nEsta é uma mensagem automática e não deve ser respondida.");
     // Manual settings without a host: the installation's relay account, its no-reply sender.
-    TEmail email(m_dm.QryAcesso(), m_dm.QryPesGeral());
+    TEmail email(m_dm.Sistema(), m_dm.QryAcesso(), m_dm.QryPesGeral());
     email.SetConfiguracaoManual(true);
     email.SetDestinatario(EdtEmail->text().trimmed());
     email.SetAssunto(assunto);

@@ -167,7 +167,8 @@ struct DavItensMundo {
         config = ConfigDav::Carrega(prop, 0);
         tela.setObjectName(QStringLiteral("FrmMovVendaDAV"));
         registros = std::make_unique<DavRegistros>(db, QStringLiteral("AA-AA-AA-AA-AA-01"));
-        regras = std::make_unique<MovVendaDavRules>(db, *registros, config, QStringLiteral("2"), QString(), dialogos);
+        regras = std::make_unique<MovVendaDavRules>(db, *registros, config, QStringLiteral("2"), QString(), dialogos,
+                                                    nullptr);
         ds = std::make_unique<DavDataSets>(db, *regras);
         itens = std::make_unique<DavItensRules>(db, prop, config, portao, *TSistema::GetInstance(), &tela, ds->lista,
                                                 ds->linhas, ds->devolucao);

@@ -336,7 +336,7 @@ void TstMovVendaDav::cancelamento()
     davGravado(m_dm->Conexao(), 1, 1);
     MessageRecorder rec;
     rec.queueReply(confirma ? MessageReply::Yes : MessageReply::No);
-    FakeAutorizacao gate;
+    FakeAutorizacao gate(*m_dm);
     auto tela = abre();
     QTest::keyClick(tela->DBGPesquisa, Qt::Key_F4);
     QCOMPARE(rec.texts(), mensagens);

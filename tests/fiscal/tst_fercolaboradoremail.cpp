@@ -224,7 +224,7 @@ private slots:
         QFETCH(bool, xoauth2);
         servidor(api);
         const int passos = int(m_sink->sessao().size());
-        TEmailAPI tokens;
+        TEmailAPI tokens(m_dm->Sistema());
         tokens.EmailRemetente = QStringLiteral("loja@propria.com.br");
         tokens.GravaTokens(QStringLiteral("segredo"), QStringLiteral("renovacao"), 3600);
         const int antes = int(m_sink->mensagens().size());

@@ -1073,7 +1073,8 @@ private slots:
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
         PafAuxiliaryFile aux(PafAuxiliaryFile::caminhoPadrao(m_f.dm->Sistema()),
                              EcfStation::caminhoIniEstacao(m_f.dm->Sistema()));
-        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), aux, CouponCancelServices::ausentes());
+        TAutorizacaoRules autorizacao;
+        ServicosFechamento programa(*m_f.dm, autorizacao, aux, CouponCancelServices::ausentes());
         TPdvTEFD *tef = programa.Tef();
         QVERIFY(tef && tef->TemTransacoesPendentes());
         tef->ImprimirTransacoesPendentes();

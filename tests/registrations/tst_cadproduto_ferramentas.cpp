@@ -151,7 +151,7 @@ private slots:
         QTest::keyClick(&e, Qt::Key_F8);
         QVERIFY(rec.texts().isEmpty());
         // The page's prices to a spreadsheet, behind the export right.
-        FakeAutorizacao gate;
+        FakeAutorizacao gate(*m_f.dm);
         gate.queue(false);
         e.BtnExcel->click();
         QVERIFY(rec.texts(MessageKind::Confirmation).isEmpty());
@@ -263,7 +263,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values ('789000000001', 2, 2)"));
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values ('789000000002', 2, 2)"));
         MessageRecorder rec;
-        FakeAutorizacao gate;
+        FakeAutorizacao gate(*m_f.dm);
         TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();

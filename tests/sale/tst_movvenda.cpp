@@ -194,7 +194,8 @@ private slots:
             FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
         ServicosFiscais fiscais(*m_f.dm);
         TServicosSaldo saldo(*m_f.dm);
-        TFrmPrincipalPAF principal(*m_f.dm, fiscais, saldo, Autorizacao::instance(), nullptr);
+        TAutorizacaoRules autorizacao;
+        TFrmPrincipalPAF principal(*m_f.dm, fiscais, saldo, autorizacao, nullptr);
         if (tmp.isEmpty())
             qunsetenv("TMPDIR");
         else

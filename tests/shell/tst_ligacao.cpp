@@ -339,6 +339,9 @@ class TstLigacao : public QObject {
     std::unique_ptr<ServicosFechamento> m_fechamento;
     std::unique_ptr<ServicosPesVenda> m_pesVenda;
     std::unique_ptr<ServicosCaixaPrograma> m_caixa;
+    // The program's gate over its own dialogs, given to the module as shell/main.cpp gives it.
+    TAutorizacaoRules m_autorizacao;
+    TTefApiPrograma *m_tefApi = nullptr;
     QString m_raiz;
     std::optional<QByteArray> m_tmpdir;
 
@@ -447,6 +450,7 @@ private slots:
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
         m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
+        m_dm->SetAutorizador(&m_autorizacao);
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -458,13 +462,11 @@ private slots:
         // The day's till takes the day's movements.
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
-        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, Autorizacao::instance(), *m_fiscais);
-        m_fechamento =
-            std::make_unique<ServicosFechamento>(*m_dm, Autorizacao::instance(), m_fiscais->arquivoAuxiliar(),
-                                                 CouponCancelServices::ausentes(), &m_fiscais->estacao());
-        m_pesVenda =
-            std::make_unique<ServicosPesVenda>(*m_dm, Autorizacao::instance(), CouponCancelServices::ausentes());
-        LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
+        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, m_autorizacao, *m_fiscais);
+        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_autorizacao, m_fiscais->arquivoAuxiliar(),
+                                                            CouponCancelServices::ausentes(), &m_fiscais->estacao());
+        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, m_autorizacao, CouponCancelServices::ausentes());
+        m_tefApi = LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda).tefApi;
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
         preparaEstacao();
@@ -559,7 +561,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         // The frame starts without a manager; the manager's password makes one.
@@ -888,7 +890,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -934,7 +936,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -987,7 +989,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
@@ -1276,7 +1278,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
@@ -1388,7 +1390,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         const int antes = int(ecf()->tape().size());
         MensagensPrincipalRules regras(frame);
@@ -1411,7 +1413,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const int crz = ecf()->NumCRZ().toInt();
@@ -1433,7 +1435,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));

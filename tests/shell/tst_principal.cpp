@@ -82,6 +82,8 @@ class TstPrincipal : public QObject {
     std::unique_ptr<QTemporaryDir> m_roots;
     std::unique_ptr<TFrmDM> m_dm;
     std::unique_ptr<ServicosFiscais> m_fiscais;
+    // The program's gate over its own dialogs, given to the module as shell/main.cpp gives it.
+    TAutorizacaoRules m_autorizacao;
     EcfEmulator *m_ecf = nullptr;
     TestSupport::VersaoRecorder m_versao;
 
@@ -164,6 +166,7 @@ private slots:
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
         m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
+        m_dm->SetAutorizador(&m_autorizacao);
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -192,7 +195,7 @@ private slots:
                             "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -218,7 +221,7 @@ private slots:
         // The other till's module, made last and never connected; it has no printer of its own.
         TFrmDM::Factories().ecf = nullptr;
         TFrmDM outro(*TSistema::GetInstance());
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -246,7 +249,7 @@ private slots:
         CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente")));
         nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
         TServicosSaldo saldo(*m_dm, {}, &nuvem);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerRepostagem"));
         QVERIFY(timer);
@@ -289,7 +292,7 @@ private slots:
         QVERIFY(nuvem.Servico().Movimenta(QStringLiteral("1/2026-12-17/1/78/3"), {{QStringLiteral("222"), -1000}}).ok);
         nuvem.Servico().RecusaProximosLancamentos(2);
         TServicosSaldo saldo(*m_dm, {}, &nuvem);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         const auto avisos = [&] { return rec.texts(MessageKind::Warning).filter(QStringLiteral("Venda 901")); };
         QCOMPARE(frame.TimerRepostagemTimer(), 0);
@@ -354,7 +357,7 @@ private slots:
         rec.setDefaultReply(MessageReply::No);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -389,7 +392,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         QVERIFY(m_ecf);
         const QDate dia(2026, 3, 2);
@@ -455,7 +458,7 @@ private slots:
         setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(QStringLiteral("LIVRE"));
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
@@ -487,7 +490,7 @@ private slots:
         }
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -510,7 +513,7 @@ private slots:
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
         TTefApiPrograma tefApi(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), comTefApi ? &tefApi : nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, comTefApi ? &tefApi : nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -524,7 +527,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.acao(QStringLiteral("MenCadProduto"))->trigger();
         QCOMPARE(rec.texts(MessageKind::Information),
@@ -537,14 +540,16 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         auto *rotulo = frame.findChild<QLabel *>(QStringLiteral("LblNotificacao"));
         auto *icone = frame.findChild<QLabel *>(QStringLiteral("ImgNotificacao"));
         QVERIFY(rotulo && icone && !rotulo->isVisible());
-        // The TEF client's view reaches the frame's printer-state mirror among the program's windows.
-        TVisaoTefTelas().HabilitaBotao(QStringLiteral("REQUER Z"));
+        // The TEF client's view reaches the printer-state mirror of the frame it is given.
+        TVisaoTefTelas visao;
+        visao.DefinePrincipal(&frame);
+        visao.HabilitaBotao(QStringLiteral("REQUER Z"));
         QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), QStringLiteral("REQUER Z"));
         // The task agenda hands its count over through the registrations' services of the program.
         ServicosCadastroPrograma cadastro;
@@ -561,7 +566,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear(); // creation reads the PAF auxiliary file, which a test station lacks
         m_dm->pUsuariogerente = true;
@@ -579,7 +584,7 @@ private slots:
                             "values (1, 'MENCADCLIENTE', 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.show();
         auto *filha = frame.mdiArea()->addSubWindow(new QWidget);
         filha->show();
@@ -641,7 +646,7 @@ private slots:
         const QString lista = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt");
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         PafAuxiliaryFile &aux = m_fiscais->arquivoAuxiliar();
@@ -686,7 +691,7 @@ private slots:
         QVERIFY(m_ecf);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         // A sale of this station's printer, as its auxiliary file names it, left unfinished.
         {
@@ -766,7 +771,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         QVERIFY(frame.mensagens());
         auto *nota = frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"));
@@ -837,7 +842,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         if (documento == QLatin1String("relatorio"))
             m_ecf->AbreRelatorioGerencial();
@@ -874,7 +879,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
@@ -926,7 +931,7 @@ private slots:
         };
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         rec.queueReply(MessageReply::Yes);
@@ -952,7 +957,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         QString texto;
@@ -992,7 +997,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programa));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.VerificaSuporteRemoto();
         const QBrush fundo = frame.mdiArea()->background();
@@ -1050,7 +1055,7 @@ private slots:
 
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame->mMensagemSair = false;
         frame->resize(1200, 800);
         auto *icone = frame->findChild<QToolButton *>(QStringLiteral("ImgAvisos"));
@@ -1124,7 +1129,7 @@ private slots:
                      .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.MostraAmbienteHomologacao();
         QFETCH(QString, texto);
