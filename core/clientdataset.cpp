@@ -809,7 +809,10 @@ TClientDataSet::FieldHint &TClientDataSet::hintFor(const void *text) const
 {
     if (!m_fieldHints)
         m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
-    return m_fieldHints[(quintptr(text) >> 4) % kFieldHints];
+    // Every bit of the address counts: literals packed side by side differ in their low bits
+    // only, and a slot by the upper ones had them evict each other on every look-up.
+    const quint64 h = quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull;
+    return m_fieldHints[size_t(h >> 32) % kFieldHints];
 }
 
 int TClientDataSet::fieldIndex(const QString &name) const
@@ -2739,11 +2742,30 @@ TAggregate *TClientDataSet::AddAggregate(const QString &name, const QString &exp
     return m_aggregates.back().get();
 }
 
+namespace {
+
+// Case-blind equality of two names of one length: plain ASCII compared by hand (a sale's
+// aggregates are a dozen names of one length, asked many times a close), anything else by Qt.
+bool mesmoNomeSemCaixa(const QString &a, const QString &b)
+{
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x >= 128 || y >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (minuscula(x) != minuscula(y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TAggregate *TClientDataSet::FindAggregate(const QString &name) const
 {
     // Names of another length never match, even case-blind: the length is compared first.
     for (const auto &a : m_aggregates)
-        if (a->AggregateName().size() == name.size() && a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
+        if (a->AggregateName().size() == name.size() && mesmoNomeSemCaixa(a->AggregateName(), name))
             return a.get();
     return nullptr;
 }

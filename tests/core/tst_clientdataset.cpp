@@ -654,6 +654,17 @@ private slots:
         QCOMPARE(ds->AggregateValue(QStringLiteral("AgrTotal")).value<Currency>(), money("51.25"));
         ds->EmptyDataSet();
         QVERIFY(total->Value().isNull());
+
+        // Found by name whatever its case, among names of the same length; a name that differs
+        // in one letter, or outside plain ASCII, is another aggregate.
+        TAggregate *acentuado = ds->AddAggregate(QString::fromUtf8("AgrCartão"), QStringLiteral("count(*)"));
+        TAggregate *vizinho = ds->AddAggregate(QStringLiteral("AgrTotaL2"), QStringLiteral("count(*)"));
+        QCOMPARE(ds->FindAggregate(QStringLiteral("agrtotal")), total);
+        QCOMPARE(ds->FindAggregate(QStringLiteral("AGRCOMBO")), combo);
+        QCOMPARE(ds->FindAggregate(QStringLiteral("AGRTOTAL2")), vizinho);
+        QCOMPARE(ds->FindAggregate(QString::fromUtf8("AGRCARTÃO")), acentuado);
+        QCOMPARE(ds->FindAggregate(QStringLiteral("AgrTotam")), nullptr);
+        QCOMPARE(ds->FindAggregate(QString::fromUtf8("AgrCartao")), nullptr);
     }
 
     void calculatedAndLookupFields()
