@@ -815,6 +815,12 @@ TClientDataSet::FieldHint &TClientDataSet::hintFor(const void *text) const
     return m_fieldHints[size_t(h >> 32) % kFieldHints];
 }
 
+int TClientDataSet::indexByText(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name);
+    return it != m_fieldIndex.constEnd() ? it.value() : m_fieldIndex.value(name.toUpper(), -1);
+}
+
 int TClientDataSet::fieldIndex(const QString &name) const
 {
     // Names are nearly always written as stored (upper case): found as given, no upper-case
@@ -828,8 +834,7 @@ int TClientDataSet::fieldIndex(const QString &name) const
     if (hint.index < 0 && hint.missing.constData() == name.constData() && hint.missing.size() == name.size()
         && hint.fields == m_fieldsVersion && !name.isNull())
         return -1;
-    const auto it = m_fieldIndex.constFind(name);
-    const int i = it != m_fieldIndex.constEnd() ? it.value() : m_fieldIndex.value(name.toUpper(), -1);
+    const int i = indexByText(name);
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
         hint = FieldHint{name.constData(), i, {}, 0};
     else if (i < 0)
@@ -842,9 +847,16 @@ int TClientDataSet::fieldIndex(QLatin1String name) const
     FieldHint &hint = hintFor(name.data());
     if (hintHolds(hint, name.data(), name))
         return hint.index;
-    const int i = fieldIndex(QString(name));
+    // A literal this dataset lacks, asked again: the same characters at the same address.
+    if (hint.index < 0 && hint.text == name.data() && hint.fields == m_fieldsVersion && hint.missing == name
+        && name.data())
+        return -1;
+    // Looked up by a copy that leaves no hint of its own: its address is gone at the return.
+    const int i = indexByText(QString(name));
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
         hint = FieldHint{name.data(), i, {}, 0};
+    else if (i < 0)
+        hint = FieldHint{name.data(), -1, QString(name), m_fieldsVersion};
     return i;
 }
 
@@ -868,6 +880,13 @@ TField *TClientDataSet::FieldByName(const QString &name) const
         throw EDatabaseError(Name().isEmpty() ? text : Name() + QStringLiteral(": ") + text);
     }
     return f;
+}
+
+TField *TClientDataSet::FieldByName(QLatin1String name) const
+{
+    if (TField *f = FindField(name))
+        return f;
+    return FieldByName(QString(name));
 }
 
 QStringList TClientDataSet::FieldNames() const

@@ -209,6 +209,20 @@ private slots:
         QVERIFY(!ds.FindField(mudado));
         mudado[0] = QLatin1Char('B');
         QVERIFY(ds.FindField(mudado));
+
+        // The same by a Latin-1 name: missing, then added; the same buffer with other letters.
+        char texto[] = "CQ";
+        const QLatin1String latim(texto, 2);
+        QVERIFY(!ds.FindField(latim));
+        QVERIFY(!ds.FindField(latim));
+        QCOMPARE(errorOf([&] { ds.FieldByName(latim); }), errorOf([&] { ds.FieldByName(QStringLiteral("CQ")); }));
+        ds.AddField(QStringLiteral("CQ"), ftInteger);
+        QCOMPARE(ds.FieldByName(latim)->FieldName(), QStringLiteral("CQ"));
+        texto[1] = 'X';
+        QVERIFY(!ds.FindField(latim));
+        texto[0] = 'b';
+        texto[1] = '\0';
+        QCOMPARE(ds.FieldByName(QLatin1String(texto, 1))->FieldName(), QStringLiteral("b"));
     }
 
     void nullReadsAsZero()
