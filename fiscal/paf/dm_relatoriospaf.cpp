@@ -26,19 +26,36 @@ QString dinheiro(Currency valor)
     return CurrToStr(valor);
 }
 
+// Dates and times put together by hand, as the format parser would write them: every register
+// row's digest has one, and the parser was half of a digest's own work.
 QString data(const QDate &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid())
+        return {};
+    if (d.year() < 1 || d.year() > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+    return QString::fromLatin1(b);
 }
 
 QString hora(const QTime &h)
 {
-    return h.isValid() ? h.toString(QStringLiteral("hh:mm:ss")) : QString();
+    if (!h.isValid())
+        return {};
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", h.hour(), h.minute(), h.second());
+    return QString::fromLatin1(b);
 }
 
 QString dataHora(const QDateTime &m)
 {
-    return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
+    if (!m.isValid())
+        return {};
+    const QDate d = m.date();
+    if (d.year() < 1 || d.year() > 9999)
+        return m.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    return data(d) + QLatin1Char(' ') + hora(m.time());
 }
 
 QString campo(const QVariant &v)
