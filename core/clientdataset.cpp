@@ -3028,8 +3028,9 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
         for (auto &[ds, rec] : result.applied) {
             if (result.owner) {
                 // The row is the owner's until it ends: the record is remembered as it was in
-                // the change log (the first write of this unit counts), a deleted one kept.
-                AwaitingOwner a{result.owner, rec->id, rec->status, rec->original, nullptr};
+                // the change log (the first write of this unit counts), a deleted one kept. The
+                // merge below drops the original, so it is moved here, not copied.
+                AwaitingOwner a{result.owner, rec->id, rec->status, std::move(rec->original), nullptr};
                 if (rec->status == usDeleted) {
                     auto del = std::find_if(ds->m_deleted.begin(), ds->m_deleted.end(),
                                             [rec = rec](const auto &p) { return p.get() == rec; });
