@@ -809,7 +809,16 @@ TClientDataSet::FieldHint &TClientDataSet::hintFor(const void *text) const
 {
     if (!m_fieldHints)
         m_fieldHints = std::make_unique<FieldHint[]>(kFieldHints);
-    return m_fieldHints[(quintptr(text) >> 4) % kFieldHints];
+    // Every bit of the address counts: literals packed side by side differ in their low bits
+    // only, and a slot by the upper ones had them evict each other on every look-up.
+    const quint64 h = quint64(quintptr(text)) * 0x9E3779B97F4A7C15ull;
+    return m_fieldHints[size_t(h >> 32) % kFieldHints];
+}
+
+int TClientDataSet::indexByText(const QString &name) const
+{
+    const auto it = m_fieldIndex.constFind(name);
+    return it != m_fieldIndex.constEnd() ? it.value() : m_fieldIndex.value(name.toUpper(), -1);
 }
 
 int TClientDataSet::fieldIndex(const QString &name) const
@@ -825,8 +834,7 @@ int TClientDataSet::fieldIndex(const QString &name) const
     if (hint.index < 0 && hint.missing.constData() == name.constData() && hint.missing.size() == name.size()
         && hint.fields == m_fieldsVersion && !name.isNull())
         return -1;
-    const auto it = m_fieldIndex.constFind(name);
-    const int i = it != m_fieldIndex.constEnd() ? it.value() : m_fieldIndex.value(name.toUpper(), -1);
+    const int i = indexByText(name);
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
         hint = FieldHint{name.constData(), i, {}, 0};
     else if (i < 0)
@@ -839,9 +847,16 @@ int TClientDataSet::fieldIndex(QLatin1String name) const
     FieldHint &hint = hintFor(name.data());
     if (hintHolds(hint, name.data(), name))
         return hint.index;
-    const int i = fieldIndex(QString(name));
+    // A literal this dataset lacks, asked again: the same characters at the same address.
+    if (hint.index < 0 && hint.text == name.data() && hint.fields == m_fieldsVersion && hint.missing == name
+        && name.data())
+        return -1;
+    // Looked up by a copy that leaves no hint of its own: its address is gone at the return.
+    const int i = indexByText(QString(name));
     if (i >= 0 && m_fields[size_t(i)]->FieldName() == name)
         hint = FieldHint{name.data(), i, {}, 0};
+    else if (i < 0)
+        hint = FieldHint{name.data(), -1, QString(name), m_fieldsVersion};
     return i;
 }
 
@@ -865,6 +880,13 @@ TField *TClientDataSet::FieldByName(const QString &name) const
         throw EDatabaseError(Name().isEmpty() ? text : Name() + QStringLiteral(": ") + text);
     }
     return f;
+}
+
+TField *TClientDataSet::FieldByName(QLatin1String name) const
+{
+    if (TField *f = FindField(name))
+        return f;
+    return FieldByName(QString(name));
 }
 
 QStringList TClientDataSet::FieldNames() const
@@ -2739,11 +2761,30 @@ TAggregate *TClientDataSet::AddAggregate(const QString &name, const QString &exp
     return m_aggregates.back().get();
 }
 
+namespace {
+
+// Case-blind equality of two names of one length: plain ASCII compared by hand (a sale's
+// aggregates are a dozen names of one length, asked many times a close), anything else by Qt.
+bool mesmoNomeSemCaixa(const QString &a, const QString &b)
+{
+    const auto minuscula = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    for (qsizetype i = a.size() - 1; i >= 0; --i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x >= 128 || y >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (minuscula(x) != minuscula(y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TAggregate *TClientDataSet::FindAggregate(const QString &name) const
 {
     // Names of another length never match, even case-blind: the length is compared first.
     for (const auto &a : m_aggregates)
-        if (a->AggregateName().size() == name.size() && a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
+        if (a->AggregateName().size() == name.size() && mesmoNomeSemCaixa(a->AggregateName(), name))
             return a.get();
     return nullptr;
 }
@@ -2987,8 +3028,9 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
         for (auto &[ds, rec] : result.applied) {
             if (result.owner) {
                 // The row is the owner's until it ends: the record is remembered as it was in
-                // the change log (the first write of this unit counts), a deleted one kept.
-                AwaitingOwner a{result.owner, rec->id, rec->status, rec->original, nullptr};
+                // the change log (the first write of this unit counts), a deleted one kept. The
+                // merge below drops the original, so it is moved here, not copied.
+                AwaitingOwner a{result.owner, rec->id, rec->status, std::move(rec->original), nullptr};
                 if (rec->status == usDeleted) {
                     auto del = std::find_if(ds->m_deleted.begin(), ds->m_deleted.end(),
                                             [rec = rec](const auto &p) { return p.get() == rec; });

@@ -255,6 +255,7 @@ public:
     TField *FindField(const QString &name) const;
     // The same for a name written as a Latin-1 literal: found without making a QString of it.
     TField *FindField(QLatin1String name) const;
+    TField *FieldByName(QLatin1String name) const;
     int fieldIndex(const QString &name) const;
     int fieldIndex(QLatin1String name) const;
     QStringList FieldNames() const;
@@ -519,10 +520,13 @@ private:
         quint64 fields = 0;
     };
     quint64 m_fieldsVersion = 1; // moves whenever a field is added or the fields are cleared
-    static constexpr size_t kFieldHints = 64;
+    // A sale's header is read by a hundred or more names: fewer slots had them evict each other.
+    static constexpr size_t kFieldHints = 256;
     mutable std::unique_ptr<FieldHint[]> m_fieldHints; // made on the first look-up by name
     // The hint slot of a name's characters, and the field it holds when that is still the name's.
     FieldHint &hintFor(const void *text) const;
+    // The index by the name's text alone, as given or in upper case, -1 when there is none.
+    int indexByText(const QString &name) const;
     template <typename Name>
     bool hintHolds(const FieldHint &hint, const void *text, const Name &name) const
     {

@@ -2,6 +2,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -89,7 +90,28 @@ bool plainDecimal(const QString &input, bool *ok, int64_t *raw)
 
 Currency Currency::fromDouble(double value)
 {
-    // Going through decimal text avoids 0.005 * 10000 = 49.999... rounding down.
+    // Going through decimal text avoids 0.005 * 10000 = 49.999... rounding down. The usual
+    // magnitudes are written into a buffer and read back by hand: the same eight decimals,
+    // rounded to four the way fromString rounds them, without a QString made and parsed.
+    if (std::isfinite(value) && std::fabs(value) < 1e10) {
+        char buf[40];
+        const auto [fim, erro] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 8);
+        if (erro == std::errc()) {
+            const char *p = buf;
+            const bool negativo = *p == '-';
+            if (negativo)
+                ++p;
+            int64_t inteiro = 0;
+            for (; p != fim && *p != '.'; ++p)
+                inteiro = inteiro * 10 + (*p - '0');
+            int64_t fracao = 0;
+            if (p != fim)
+                for (++p; p != fim; ++p)
+                    fracao = fracao * 10 + (*p - '0');
+            const int64_t raw = inteiro * Scale + divRound(fracao, 10000);
+            return fromRaw(negativo ? -raw : raw);
+        }
+    }
     bool ok = false;
     Currency c = fromString(QString::number(value, 'f', 8), &ok);
     if (!ok) {

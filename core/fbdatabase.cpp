@@ -489,11 +489,29 @@ struct FbPrepared {
 // The statements an attachment keeps, by SQL text. A statement taken out is
 // put back when its FbStatement lets go of it, unless the generation moved on
 // meanwhile (detach, DDL), in which case it is freed.
+namespace {
+
+// A statement's text with its hash, worked out once when the statement is prepared: the
+// cache is asked for it and given it back on every statement, and hashing a long select's text
+// three times cost more than the look-ups themselves.
+struct FbSqlKey {
+    QString text;
+    size_t hash = 0;
+    friend bool operator==(const FbSqlKey &a, const FbSqlKey &b) { return a.hash == b.hash && a.text == b.text; }
+};
+
+size_t qHash(const FbSqlKey &key, size_t seed) noexcept
+{
+    return key.hash ^ seed;
+}
+
+} // namespace
+
 struct FbStatementCache {
     static constexpr size_t kLimit = 128;
     quint64 generation = 1;
     quint64 clock = 0;
-    QHash<QString, FbPrepared> entries;
+    QHash<FbSqlKey, FbPrepared> entries;
 
     ~FbStatementCache() { clear(); }
 
@@ -505,7 +523,7 @@ struct FbStatementCache {
         ++generation;
     }
 
-    bool take(const QString &sql, FbPrepared &out)
+    bool take(const FbSqlKey &sql, FbPrepared &out)
     {
         auto it = entries.find(sql);
         if (it == entries.end())
@@ -515,7 +533,7 @@ struct FbStatementCache {
         return true;
     }
 
-    void put(const QString &sql, FbPrepared &&p)
+    void put(const FbSqlKey &sql, FbPrepared &&p)
     {
         if (entries.contains(sql)) {
             // Two were out at once; one is enough.
@@ -949,7 +967,7 @@ struct FbStatement::Impl {
     // Where the prepared statement goes back to when this one lets go of it.
     std::weak_ptr<FbStatementCache> cache;
     quint64 generation = 0;
-    QString key;
+    FbSqlKey key;
     bool cacheable = false;
     bool ddl = false;
 
@@ -1397,9 +1415,9 @@ void FbStatement::prepare(const QString &sql)
         db.m_cache = std::make_shared<FbStatementCache>();
     d->cache = db.m_cache;
     d->generation = db.m_cache->generation;
-    d->key = sql;
+    d->key = FbSqlKey{sql, qHash(sql, QHashSeed::globalSeed())};
     FbPrepared kept;
-    if (db.m_cache->take(sql, kept)) {
+    if (db.m_cache->take(d->key, kept)) {
         d->adopt(std::move(kept));
         d->params = QList<QVariant>(d->names.size());
         d->cacheable = true;

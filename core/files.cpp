@@ -85,14 +85,25 @@ qint64 TamanhoArquivoBytes(const QString &arquivo)
 
 QString CalculaMD5(const QString &texto, bool ehTexto)
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
     if (ehTexto) {
-        QByteArray bytes;
-        bytes.reserve(texto.size());
+        // Every register row and product digest comes this way: the bytes and the upper-case
+        // hex are written in place, with no copy made by appending or converting.
+        QByteArray bytes(texto.size(), Qt::Uninitialized);
+        char *b = bytes.data();
         for (QChar c : texto)
-            bytes += c.unicode() < 128 ? char(c.unicode()) : '?';
-        hash.addData(bytes);
-    } else {
+            *b++ = c.unicode() < 128 ? char(c.unicode()) : '?';
+        const QByteArray digesto = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+        static const char hex[] = "0123456789ABCDEF";
+        QString out(digesto.size() * 2, Qt::Uninitialized);
+        QChar *o = out.data();
+        for (const char byte : digesto) {
+            *o++ = QLatin1Char(hex[uchar(byte) >> 4]);
+            *o++ = QLatin1Char(hex[uchar(byte) & 0xf]);
+        }
+        return out;
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    {
         QFile file(texto);
         if (!file.open(QIODevice::ReadOnly))
             throw openError(file);

@@ -422,7 +422,32 @@ QString FloatToStr(double value)
 
 QString CurrToStr(Currency value)
 {
-    return plainText(Decimal::fromCurrency(value));
+    // The plain text of a money value written straight from its units ("1234,5", "-0,05"):
+    // every digest carries its money this way, several times a sale.
+    const int64_t raw = value.raw();
+    if (raw == 0)
+        return QStringLiteral("0");
+    const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    uint64_t inteiro = magnitude / uint64_t(Currency::Scale);
+    uint64_t fracao = magnitude % uint64_t(Currency::Scale);
+    char16_t buf[32];
+    char16_t *fim = buf + 32, *p = fim;
+    int casas = 4;
+    while (casas > 0 && fracao % 10 == 0) {
+        fracao /= 10;
+        --casas;
+    }
+    for (int i = 0; i < casas; ++i, fracao /= 10)
+        *--p = char16_t(u'0' + fracao % 10);
+    if (casas > 0)
+        *--p = DecimalSeparator.unicode();
+    do {
+        *--p = char16_t(u'0' + inteiro % 10);
+        inteiro /= 10;
+    } while (inteiro > 0);
+    if (raw < 0)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), fim - p);
 }
 
 QString FormatCurrencyBR(Currency value)

@@ -19,17 +19,20 @@ Relogio::Fonte &relogioFonte()
     return f;
 }
 
+// The installed source, if any: copied under the lock, called outside it.
+Relogio::Fonte fonteAtual()
+{
+    std::lock_guard<std::mutex> lock(relogioMutex());
+    return relogioFonte();
+}
+
 } // namespace
 
 namespace Relogio {
 
 QDateTime agora()
 {
-    Fonte f;
-    {
-        std::lock_guard<std::mutex> lock(relogioMutex());
-        f = relogioFonte();
-    }
+    const Fonte f = fonteAtual();
     return f ? f() : QDateTime::currentDateTime();
 }
 
@@ -43,19 +46,24 @@ QTime horaAtual()
     return agora().time();
 }
 
+// The machine's clock is read as UTC where the caller wants no local time: a local time
+// converted back costs a time-zone look-up on every call (the printer's tape asks per line).
 QDateTime agoraUtc()
 {
-    return agora().toUTC();
+    const Fonte f = fonteAtual();
+    return f ? f().toUTC() : QDateTime::currentDateTimeUtc();
 }
 
 qint64 msDesdeEpoca()
 {
-    return agora().toMSecsSinceEpoch();
+    const Fonte f = fonteAtual();
+    return f ? f().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
 qint64 segundosDesdeEpoca()
 {
-    return agora().toSecsSinceEpoch();
+    const Fonte f = fonteAtual();
+    return f ? f().toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch();
 }
 
 Fonte define(Fonte fonte)

@@ -101,8 +101,9 @@ public:
             const void *texto = nullptr;
             int coluna = -1;
         };
-        static Dica dicas[64];
-        Dica &dica = dicas[(quintptr(nome.constData()) >> 4) % 64];
+        // Every bit of the address picks the slot: literals side by side differ in the low bits only.
+        static Dica dicas[256];
+        Dica &dica = dicas[size_t((quint64(quintptr(nome.constData())) * 0x9E3779B97F4A7C15ull) >> 32) % 256];
         if (dica.texto == nome.constData() && dica.coluna >= 0 && dica.coluna < colunas()
             && m_linha.colunas.at(dica.coluna).name == nome)
             return dica.coluna;
@@ -582,8 +583,12 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     TLibProdutoPreco::PrecosLidos lidos{prod.inteiro(QStringLiteral("PRO_COD")), {}};
     bool todos = true;
     int i = 0;
-    for (const char *c : {"PRO_VLR", "PRO_VPV", "PRO_VLA", "PRO_VPA", "PRO_PDPV", "PRO_PDPA", "PRO_CLO"}) {
-        const int coluna = prod.indice(QLatin1String(c));
+    // Names that keep their characters in one place, so each is found by its hint.
+    static const QString precos[] = {QStringLiteral("PRO_VLR"),  QStringLiteral("PRO_VPV"),  QStringLiteral("PRO_VLA"),
+                                     QStringLiteral("PRO_VPA"),  QStringLiteral("PRO_PDPV"), QStringLiteral("PRO_PDPA"),
+                                     QStringLiteral("PRO_CLO")};
+    for (const QString &c : precos) {
+        const int coluna = prod.indice(c);
         todos = todos && coluna >= 0;
         if (coluna >= 0)
             lidos.colunas[size_t(i)] = prod.valor(coluna);
@@ -1721,9 +1726,11 @@ void TMovVendaItens::CDSItensBeforeInsert()
     // The row just read for this code holds the digest's columns: no second read of it.
     if (m_produtoLido && m_produtoLido->aparado(QStringLiteral("PRO_CCP")) == m_venda.mProduto) {
         const LinhaProduto &p = *m_produtoLido;
-        const auto v = [&p](const char *c) { return p.valor(QLatin1String(c)); };
-        m_venda.PRO_MD5 = DigestoProduto(v("PRO_CCP"), v("PRO_CES"), v("PRO_CFI"), v("PRO_NOM"), v("PRO_TRI"),
-                                         v("PRO_ICM"), v("PRO_VLR"), v("PRO_QTD"), v("PRO_DEM").toDateTime());
+        m_venda.PRO_MD5 = DigestoProduto(p.valor(QStringLiteral("PRO_CCP")), p.valor(QStringLiteral("PRO_CES")),
+                                         p.valor(QStringLiteral("PRO_CFI")), p.valor(QStringLiteral("PRO_NOM")),
+                                         p.valor(QStringLiteral("PRO_TRI")), p.valor(QStringLiteral("PRO_ICM")),
+                                         p.valor(QStringLiteral("PRO_VLR")), p.valor(QStringLiteral("PRO_QTD")),
+                                         p.valor(QStringLiteral("PRO_DEM")).toDateTime());
         m_venda.mAtualizaMd5 = m_venda.PRO_MD5 == p.aparado(QStringLiteral("PRO_MD5"));
         return;
     }

@@ -26,19 +26,70 @@ QString dinheiro(Currency valor)
     return CurrToStr(valor);
 }
 
+// Dates and times put together by hand, as the format parser would write them: every register
+// row's digest has one, and the parser (and printf) were half of a digest's own work.
+void doisDigitos(QString &texto, int n)
+{
+    texto += QLatin1Char(char('0' + n / 10));
+    texto += QLatin1Char(char('0' + n % 10));
+}
+
+// "dd/MM/yyyy" (diaPrimeiro) or "MM/dd/yyyy", for the years of four digits.
+void poeData(QString &texto, const QDate &d, bool diaPrimeiro)
+{
+    doisDigitos(texto, diaPrimeiro ? d.day() : d.month());
+    texto += QLatin1Char('/');
+    doisDigitos(texto, diaPrimeiro ? d.month() : d.day());
+    texto += QLatin1Char('/');
+    doisDigitos(texto, d.year() / 100);
+    doisDigitos(texto, d.year() % 100);
+}
+
+void poeHora(QString &texto, const QTime &h)
+{
+    doisDigitos(texto, h.hour());
+    texto += QLatin1Char(':');
+    doisDigitos(texto, h.minute());
+    texto += QLatin1Char(':');
+    doisDigitos(texto, h.second());
+}
+
+bool anoDeQuatroDigitos(const QDate &d) { return d.year() >= 1000 && d.year() <= 9999; }
+
 QString data(const QDate &d)
 {
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    if (!d.isValid())
+        return {};
+    if (!anoDeQuatroDigitos(d))
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    QString texto;
+    texto.reserve(10);
+    poeData(texto, d, true);
+    return texto;
 }
 
 QString hora(const QTime &h)
 {
-    return h.isValid() ? h.toString(QStringLiteral("hh:mm:ss")) : QString();
+    if (!h.isValid())
+        return {};
+    QString texto;
+    texto.reserve(8);
+    poeHora(texto, h);
+    return texto;
 }
 
 QString dataHora(const QDateTime &m)
 {
-    return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
+    if (!m.isValid())
+        return {};
+    if (!anoDeQuatroDigitos(m.date()))
+        return m.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    QString texto;
+    texto.reserve(19);
+    poeData(texto, m.date(), true);
+    texto += QLatin1Char(' ');
+    poeHora(texto, m.time());
+    return texto;
 }
 
 QString campo(const QVariant &v)
@@ -82,27 +133,35 @@ QString produto(const QVariant &ccp, const QVariant &ces, const QVariant &cfi, c
                 const QVariant &tri, const QVariant &icm, const QVariant &vlr, const QVariant &qtd,
                 const QDateTime &dem)
 {
-    const auto texto = [](const QVariant &v) {
-        if (v.isNull())
-            return QString();
-        if (v.userType() == qMetaTypeId<Currency>())
-            return CurrToStr(v.value<Currency>());
-        return v.toString();
-    };
-    // "MM/dd/yyyy hh:mm:ss" put together by hand: a sale's close digests every product it moved,
-    // and the format parser was most of each digest's own work.
-    QString quando;
+    // One text grown in place: a sale digests every product it moves, twice at a note's close.
+    QString texto;
+    texto.reserve(160);
+    for (const QVariant *v : {&ccp, &ces, &cfi, &nom, &tri, &icm, &vlr, &qtd}) {
+        if (v->isNull())
+            continue;
+        if (v->userType() == qMetaTypeId<Currency>())
+            texto += CurrToStr(v->value<Currency>());
+        else if (v->userType() == QMetaType::QString)
+            texto += *static_cast<const QString *>(v->constData());
+        else
+            texto += v->toString();
+    }
+    // "MM/dd/yyyy hh:mm:ss" put together by hand.
     if (dem.isValid()) {
         const QDate d = dem.date();
         const QTime h = dem.time();
-        char b[32];
-        std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", d.month(), d.day(), d.year(), h.hour(),
-                      h.minute(), h.second());
-        quando = QString::fromLatin1(b);
+        if (anoDeQuatroDigitos(d)) {
+            poeData(texto, d, false);
+            texto += QLatin1Char(' ');
+            poeHora(texto, h);
+        } else {
+            char b[40];
+            std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", d.month(), d.day(), d.year(), h.hour(),
+                          h.minute(), h.second());
+            texto += QString::fromLatin1(b);
+        }
     }
-    return CalculaMD5(texto(ccp) + texto(ces) + texto(cfi) + texto(nom) + texto(tri) + texto(icm) + texto(vlr)
-                          + texto(qtd) + quando,
-                      true);
+    return CalculaMD5(texto, true);
 }
 
 } // namespace PafDigest

@@ -209,6 +209,20 @@ private slots:
         QVERIFY(!ds.FindField(mudado));
         mudado[0] = QLatin1Char('B');
         QVERIFY(ds.FindField(mudado));
+
+        // The same by a Latin-1 name: missing, then added; the same buffer with other letters.
+        char texto[] = "CQ";
+        const QLatin1String latim(texto, 2);
+        QVERIFY(!ds.FindField(latim));
+        QVERIFY(!ds.FindField(latim));
+        QCOMPARE(errorOf([&] { ds.FieldByName(latim); }), errorOf([&] { ds.FieldByName(QStringLiteral("CQ")); }));
+        ds.AddField(QStringLiteral("CQ"), ftInteger);
+        QCOMPARE(ds.FieldByName(latim)->FieldName(), QStringLiteral("CQ"));
+        texto[1] = 'X';
+        QVERIFY(!ds.FindField(latim));
+        texto[0] = 'b';
+        texto[1] = '\0';
+        QCOMPARE(ds.FieldByName(QLatin1String(texto, 1))->FieldName(), QStringLiteral("b"));
     }
 
     void nullReadsAsZero()
@@ -654,6 +668,17 @@ private slots:
         QCOMPARE(ds->AggregateValue(QStringLiteral("AgrTotal")).value<Currency>(), money("51.25"));
         ds->EmptyDataSet();
         QVERIFY(total->Value().isNull());
+
+        // Found by name whatever its case, among names of the same length; a name that differs
+        // in one letter, or outside plain ASCII, is another aggregate.
+        TAggregate *acentuado = ds->AddAggregate(QString::fromUtf8("AgrCartão"), QStringLiteral("count(*)"));
+        TAggregate *vizinho = ds->AddAggregate(QStringLiteral("AgrTotaL2"), QStringLiteral("count(*)"));
+        QCOMPARE(ds->FindAggregate(QStringLiteral("agrtotal")), total);
+        QCOMPARE(ds->FindAggregate(QStringLiteral("AGRCOMBO")), combo);
+        QCOMPARE(ds->FindAggregate(QStringLiteral("AGRTOTAL2")), vizinho);
+        QCOMPARE(ds->FindAggregate(QString::fromUtf8("AGRCARTÃO")), acentuado);
+        QCOMPARE(ds->FindAggregate(QStringLiteral("AgrTotam")), nullptr);
+        QCOMPARE(ds->FindAggregate(QString::fromUtf8("AgrCartao")), nullptr);
     }
 
     void calculatedAndLookupFields()

@@ -24,6 +24,28 @@ private slots:
         QCOMPARE(Currency::fromDouble(value).roundTo(2).toPlainString(), expected);
     }
 
+    // A double is read as its decimal text to eight places, then rounded half away from zero
+    // to four: a value stored just under a tie still rounds up, past eight places nothing counts.
+    void fromDouble_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("guardado logo abaixo do meio") << 1.00005 << "1.0001";
+        QTest::newRow("negativo logo abaixo do meio") << -2.00015 << "-2.0002";
+        QTest::newRow("abaixo do meio em oito casas") << 1.000049994 << "1";
+        QTest::newRow("meio só na nona casa") << 0.001953125 << "0.002";
+        QTest::newRow("zero negativo") << -0.0 << "0";
+        QTest::newRow("muito grande") << 123456789012.00005 << "123456789012";
+        QTest::newRow("muito grande negativo") << -98765432109.5 << "-98765432109.5";
+    }
+    void fromDouble()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(Currency::fromDouble(value).toPlainString(), expected);
+        QCOMPARE(Currency::fromDouble(value), Currency::fromString(QString::number(value, 'f', 8)));
+    }
+
     void truncTo()
     {
         QCOMPARE(Currency::fromString(QStringLiteral("1,239")).truncTo(2).toPlainString(), QStringLiteral("1.23"));

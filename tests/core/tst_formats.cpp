@@ -1,6 +1,7 @@
 #include <core/formats.h>
 
 #include <QtTest/QTest>
+#include <limits>
 #include <tests/support/testmain.h>
 
 class TstFormats : public QObject {
@@ -88,6 +89,14 @@ private slots:
         QCOMPARE(CurrToStr(Currency::fromRaw(12345600)), QStringLiteral("1234,56"));
         QCOMPARE(CurrToStr(Currency(-10)), QStringLiteral("-10"));
         QCOMPARE(CurrToStr(Currency()), QStringLiteral("0"));
+        // The shortest text of the units, whatever their size or sign.
+        QCOMPARE(CurrToStr(Currency::fromRaw(500)), QStringLiteral("0,05"));
+        QCOMPARE(CurrToStr(Currency::fromRaw(-1)), QStringLiteral("-0,0001"));
+        QCOMPARE(CurrToStr(Currency::fromRaw(100000)), QStringLiteral("10"));
+        QCOMPARE(CurrToStr(Currency::fromRaw(std::numeric_limits<qint64>::max())),
+                 QStringLiteral("922337203685477,5807"));
+        QCOMPARE(CurrToStr(Currency::fromRaw(std::numeric_limits<qint64>::min())),
+                 QStringLiteral("-922337203685477,5808"));
     }
 
     void currencyText_data()

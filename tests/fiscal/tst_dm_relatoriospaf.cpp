@@ -93,6 +93,31 @@ private slots:
         QCOMPARE(PafDigest::dinheiro(Currency::fromDouble(valor.toDouble())), texto);
     }
 
+    // Dates and times enter a digest as the registers' files write them, whatever the year.
+    void datasDoDigesto_data()
+    {
+        QTest::addColumn<QDateTime>("momento");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("dataHora");
+        QTest::newRow("dia e mês de um dígito") << QDateTime(QDate(2026, 3, 9), QTime(7, 5, 2)) << "09/03/2026"
+                                                << "09/03/2026 07:05:02";
+        QTest::newRow("último segundo do ano") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999))
+                                               << "31/12/2026" << "31/12/2026 23:59:59";
+        QTest::newRow("ano de três dígitos") << QDateTime(QDate(999, 1, 1), QTime(0, 0)) << "01/01/0999"
+                                             << "01/01/0999 00:00:00";
+        QTest::newRow("inválida") << QDateTime() << "" << "";
+    }
+    void datasDoDigesto()
+    {
+        QFETCH(QDateTime, momento);
+        QFETCH(QString, data);
+        QFETCH(QString, dataHora);
+        QCOMPARE(PafDigest::data(momento.date()), data);
+        QCOMPARE(PafDigest::dataHora(momento), dataHora);
+        QCOMPARE(PafDigest::hora(momento.time()), momento.isValid() ? dataHora.mid(11) : QString());
+        QCOMPARE(PafDigest::campo(momento.date()), data);
+    }
+
     void digestoR04()
     {
         const QString esperado = CalculaMD5(Serie + QStringLiteral("1") + QStringLiteral("123") + QStringLiteral("45")
