@@ -103,6 +103,11 @@ void posta(const QString &servico, Post post)
 
 CouponCancelView::~CouponCancelView() = default;
 
+bool CouponCancelView::TefApiCancelaCartao(const QString &, const QString &, const Currency &)
+{
+    PDV_SERVICO_AUSENTE("TEF API");
+}
+
 void CouponCancelView::MostraCashback(const QString &texto)
 {
     Messages::error(texto, QStringLiteral("Cashback"));
@@ -418,7 +423,8 @@ void CouponCancellation::devolveCartoesTef(int venda)
             for (const OperacoesExternas::Operacao &o : operacoes)
                 if (o.identificador.section(QLatin1Char('/'), 1) == nsu)
                     operacao = o;
-            if (operacao.rede == OperacoesExternas::kRedeMFe || c.value(QStringLiteral("CTC_STS")).toInt() == 1)
+            const int situacao = c.value(QStringLiteral("CTC_STS")).toInt();
+            if (operacao.rede == OperacoesExternas::kRedeMFe || situacao == 1)
                 continue;
             Currency valor = operacao.codigo > 0 ? operacao.valor : dinheiroDoCampo(c.value(QStringLiteral("MOP_VLC")));
             if (valor <= Currency())
@@ -426,8 +432,12 @@ void CouponCancellation::devolveCartoesTef(int venda)
             const QString cartao =
                 QStringLiteral("Cartão NSU %1 de R$ %2").arg(nsu, FormatFloat(QStringLiteral("###,##0.00"), valor));
             try {
-                if (!m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(), operacao.rede, nsu,
-                                             valor)) {
+                // A TEF API card goes back through the TEF API: the classic client never held it.
+                const bool devolvido =
+                    situacao == 4 ? m_tela.TefApiCancelaCartao(operacao.rede, nsu, valor)
+                                  : m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(),
+                                                            operacao.rede, nsu, valor);
+                if (!devolvido) {
                     falhas << cartao + QStringLiteral(": cancelamento interrompido, cancele pelo TEF.");
                     continue;
                 }
