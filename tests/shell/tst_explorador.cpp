@@ -747,6 +747,8 @@ QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
              },
              [enviou] {
                  tecla(Qt::Key_F9);
+                 // A note left undecided (a silent consult) keeps the console with no active window.
+                 reativaModalExp();
                  *enviou = true;
              }},
             {n + QStringLiteral(": fecha o DANFCE"),
@@ -4472,6 +4474,11 @@ private slots:
         // The contingency note the authority took with its answer lost is out, not missing; sent
         // again it meets the silent consult (the console left waiting with no active window), then
         // it is settled.
+        // The authority stopped at the next sale's note and silent at the consult of the key an
+        // earlier silent send left: the console stayed with its occurrences and no active window.
+        QTest::newRow("autoridade parada na nota seguinte, a chave pendente sem resposta")
+            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; autoridade "
+                              "~sefaz-silencia-consulta; autoridade ~sefaz-falha-autoriza; abre; bipa 3; dividido");
         QTest::newRow("nota em contingência autorizada sem resposta, a consulta calada, acertada depois")
             << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; autoridade "
                               "~sefaz-perde-autoriza; envia-pendentes; autoridade ~sefaz-silencia-consulta; "
