@@ -217,8 +217,16 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
                           {{QStringLiteral("MOV"), cod}});
     if (r04.value(QStringLiteral("R04_CFV")).toInt() > 0)
         coo -= 1;
+    // The classic TEF prints its receipt on the printer after the coupon; the TEF API prints its
+    // own, so a sale paid by it alone left the coupon the printer's last document.
     if (inteiroDoCampo(fpa) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
-        && estado() == QStringLiteral("LIVRE"))
+        && estado() == QStringLiteral("LIVRE")
+        && !Sql::linhaPorNome(t,
+                              QStringLiteral("select first 1 1 as X from MOVIMENTOPARCELAS join CONTRATOCARTAO on "
+                                             "CTC_COD = MOP_ADC where MOP_MOV = :MOV and MOP_NSU <> '' and "
+                                             "CTC_STS = 2"),
+                              {{QStringLiteral("MOV"), cod}})
+                .isEmpty())
         coo -= 1;
     if ((fpa.isEmpty() || fpa == QStringLiteral("3")) && coo == movEcf + 2)
         return recusa(soUltimo);

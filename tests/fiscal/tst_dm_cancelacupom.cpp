@@ -253,6 +253,39 @@ private slots:
         QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     }
 
+    // A card sale's coupon is still the last one when the classic TEF printed its receipt after
+    // it, and when the TEF API (which prints its own) took the card and nothing followed it.
+    void podeCancelarCupomDoCartao_data()
+    {
+        QTest::addColumn<int>("situacao"); // the card's contract: 2 classic TEF, 4 TEF API
+        QTest::addColumn<bool>("comprovante"); // the printer's last document is the receipt after the coupon
+        QTest::addColumn<int>("resposta");
+        QTest::newRow("TEF: o comprovante depois do cupom") << 2 << true << 9;
+        QTest::newRow("TEF API: o cupom é o último documento") << 4 << false << 9;
+        QTest::newRow("TEF: o comprovante faltando, o cupom não é o último") << 2 << false << 0;
+    }
+    void podeCancelarCupomDoCartao()
+    {
+        QFETCH(int, situacao);
+        QFETCH(bool, comprovante);
+        QFETCH(int, resposta);
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (1, 1, ?, ?)"),
+            {situacao, situacao == 2 ? QStringLiteral("1") : QStringLiteral("0")});
+        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = '3', MOV_TEF = 'S' where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, MOP_ADC, "
+                           "MOP_NPC, MOP_TPC, MOP_VLC, MOP_NSU) values (9, 1, ?, 100, 3, 1, 1, 1, 100, '000003')"),
+            {DiaCancela});
+        if (comprovante) {
+            sql(QStringLiteral("update MOVIMENTO set MOV_ECF = ? where MOV_COD = 9"), {m_coo - 1});
+            sql(QStringLiteral("update RELATORIOR04 set R04_COO = ? where R04_MOV = 9"), {m_coo - 1});
+        }
+        MessageRecorder msgs;
+        QCOMPARE(cancelamento().PodeCancelarCupom(true, 0), resposta);
+        QCOMPARE(msgs.texts(MessageKind::Information),
+                 resposta ? QStringList()
+                          : QStringList{QStringLiteral("É Permitido cancelar apenas o último documento emitido!")});
+    }
+
     void cancelaVendaFinalizada()
     {
         MessageRecorder msgs;

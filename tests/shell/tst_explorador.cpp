@@ -1225,6 +1225,11 @@ PassosDaAcao passosDe(const Acao &a)
                         return false;
                     g_respondeSim.removeAll(QStringLiteral("Confirma o cancelamento da venda?"));
                     g_respondeSim.removeAll(QStringLiteral("Deseja cancelar o comprovante do cartão"));
+                    // The last coupon is the printer's last document here: the till may not say otherwise.
+                    for (qsizetype i = *vistas; i < g_caixas.size(); ++i)
+                        if (g_caixas.at(i).contains(QStringLiteral("cancelar apenas o último documento"),
+                                                    Qt::CaseInsensitive))
+                            quebra(QStringLiteral("último cupom cancelável"), g_caixas.at(i));
                     return true;
                 }};
     }
@@ -4606,6 +4611,10 @@ private slots:
         QTest::newRow("TEF API negada e cobrada outra vez, cupom cancelado")
             << QStringLiteral("abre; bipa 2; tefapi ~tefapi-recusa; sai; cancela; abre; bipa 1; tefapi-dividido");
         QTest::newRow("cupom da maquininha cancelado") << QStringLiteral("abre; bipa 3; pos; sai; cancela");
+        // The TEF API prints its own receipt: its coupon stayed the printer's last document, and
+        // the cancel, counting a receipt after it, refused it as not the last.
+        QTest::newRow("cupom da TEF API cancelado depois de um cartão TEF")
+            << QStringLiteral("abre; bipa 1; cartao; bipa 2; tefapi; sai; cancela");
         // The cancel gave the TEF API's card to the station's classic client, which never held it:
         // the customer stayed charged, told only until the till started again.
         QTest::newRow("cupom da TEF API cancelado, o cartão devolvido pela TEF API")
