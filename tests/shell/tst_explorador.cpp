@@ -1504,8 +1504,12 @@ PassosDaAcao passosDosLivros(const Acao &a)
                  {n + QStringLiteral(": a senha do caixa e F12"),
                   [] { return caixasExp() && caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha")); },
                   [] {
-                      escreve(caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha")), QStringLiteral("1234"));
-                      tecla(Qt::Key_F12);
+                      // The warning the screen may show as it opens hands the activation to the main
+                      // frame where no window manager gives it back: the key goes to the field itself.
+                      auto *senha = caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha"));
+                      caixasExp()->activateWindow();
+                      escreve(senha, QStringLiteral("1234"));
+                      QTest::keyClick(senha, Qt::Key_F12);
                   }},
                  {n + QStringLiteral(": F9 pré-visualiza o extrato"),
                   [] {
