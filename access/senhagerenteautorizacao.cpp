@@ -2,6 +2,7 @@
 
 #include <access/solicitaautorizacao.h>
 
+#include <core/check.h>
 #include <core/dm.h>
 #include <core/messages.h>
 #include <framework/parametro.h>
@@ -16,11 +17,15 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-DialogosAutorizacaoPrograma::DialogosAutorizacaoPrograma(TFrmDM &dm) : m_propriedade(&dm.QryPropriedade()), m_dm(&dm) {}
+DialogosAutorizacaoPrograma::DialogosAutorizacaoPrograma(TFrmDM &dm) : m_dm(&dm) {}
 
 SolicitaAutorizacaoServicos DialogosAutorizacaoPrograma::servicos() const
 {
-    return m_servicos ? *m_servicos : SolicitaAutorizacaoServicos::padrao(m_propriedade);
+    if (m_servicos)
+        return *m_servicos;
+    if (!m_dm)
+        PDV_SERVICO_AUSENTE("módulo de dados");
+    return SolicitaAutorizacaoServicos::padrao(m_dm->Sistema(), &m_dm->QryPropriedade());
 }
 
 ResultadoAutorizacao DialogosAutorizacaoPrograma::senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p)
@@ -28,7 +33,7 @@ ResultadoAutorizacao DialogosAutorizacaoPrograma::senhaGerente(FbDatabase &db, c
     TParametroSenhaGerenteAutorizacao payload = p;
     TParametro parametro;
     parametro.SubParametro = &payload;
-    TFrmSenhaGerenteAutorizacao form(nullptr, m_dm, &parametro, db, servicos());
+    TFrmSenhaGerenteAutorizacao form(nullptr, m_dm, &parametro, db, [this] { return servicos(); });
     ResultadoAutorizacao r;
     r.ok = Messages::execModal(&form) == QDialog::Accepted;
     r.protocolo = form.mProtocolo;
@@ -65,7 +70,8 @@ AutorizacaoDialogos &AutorizacaoDialogos::padrao()
 }
 
 TFrmSenhaGerenteAutorizacao::TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TFrmDM *dm, TParametro *parametro,
-                                                         FbDatabase &db, SolicitaAutorizacaoServicos servicos)
+                                                         FbDatabase &db,
+                                                         std::function<SolicitaAutorizacaoServicos()> servicos)
     : TFrmRelatorio(aOwner, dm, parametro), m_db(db), m_servicos(std::move(servicos))
 {
     if (auto *p = parametro ? dynamic_cast<TParametroSenhaGerenteAutorizacao *>(parametro->SubParametro) : nullptr) {
@@ -148,7 +154,7 @@ void TFrmSenhaGerenteAutorizacao::FormKeyPress(QKeyEvent *event)
 void TFrmSenhaGerenteAutorizacao::BtnGravaClick()
 {
     const QString senha = SenhaGerente::normaliza(Edit->text());
-    if (ConfereSenhaGerente(m_db, senha)) {
+    if (SenhaGerente::confere(m_db, senha)) {
         done(QDialog::Accepted);
         return;
     }
@@ -165,7 +171,7 @@ void TFrmSenhaGerenteAutorizacao::BtnAutorizacaoClick()
     payload.DescricaoJson = mDescricaoJson;
     TParametro parametro;
     parametro.SubParametro = &payload;
-    TFrmSolicitaAutorizacao form(this, &parametro, m_db, m_servicos);
+    TFrmSolicitaAutorizacao form(this, &parametro, m_db, m_servicos());
     if (Messages::execModal(&form) == QDialog::Accepted) {
         mProtocolo = form.mProtocolo();
         mRetorno = form.mRetorno();

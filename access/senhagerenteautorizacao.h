@@ -6,6 +6,7 @@
 
 #include <framework/relatorio.h>
 
+#include <functional>
 #include <optional>
 
 class FbDatabase;
@@ -21,10 +22,11 @@ class TParametro;
 class TFrmSenhaGerenteAutorizacao : public TFrmRelatorio {
     Q_OBJECT
 public:
-    // `servicos`: those of the remote request its "Solicita autorização" opens. `dm`: the data
-    // module the window's layout reads (none: a dialog that reads nothing of the program).
+    // `servicos`: those of the remote request its "Solicita autorização" opens, asked for when it
+    // opens. `dm`: the data module the window's layout reads (none: a dialog that reads nothing of
+    // the program).
     TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TFrmDM *dm, TParametro *parametro, FbDatabase &db,
-                                SolicitaAutorizacaoServicos servicos);
+                                std::function<SolicitaAutorizacaoServicos()> servicos);
 
     int mTipo = 0;
     QString mDescricao;
@@ -54,14 +56,14 @@ protected slots:
 
 private:
     FbDatabase &m_db;
-    SolicitaAutorizacaoServicos m_servicos;
+    std::function<SolicitaAutorizacaoServicos()> m_servicos;
 };
 
 // DialogosAutorizacaoPrograma: the gate's dialogs on real windows (AutorizacaoDialogos::padrao()
-// is one, without a settings row). The remote request runs with the services given here, or,
-// without them, with the installation's as they are when it opens (hub, contract, the branch of
-// the settings row given, which the program's composition gives from its data module; its
-// windows then lay out as the module's other screens).
+// is one, without a data module). The remote request runs with the services given here, or,
+// without them, with the installation's as they are when it opens (hub at the address for the
+// module's system, contract, the branch of the module's settings row; its windows then lay out
+// as the module's other screens); with neither it is refused (ServicoAusente).
 class DialogosAutorizacaoPrograma : public AutorizacaoDialogos {
 public:
     DialogosAutorizacaoPrograma() = default;
@@ -76,6 +78,5 @@ private:
     SolicitaAutorizacaoServicos servicos() const;
 
     std::optional<SolicitaAutorizacaoServicos> m_servicos;
-    const TClientDataSet *m_propriedade = nullptr;
     TFrmDM *m_dm = nullptr;
 };

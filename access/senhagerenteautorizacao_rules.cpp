@@ -2,6 +2,7 @@
 
 #include <access/senhasuporte.h>
 
+#include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -12,8 +13,6 @@
 #include <QtCore/QHash>
 
 namespace {
-
-Autorizacao *g_instalada = nullptr;
 
 const QString kGerente = QStringLiteral(" liberada com senha gerente.");
 constexpr int kTamanhoNota = 300;
@@ -52,12 +51,6 @@ TParametroSenhaGerenteAutorizacao payload(int tipo, const QString &descricao, in
     return p;
 }
 
-TAutorizacaoRules &programa()
-{
-    static TAutorizacaoRules gate;
-    return gate;
-}
-
 } // namespace
 
 QString SenhaGerente::normaliza(const QString &digitada)
@@ -77,23 +70,19 @@ QString SenhaGerente::senhaSuporte()
 
 Autorizacao::~Autorizacao() = default;
 
-Autorizacao &Autorizacao::instance()
+Autorizacao &Autorizacao::doModulo(const TFrmDM &dm)
 {
-    return g_instalada ? *g_instalada : programa();
-}
-
-Autorizacao *Autorizacao::setInstance(Autorizacao *autorizacao)
-{
-    Autorizacao *anterior = g_instalada;
-    g_instalada = autorizacao;
-    return anterior;
+    Autorizacao *gate = dm.Autorizador();
+    if (!gate)
+        PDV_SERVICO_AUSENTE("portão de autorização");
+    return *gate;
 }
 
 AutorizacaoDialogos::~AutorizacaoDialogos() = default;
 
 TAutorizacaoRules::TAutorizacaoRules(AutorizacaoDialogos &dialogos) : m_dialogos(dialogos) {}
 
-bool TAutorizacaoRules::ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha)
+bool SenhaGerente::confere(FbDatabase &Conexao, const QString &Senha)
 {
     const Senhas senhas = leSenhas(Conexao);
     const QString s = Senha.trimmed().toUpper();
@@ -107,6 +96,11 @@ bool TAutorizacaoRules::ConfereSenhaGerente(FbDatabase &Conexao, const QString &
         return true;
     const QString segunda = SenhaGerente::armazenada(senhas.segunda);
     return !segunda.isEmpty() && s == segunda;
+}
+
+bool TAutorizacaoRules::ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha)
+{
+    return SenhaGerente::confere(Conexao, Senha);
 }
 
 bool TAutorizacaoRules::PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo)
@@ -246,36 +240,25 @@ bool TAutorizacaoRules::VerificaPermissaoExcel(FbDatabase &Conexao, const QStrin
                             QString());
 }
 
-bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha)
+bool PedeSenhaGerente(TFrmDM &dm, const QString &Titulo)
 {
-    return Autorizacao::instance().ConfereSenhaGerente(Conexao, Senha);
+    return Autorizacao::doModulo(dm).PedeSenhaGerente(dm.Conexao(), Titulo);
 }
 
-bool PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo)
+bool AutorizaOperacao(TFrmDM &dm, const QString &Propriedade, const QString &Descricao, int Tipo, int Funcionario,
+                      const QString &ResumoVenda, TListaOcorrencia *Ocorrencias, const QString &DescricaoJson)
 {
-    return Autorizacao::instance().PedeSenhaGerente(Conexao, Titulo);
+    return Autorizacao::doModulo(dm).AutorizaOperacao(dm.Conexao(), Propriedade, Descricao, Tipo, Funcionario,
+                                                      ResumoVenda, Ocorrencias, DescricaoJson);
 }
 
-bool PedeSenhaSuporte(const QString &Titulo)
+bool AutorizaVenda(TFrmDM &dm, const QString &Titulo, const QString &Tipo)
 {
-    return Autorizacao::instance().PedeSenhaSuporte(Titulo);
-}
-
-bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QString &Descricao, int Tipo,
-                      int Funcionario, const QString &ResumoVenda, TListaOcorrencia *Ocorrencias,
-                      const QString &DescricaoJson)
-{
-    return Autorizacao::instance().AutorizaOperacao(Conexao, Propriedade, Descricao, Tipo, Funcionario, ResumoVenda,
-                                                    Ocorrencias, DescricaoJson);
-}
-
-bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo)
-{
-    return Autorizacao::instance().AutorizaVenda(Conexao, Titulo, Tipo);
+    return Autorizacao::doModulo(dm).AutorizaVenda(dm.Conexao(), Titulo, Tipo);
 }
 
 bool VerificaPermissaoExcel(TFrmDM &dm)
 {
     const Propriedades prop(dm.QryPropriedade());
-    return Autorizacao::instance().VerificaPermissaoExcel(dm.Conexao(), prop.texto(QStringLiteral("PRS_EXCEL")));
+    return Autorizacao::doModulo(dm).VerificaPermissaoExcel(dm.Conexao(), prop.texto(QStringLiteral("PRS_EXCEL")));
 }

@@ -45,11 +45,15 @@ QString normaliza(const QString &digitada);
 QString armazenada(const QString &valor);
 // The maker-support password of the installation, as compared; empty when it is not set.
 QString senhaSuporte();
+// A valid manager password: the maker-support password, PRS_GSGE or PRS_SSPP (each when set),
+// compared trimmed and upper-cased; an empty text is refused.
+bool confere(FbDatabase &db, const QString &senha);
 } // namespace SenhaGerente
 
-// The gate. One object serves the whole program (instance()): the program installs one over its
-// data module's settings row; screens call the free routines below, and tests of other screens
-// install a scripted gate (tests/support/fakeautorizacao.h).
+// The gate. The program's composition makes one over its data module's settings row and gives it
+// to the module (TFrmDM::SetAutorizador); screens call the free routines below on the module they
+// were given, and tests of other screens give theirs a scripted gate
+// (tests/support/fakeautorizacao.h).
 // Settings are read fresh from PROPRIEDADE at each call, so a password changed on another
 // station counts at once; the texts of the boxes are the system's own. Passwords are never
 // logged, shown or handed back. Database errors reach the caller.
@@ -57,8 +61,7 @@ class Autorizacao {
 public:
     virtual ~Autorizacao();
 
-    // A valid manager password: the maker-support password, PRS_GSGE or PRS_SSPP (each when set),
-    // compared trimmed and upper-cased; an empty text is refused.
+    // SenhaGerente::confere in the program's gate.
     virtual bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha) = 0;
     // The standard prompt "Digite a senha do gerente:" with the title as caption (titles of 66
     // characters or more: InputBoxZelto "Digite a sua senha:"); "Senha inválida!" after a wrong
@@ -77,10 +80,8 @@ public:
     // "L" the manager password, anything else the gate on PRS_EDEX.
     virtual bool VerificaPermissaoExcel(FbDatabase &Conexao, const QString &PermissaoExcel) = 0;
 
-    // The installed gate, else the program's own.
-    static Autorizacao &instance();
-    // Installs a gate (not owned) and answers the previous one; nullptr goes back to the program's.
-    static Autorizacao *setInstance(Autorizacao *autorizacao);
+    // The gate the module was given; refused (ServicoAusente) when the composition gave none.
+    static Autorizacao &doModulo(const TFrmDM &dm);
 };
 
 // TAutorizacaoRules: the program's gate over its dialogs.
@@ -101,13 +102,11 @@ private:
     AutorizacaoDialogos &m_dialogos;
 };
 
-// The routines as the screens call them, on the installed gate.
-bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha);
-bool PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo);
-bool PedeSenhaSuporte(const QString &Titulo);
-bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QString &Descricao = QString(),
-                      int Tipo = 0, int Funcionario = 0, const QString &ResumoVenda = QString(),
+// The routines as the screens call them: the module's gate on the module's connection.
+bool PedeSenhaGerente(TFrmDM &dm, const QString &Titulo);
+bool AutorizaOperacao(TFrmDM &dm, const QString &Propriedade, const QString &Descricao = QString(), int Tipo = 0,
+                      int Funcionario = 0, const QString &ResumoVenda = QString(),
                       TListaOcorrencia *Ocorrencias = nullptr, const QString &DescricaoJson = QString());
-bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo);
-// On the data module's connection and settings row.
+bool AutorizaVenda(TFrmDM &dm, const QString &Titulo, const QString &Tipo);
+// By the module's settings row.
 bool VerificaPermissaoExcel(TFrmDM &dm);

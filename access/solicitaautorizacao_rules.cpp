@@ -20,9 +20,11 @@ QString quando(const QDateTime &d)
 
 } // namespace
 
-SolicitaAutorizacaoServicos SolicitaAutorizacaoServicos::padrao(const TClientDataSet *propriedade)
+SolicitaAutorizacaoServicos SolicitaAutorizacaoServicos::padrao(const TSistema &sistema,
+                                                                const TClientDataSet *propriedade)
 {
-    static TEndpointAutorizacao endpoint;
+    // One client for the program's one system, alive as long as any request that was handed it.
+    static TEndpointAutorizacao endpoint(sistema);
     SolicitaAutorizacaoServicos s;
     s.hub = &endpoint;
     s.contrato = contratoInstalacao();

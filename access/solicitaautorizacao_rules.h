@@ -12,6 +12,7 @@ class AutorizacaoHub;
 class FbDatabase;
 class TClientDataSet;
 class TParametroSenhaGerenteAutorizacao;
+class TSistema;
 
 // The result the dialog ends with after a refusal (OK closes it "with Close").
 constexpr int mrFechado = 8;
@@ -26,9 +27,10 @@ struct SolicitaAutorizacaoServicos {
     std::function<QDateTime()> agora;
     int intervaloConsultaMs = 5000;
 
-    // The installation's hub client, contract and poll interval, the branch of the given settings
-    // row (none: 0 and no name), the station's address and clock.
-    static SolicitaAutorizacaoServicos padrao(const TClientDataSet *propriedade);
+    // The installation's hub client (at the address for the system's workstation), contract and
+    // poll interval, the branch of the given settings row (none: 0 and no name), the station's
+    // address and clock.
+    static SolicitaAutorizacaoServicos padrao(const TSistema &sistema, const TClientDataSet *propriedade);
 };
 
 // TSolicitaAutorizacaoRules: the request dialog without widgets. States: typing -> waiting

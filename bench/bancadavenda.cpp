@@ -6,6 +6,7 @@
 #include <core/formats.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <sale/movvenda_rules.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/privatefbserver.h>
@@ -84,7 +85,7 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, 
         m_ecf = e.get();
         return e;
     };
-    m_dm = std::make_unique<TFrmDM>();
+    m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
     m_dm->Conectar(enderecoBanco(banco));
     {
         FbTransaction tr(db());

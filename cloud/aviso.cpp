@@ -1,5 +1,6 @@
 #include <cloud/aviso.h>
 
+#include <core/check.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QJsonArray>
@@ -19,6 +20,13 @@ QDateTime dataAviso(const QString &texto)
 }
 
 } // namespace
+
+TEndpointAviso::TEndpointAviso(const TSistema &sistema)
+    : TEndpointAviso(NuvemHubConfig::daInstalacao(), [&sistema] {
+          return TZeltoNuvemAPI::BaseURL(configuracaoInstalacao(QStringLiteral("AVISOS_CONTRATO")).trimmed(), sistema);
+      })
+{
+}
 
 TEndpointAviso::TEndpointAviso(NuvemHubConfig config, std::function<QString()> baseUrl)
     : m_config(std::move(config)), m_baseUrl(std::move(baseUrl))
@@ -43,9 +51,9 @@ QList<TVOAviso> TEndpointAviso::Lista(const TVOAviso &filtro) const
 {
     TUtilEndpoint::Pedido p;
     p.metodo = "GET";
-    p.url = (m_baseUrl ? m_baseUrl()
-                       : TZeltoNuvemAPI::BaseURL(configuracaoInstalacao(QStringLiteral("AVISOS_CONTRATO")).trimmed()))
-            + QStringLiteral("/dudided/avisos") + Consulta(filtro);
+    if (!m_baseUrl)
+        PDV_SERVICO_AUSENTE("endereço do hub");
+    p.url = m_baseUrl() + QStringLiteral("/dudided/avisos") + Consulta(filtro);
     p.timeoutMs = m_config.timeoutMs;
     p.arquivoCA = m_config.arquivoCA;
     p.cabecalhos = {QByteArrayLiteral("Content-Type: application/json"), QByteArrayLiteral("Accept: text/html, */*")};

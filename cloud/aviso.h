@@ -31,8 +31,9 @@ struct TVOAviso {
 // certificate authorities. Safe to use from the notices thread: it keeps no state between calls.
 class TEndpointAviso {
 public:
-    explicit TEndpointAviso(NuvemHubConfig config = NuvemHubConfig::daInstalacao(),
-                            std::function<QString()> baseUrl = {});
+    // The installation's hub settings, the address for the system's workstation.
+    explicit TEndpointAviso(const TSistema &sistema);
+    TEndpointAviso(NuvemHubConfig config, std::function<QString()> baseUrl);
 
     // The notices of the filter's system and type. An error status of the hub throws PdvError with
     // its code, message and reply; no answer throws its reason; any other status gives none.
@@ -49,7 +50,7 @@ private:
 // TControllerAviso: what the screens call; forwards to the route.
 class TControllerAviso {
 public:
-    explicit TControllerAviso(TEndpointAviso endpoint = TEndpointAviso()) : m_endpoint(std::move(endpoint)) {}
+    explicit TControllerAviso(TEndpointAviso endpoint) : m_endpoint(std::move(endpoint)) {}
     QList<TVOAviso> Lista(const TVOAviso &filtro) const { return m_endpoint.Lista(filtro); }
 
 private:

@@ -44,8 +44,6 @@ QString emailApiLeToken(const TIniFile &ini, const char *chave, const QString &p
 
 } // namespace
 
-TEmailAPI::TEmailAPI() : TEmailAPI(*TSistema::GetInstance()) {}
-
 TEmailAPI::TEmailAPI(const TSistema &sistema)
     : EnderecoToken(
         configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_TOKEN_URL"),

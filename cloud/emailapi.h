@@ -20,8 +20,6 @@ class TEmailAPI {
 public:
     // The files under the given system's data folder.
     explicit TEmailAPI(const TSistema &sistema);
-    // Until the mail senders are given the system: the program's one.
-    TEmailAPI();
 
     QString ClientID;
     QString ClientSecret;

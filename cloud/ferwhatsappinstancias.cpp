@@ -179,11 +179,11 @@ void TFrmFerWhatsAppInstancias::BtnConfirmarClick()
     accept();
 }
 
-QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias,
-                                 const QString &pastaLog)
+QString EscolheInstanciaWhatsApp(FbDatabase &db, const TSistema &sistema, const QString &contrato, int filial,
+                                 const QStringList &instancias, const QString &pastaLog)
 {
     TFrmFerWhatsAppInstancias form(std::make_unique<TFrmFerWhatsAppInstanciasRules>(
-        db, contrato, filial, TControllerApiWhatsApp(TZeltoApiWhatsApp(), pastaLog)));
+        db, contrato, filial, TControllerApiWhatsApp(TZeltoApiWhatsApp(sistema), pastaLog)));
     form.Instancias = instancias;
     form.FormShow();
     return Messages::execModal(&form) == QDialog::Accepted ? form.Instancia : QString();

@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
+class TSistema;
 class QTableWidget;
 
 // TFrmFerWhatsAppInstancias: set Instancias (chooser) or mMovimento above 0 (send log), then
@@ -58,7 +59,8 @@ private:
     QList<TLinhaEnvioWhatsApp> m_envios;
 };
 
-// The chooser through the message service on the shop's database and contract: the chosen name,
-// empty when the operator left it. The WhatsApp log goes to `pastaLog`.
-QString EscolheInstanciaWhatsApp(FbDatabase &db, const QString &contrato, int filial, const QStringList &instancias,
-                                 const QString &pastaLog);
+// The chooser through the message service on the shop's database and contract, the hub asked at
+// the address for the system's workstation: the chosen name, empty when the operator left it. The
+// WhatsApp log goes to `pastaLog`.
+QString EscolheInstanciaWhatsApp(FbDatabase &db, const TSistema &sistema, const QString &contrato, int filial,
+                                 const QStringList &instancias, const QString &pastaLog);

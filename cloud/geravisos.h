@@ -28,8 +28,8 @@ public:
         QString Link;
     };
 
-    TFrmGerAvisos(QWidget *owner, const QString &sistema, std::function<void()> fecha,
-                  TControllerAviso controller = TControllerAviso(), const QDate &hoje = Relogio::hoje());
+    TFrmGerAvisos(QWidget *owner, const QString &sistema, std::function<void()> fecha, TControllerAviso controller,
+                  const QDate &hoje = Relogio::hoje());
 
     const QList<Notificacao> &CDSNotificacao() const { return m_notificacoes; }
     // Opens the notice's link and closes the panel.

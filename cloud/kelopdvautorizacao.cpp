@@ -1,5 +1,6 @@
 #include <cloud/kelopdvautorizacao.h>
 
+#include <core/check.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QJsonArray>
@@ -136,6 +137,12 @@ QString KeloPdvJson::consulta(const TVOAutorizacao &filtro, int pagina)
     return q;
 }
 
+TEndpointAutorizacao::TEndpointAutorizacao(const TSistema &sistema)
+    : TEndpointAutorizacao(NuvemHubConfig::daInstalacao(), QTimeZone::systemTimeZone(),
+                           [&sistema](const QString &contrato) { return TZeltoNuvemAPI::BaseURL(contrato, sistema); })
+{
+}
+
 TEndpointAutorizacao::TEndpointAutorizacao(NuvemHubConfig config, QTimeZone fusoLocal,
                                            std::function<QString(const QString &)> baseUrl)
     : m_config(std::move(config)), m_fuso(std::move(fusoLocal)), m_baseUrl(std::move(baseUrl))
@@ -144,9 +151,9 @@ TEndpointAutorizacao::TEndpointAutorizacao(NuvemHubConfig config, QTimeZone fuso
 
 QString TEndpointAutorizacao::base(const QString &contrato) const
 {
-    if (m_baseUrl)
-        return m_baseUrl(contrato);
-    return TZeltoNuvemAPI::BaseURL(contrato);
+    if (!m_baseUrl)
+        PDV_SERVICO_AUSENTE("endereço do hub");
+    return m_baseUrl(contrato);
 }
 
 QString TEndpointAutorizacao::textoErroHttp(const RespostaHttp &r)

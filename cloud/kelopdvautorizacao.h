@@ -65,16 +65,17 @@ public:
 };
 
 // TEndpointAutorizacao: the hub client over HTTP. Base address per call from `baseUrl` (the
-// installation's TZeltoNuvemAPI::BaseURL by default). It shows nothing: an HTTP error answer is
+// system's TZeltoNuvemAPI::BaseURL when made over a system). It shows nothing: an HTTP error answer is
 // told as "Error code    : ", "Error message : ", "Error         : " lines, any other failure as
 // "Erro: " + its text (a post hands that back, the listing throws it).
 class TEndpointAutorizacao : public AutorizacaoHub {
 public:
     static constexpr int RegistrosPorPagina = 30;
 
-    explicit TEndpointAutorizacao(NuvemHubConfig config = NuvemHubConfig::daInstalacao(),
-                                  QTimeZone fusoLocal = QTimeZone::systemTimeZone(),
-                                  std::function<QString(const QString &contrato)> baseUrl = {});
+    // The installation's hub settings and the local time zone, the address for the system's workstation.
+    explicit TEndpointAutorizacao(const TSistema &sistema);
+    TEndpointAutorizacao(NuvemHubConfig config, QTimeZone fusoLocal,
+                         std::function<QString(const QString &contrato)> baseUrl);
 
     Result<QString> Gravar(const TVOAutorizacao &Parametro) override;
     std::vector<TVOAutorizacao> Listagem(const TVOAutorizacao &Parametro) override;

@@ -17,8 +17,8 @@ class ThreadAvisos : public QThread {
 public:
     static constexpr int kIntervaloMs = 7200000;
 
-    explicit ThreadAvisos(QString sistema, TControllerAviso controller = TControllerAviso(),
-                          int intervaloMs = kIntervaloMs, std::function<QDate()> hoje = {});
+    ThreadAvisos(QString sistema, TControllerAviso controller, int intervaloMs = kIntervaloMs,
+                 std::function<QDate()> hoje = {});
     ~ThreadAvisos() override;
 
     // Ends the wait at once and the loop after the poll under way.

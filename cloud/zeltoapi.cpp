@@ -71,11 +71,6 @@ ZeltoApiConfig ZeltoApiConfig::daInstalacao()
     return c;
 }
 
-ZeltoApiMaquina ZeltoApiMaquina::desta()
-{
-    return desta(*TSistema::GetInstance());
-}
-
 ZeltoApiMaquina ZeltoApiMaquina::desta(const TSistema &sistema)
 {
     ZeltoApiMaquina m;

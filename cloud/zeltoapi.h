@@ -53,9 +53,6 @@ struct ZeltoApiMaquina {
     QString dominioConta;         // the account's domain, upper case; empty when unknown
 
     static ZeltoApiMaquina desta(const TSistema &sistema);
-    // Kept for the clients made where no module is held (the customer's occurrences that the
-    // customer check opens): the program's system.
-    static ZeltoApiMaquina desta();
 };
 
 // The config and the machine together: what every call of the API is made with.
@@ -66,7 +63,6 @@ struct ZeltoApiAmbiente {
     {
         return {ZeltoApiConfig::daInstalacao(), ZeltoApiMaquina::desta(sistema)};
     }
-    static ZeltoApiAmbiente daInstalacao() { return {ZeltoApiConfig::daInstalacao(), ZeltoApiMaquina::desta()}; }
 };
 
 class TLibAcessZeltoAPI {
@@ -107,7 +103,7 @@ public:
     static constexpr int TimeoutMs = 60000;
     static const QByteArray UserAgent;
 
-    explicit TZeltoApiIdHTTP(const ZeltoApiAmbiente &ambiente = ZeltoApiAmbiente::daInstalacao());
+    explicit TZeltoApiIdHTTP(const ZeltoApiAmbiente &ambiente);
 
     QString mAccess_Token;
     QDateTime mDate_Exp_Token; // local time the token is taken as expired

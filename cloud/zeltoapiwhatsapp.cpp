@@ -1,6 +1,7 @@
 #include <cloud/zeltoapiwhatsapp.h>
 
 #include <cloud/whatsappparametros.h>
+#include <core/check.h>
 #include <core/messages.h>
 #include <platform/pdverror.h>
 
@@ -197,6 +198,12 @@ bool apagaInstancia(const TZeltoApiWhatsApp &api, const QString &contrato, const
 
 } // namespace
 
+TZeltoApiWhatsApp::TZeltoApiWhatsApp(const TSistema &sistema)
+    : TZeltoApiWhatsApp(NuvemHubConfig::daInstalacao(),
+                        [&sistema](const QString &contrato) { return TZeltoNuvemAPI::BaseURL(contrato, sistema); })
+{
+}
+
 TZeltoApiWhatsApp::TZeltoApiWhatsApp(NuvemHubConfig config, std::function<QString(const QString &)> baseUrl)
     : m_config(std::move(config)), m_baseUrl(std::move(baseUrl))
 {
@@ -207,7 +214,9 @@ RespostaHttp TZeltoApiWhatsApp::Requisicao(const QByteArray &metodo, const QStri
 {
     TUtilEndpoint::Pedido p;
     p.metodo = metodo;
-    p.url = (m_baseUrl ? m_baseUrl(contrato) : TZeltoNuvemAPI::BaseURL(contrato)) + rota;
+    if (!m_baseUrl)
+        PDV_SERVICO_AUSENTE("endereço do hub");
+    p.url = m_baseUrl(contrato) + rota;
     p.corpo = corpo;
     p.timeoutMs = m_config.timeoutMs;
     p.arquivoCA = m_config.arquivoCA;

@@ -176,13 +176,14 @@ public:
 };
 
 // TZeltoApiWhatsApp: the hub's WhatsApp routes, one request each, from the hub's base address
-// for the contract (TZeltoNuvemAPI::BaseURL of the installation unless given). Failures follow
+// for the contract (TZeltoNuvemAPI::BaseURL of the system when made over one). Failures follow
 // each route's rule: a box "Erro de conexão com o WhatsApp, favor tentar mais tarde", an empty
 // result, or a PdvError with the route's prefix.
 class TZeltoApiWhatsApp {
 public:
-    explicit TZeltoApiWhatsApp(NuvemHubConfig config = NuvemHubConfig::daInstalacao(),
-                               std::function<QString(const QString &contrato)> baseUrl = {});
+    // The installation's hub settings, the address for the system's workstation.
+    explicit TZeltoApiWhatsApp(const TSistema &sistema);
+    TZeltoApiWhatsApp(NuvemHubConfig config, std::function<QString(const QString &contrato)> baseUrl);
 
     TIntegracoesWhatsAppInstanciaCriarDTO CriaInstancia(const QString &nome, const QString &contrato) const;
     TIntegracoesWhatsAppInstanciasBuscarDTO BuscaInstancias(const QString &contrato) const;
@@ -219,8 +220,7 @@ private:
 // TZeltoTarefas: the hub's send tasks.
 class TZeltoTarefas {
 public:
-    explicit TZeltoTarefas(NuvemHubConfig config = NuvemHubConfig::daInstalacao(),
-                           std::function<QString(const QString &contrato)> baseUrl = {});
+    TZeltoTarefas(NuvemHubConfig config, std::function<QString(const QString &contrato)> baseUrl);
     explicit TZeltoTarefas(TZeltoApiWhatsApp api) : m_api(std::move(api)) {}
     // Reads the task into *tarefa; false when the hub did not give it.
     bool getTarefa(const QString &contrato, const QString &id, TBuscaTarefaDTO *tarefa) const;

@@ -90,12 +90,11 @@ bool contratoListado(const char *lista, const QString &licenca)
     return listaContratos(configuracaoInstalacao(QLatin1String(lista))).contains(l);
 }
 
-QString TZeltoNuvemAPI::BaseURL(const QString &Contrato)
+QString TZeltoNuvemAPI::BaseURL(const QString &Contrato, const TSistema &sistema)
 {
     try {
-        const TSistema *sistema = TSistema::GetInstance();
-        return BaseURL(Contrato, NuvemHubConfig::daInstalacao(), sistema->SetorDesenvolvimento(),
-                       sistema->GetVerificaSetorTeste(QStringLiteral("1")));
+        return BaseURL(Contrato, NuvemHubConfig::daInstalacao(), sistema.SetorDesenvolvimento(),
+                       sistema.GetVerificaSetorTeste(QStringLiteral("1")));
     } catch (const std::exception &e) {
         const QString texto = errorText(e);
         if (texto.startsWith(QStringLiteral("Não foi possível definir a url")))

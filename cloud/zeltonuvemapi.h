@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+class TSistema;
+
 // A setting of the installation by key: the environment variable PDV_<KEY>, else the key in
 // section [Credenciais] of "Credenciais.ini" in the system's data folder, else the default.
 // Never logged.
@@ -52,7 +54,8 @@ bool contratoListado(const char *lista, const QString &licenca);
 // production. Throws PdvError "Não foi possível definir a url" when no address results.
 class TZeltoNuvemAPI {
 public:
-    static QString BaseURL(const QString &Contrato);
+    // The hub's address for the contract on the given system's workstation.
+    static QString BaseURL(const QString &Contrato, const TSistema &sistema);
     static QString BaseURL(const QString &Contrato, const NuvemHubConfig &config, bool desenvolvimento,
                            bool setorTeste);
 };

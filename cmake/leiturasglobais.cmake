@@ -8,20 +8,23 @@
 # cmake -DPDV_SOURCE_DIR=<checkout> -P leiturasglobais.cmake
 cmake_policy(VERSION 3.25)
 
-set(allowed_access 7)
-set(allowed_cloud 3)
-set(allowed_core 18)
-set(allowed_fiscal 12)
-set(allowed_framework 5)
-set(allowed_payment 2)
+set(allowed_access 0)
+set(allowed_cloud 0)
+set(allowed_core 10)
+set(allowed_fiscal 0)
+set(allowed_framework 0)
+set(allowed_payment 0)
 set(allowed_platform 0)
 # The trial programs' mains are compositions, as the program's own main is.
 set(allowed_programas 4)
 set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)
-set(allowed_sale 3)
-set(allowed_shell 10)
+set(allowed_sale 0)
+# The program's main and the station installer's main are compositions: each reads the system
+# once, as only the singleton gives it. The start screen's object name "FrmAcesso" counts as
+# its old global's name; the tests' cashier helpers find the screen by that name.
+set(allowed_shell 3)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")
 string(APPEND read "|PrincipalDaVenda::Instancia\\(\\)|TFrmMovVenda::Instancia\\(\\)")

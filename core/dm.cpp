@@ -41,8 +41,10 @@ TFrmDMFactories &TFrmDM::Factories()
     return factories;
 }
 
-TFrmDM::TFrmDM(QObject *parent)
-    : QObject(parent), m_conexao(std::make_unique<FbDatabase>()),
+TFrmDM::TFrmDM(TSistema &sistema, QObject *parent)
+    : QObject(parent),
+      m_sistema(sistema),
+      m_conexao(std::make_unique<FbDatabase>()),
       m_writeTransaction(std::make_unique<FbTransaction>(*m_conexao, false))
 {
     setObjectName(QStringLiteral("FrmDM"));
@@ -327,7 +329,7 @@ QString TFrmDM::VersaoSistema() { return g_versaoSistema; }
 
 TSistema &TFrmDM::Sistema() const
 {
-    return *TSistema::GetInstance();
+    return m_sistema;
 }
 
 qint64 TFrmDM::GetTamanhoArquivo(const QString &arquivo) const

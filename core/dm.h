@@ -41,6 +41,7 @@ class TzovNFCeDataSets;
 class TArquivoAuxiliar;
 class TInformacaoFilial;
 class dodedadorezevSoap;
+class Autorizacao;
 
 // How the module makes what other libraries own. The program fills these before it creates the
 // module (each library its own entries); an entry left empty leaves its holder empty, so the
@@ -100,7 +101,8 @@ public:
 
     // Creates the components and runs the creation steps; throws when a step fails
     // ("EAD não configurado no ECF. Favor verificar!" when the printer has no signer linked).
-    explicit TFrmDM(QObject *parent = nullptr);
+    // The system is the program's, given by whoever makes the module; it outlives the module.
+    explicit TFrmDM(TSistema &sistema, QObject *parent = nullptr);
     ~TFrmDM() override;
 
     // --- database ---
@@ -191,6 +193,9 @@ public:
     void SetArquivoAuxiliar(std::shared_ptr<TArquivoAuxiliar> a) { m_arquivoAuxiliar = std::move(a); }
     TInformacaoFilial *pInfFilial() const { return m_infFilial.get(); }
     void SetInfFilial(std::shared_ptr<TInformacaoFilial> i) { m_infFilial = std::move(i); }
+    // The authorization gate the program's composition gives (not owned); null until it does.
+    Autorizacao *Autorizador() const { return m_autorizador; }
+    void SetAutorizador(Autorizacao *autorizador) { m_autorizador = autorizador; }
 
     // What the till knows about itself (folders, switches, password helpers), for the screens
     // given this module.
@@ -235,6 +240,7 @@ private:
     void TimerIBPTTimer();
     void setParam(const QString &name, const QString &value);
 
+    TSistema &m_sistema;
     std::unique_ptr<FbDatabase> m_conexao;
     std::unique_ptr<FbTransaction> m_writeTransaction;
     QStringList m_params;
@@ -280,6 +286,7 @@ private:
     std::shared_ptr<TLibIBPT> m_libIBPT;
     std::shared_ptr<TArquivoAuxiliar> m_arquivoAuxiliar;
     std::shared_ptr<TInformacaoFilial> m_infFilial;
+    Autorizacao *m_autorizador = nullptr;
 };
 
 // The one instance while it exists, else null.

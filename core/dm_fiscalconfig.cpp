@@ -44,12 +44,6 @@ FiscalNoteConfig::FiscalNoteConfig(const TSistema &sistema, FbDatabase &conexao,
 {
 }
 
-FiscalNoteConfig::FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe,
-                                   NfeComponent &nfce)
-    : FiscalNoteConfig(*TSistema::GetInstance(), conexao, propriedade, nfe, nfce)
-{
-}
-
 LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QString &cnpj, const QString &uf,
                                               const QString &protocolo)
 {

@@ -27,8 +27,6 @@ public:
     // The folders and the stored-password decoder are the given system's.
     FiscalNoteConfig(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe,
                      NfeComponent &nfce);
-    // Kept for the callers that hold no module yet: the program's system.
-    FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &propriedade, NfeComponent &nfe, NfeComponent &nfce);
 
     // `protocolo` not empty (an authorised note) skips the switch to the chip card.
     // Missing template or server-list files show one error box each and the configuration

@@ -157,7 +157,7 @@ void PesquisaIncrementalGrid(QString &caption, const QString &titulo, QChar tecl
     bool pesquisa = false;
     if (!dataSet || dataSet->State() != dsBrowse || tecla.isNull() || tecla == kEnter || tecla == kTab) {
         b.clear();
-    } else if (tecla == kCtrlV && TSistema::GetInstance()->SetorDesenvolvimento()) {
+    } else if (tecla == kCtrlV && TSistema::SetorDesenvolvimento()) {
         b += areaTransferencia.toUpper();
         pesquisa = true;
     } else if (tecla == kBackspace) {

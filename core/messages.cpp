@@ -56,6 +56,12 @@ FallbackService &fallback()
 
 std::atomic<MessageService *> installed{nullptr};
 
+MessageService &service()
+{
+    MessageService *s = installed.load();
+    return s ? *s : fallback();
+}
+
 MessageReply showBox(MessageKind kind, const QString &text, const QString &title, MessageButtons buttons,
                      MessageReply defaultReply)
 {
@@ -65,22 +71,17 @@ MessageReply showBox(MessageKind kind, const QString &text, const QString &title
     request.text = text;
     request.buttons = buttons;
     request.defaultReply = defaultReply;
-    return Messages::instance().show(request);
+    return service().show(request);
 }
 
 } // namespace
 
 MessageService::~MessageService() = default;
 
-MessageService &Messages::instance()
-{
-    MessageService *service = installed.load();
-    return service ? *service : fallback();
-}
-
 MessageService *Messages::setService(MessageService *service)
 {
-    return installed.exchange(service);
+    MessageService *previous = installed.exchange(service);
+    return previous ? previous : &fallback();
 }
 
 void Messages::information(const QString &text, const QString &title)
@@ -118,15 +119,15 @@ MessageReply Messages::ask(const QString &text, MessageButtons buttons, const QS
 
 MessageReply Messages::show(const MessageRequest &request)
 {
-    return instance().show(request);
+    return service().show(request);
 }
 
 InputReply Messages::input(const InputRequest &request)
 {
-    return instance().input(request);
+    return service().input(request);
 }
 
 int Messages::execModal(QDialog *form)
 {
-    return instance().execModal(form);
+    return service().execModal(form);
 }

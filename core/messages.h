@@ -54,10 +54,10 @@ public:
 // The service in use and shortcuts for the usual boxes.
 class Messages {
 public:
-    // The installed service; without one, a service that logs each box and answers No, Cancel or
-    // Rejected, so an unattended run never blocks nor confirms anything.
-    static MessageService &instance();
-    // Installs a service (not owned) and returns the previous one; nullptr goes back to the fallback.
+    // Installs a service (not owned) and returns the one it replaces, so a service standing in
+    // front can pass boxes on to it; nullptr goes back to the fallback. Until one is installed the
+    // fallback logs each box and answers No, Cancel or Rejected, so an unattended run never blocks
+    // nor confirms anything; it is what the first call returns.
     static MessageService *setService(MessageService *service);
 
     static void information(const QString &text, const QString &title = QString());

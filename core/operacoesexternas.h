@@ -24,6 +24,9 @@ namespace OperacoesExternas {
 inline const QString kCartao = QStringLiteral("CARTAO");       // TEF cards, either client
 inline const QString kPix = QStringLiteral("PIX");
 inline const QString kCartaoPresente = QStringLiteral("PRESENTE");
+// A cancelled sale's gift-card reversal, owed from the commit that cancels the sale (under the
+// sale's code) until the cloud takes it.
+inline const QString kEstornoCartaoPresente = QStringLiteral("ESTPRESENT");
 inline const QString kCashback = QStringLiteral("CASHBACK");
 // The customer's store credits a sale holds while it closes (ReservasSaldo only: no outside service).
 inline const QString kCredito = QStringLiteral("CREDITO");

@@ -30,7 +30,7 @@ MessageReply showBox(MessageKind kind, const QString &text, MessageButtons butto
     r.text = text;
     r.buttons = buttons;
     r.defaultReply = def;
-    return Messages::instance().show(r);
+    return Messages::show(r);
 }
 
 int modalResult(MessageReply reply)
@@ -257,7 +257,7 @@ void SetPropriedade(QObject *Componente, const QString &Propriedade, const QStri
 bool BloqueiaEntradaUsuario(bool Bloquear)
 {
     // Asked several times for every item rung up: the station's marker is read once per run.
-    static const bool desenvolvimento = TSistema::GetInstance()->SetorDesenvolvimento();
+    static const bool desenvolvimento = TSistema::SetorDesenvolvimento();
     if (desenvolvimento)
         return true;
     QCoreApplication *app = QCoreApplication::instance();

@@ -46,6 +46,45 @@ bool marker(const char *windowsPath)
     return QFileInfo::exists(PlatformRoots::mapWindowsPath(QString::fromLatin1(windowsPath)));
 }
 
+// The folder rules the installation's credentials share with TSistema: facts of the executable
+// and the platform roots, the same for every system object.
+QString formatPath(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+QString executavelSistema()
+{
+    const QString overridden = qEnvironmentVariable("PDV_SYSTEM_NAME");
+    if (!overridden.isEmpty())
+        return overridden;
+    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                     : PlatformProcesses::ownExecutable();
+    return QFileInfo(exe).fileName();
+}
+
+QString extraiNomeSistema(const QString &sistema)
+{
+    const QString normal = formatPath(sistema);
+    QString name = normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return name;
+    const QString extension = name.mid(dot);
+    name.remove(name.indexOf(extension), extension.size());
+    return name;
+}
+
+QString pastaDados()
+{
+    return created(PlatformRoots::allUsersData() + QStringLiteral("Zelto/"));
+}
+
+QString pastaDadosSistema()
+{
+    return created(pastaDados() + extraiNomeSistema(executavelSistema()) + QLatin1Char('/'));
+}
+
 struct CredentialKey {
     InstallationCredential credential;
     const char *key;
@@ -152,7 +191,7 @@ QString installationValue(const QString &key, const QString &defaultValue)
     const QByteArray envName = QByteArrayLiteral("PDV_") + key.toLatin1();
     if (qEnvironmentVariableIsSet(envName.constData()))
         return qEnvironmentVariable(envName.constData());
-    const QString iniPath = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
+    const QString iniPath = pastaDadosSistema() + QStringLiteral("Credenciais.ini");
     if (QFileInfo::exists(iniPath))
         return TIniFile(iniPath).ReadString(QStringLiteral("Credenciais"), key, defaultValue);
     return defaultValue;
@@ -191,43 +230,24 @@ QString TSistema::SenhaSYSDBALoja() const
                                                     : InstallationCredential::SysdbaPasswordServer);
 }
 
-bool TSistema::MultiTela() const { return marker("C:\\Users\\Public\\Documents\\multitela.dsm"); }
-bool TSistema::ValidarVersaoBD() const { return !marker("C:\\Users\\Public\\Documents\\ValidarVersaoBD.dsm"); }
-bool TSistema::SetorDesenvolvimento() const { return marker("C:\\Users\\Public\\Documents\\desenv.zlt"); }
-bool TSistema::SetorImplantacao() const { return marker("C:\\Users\\Public\\Documents\\implantacao.zlt"); }
-bool TSistema::SetorSuporte() const { return marker("C:\\Users\\Public\\Documents\\suporte.zlt"); }
-bool TSistema::TituloOnlineLocalHost() const { return marker("C:\\Users\\Public\\Documents\\titulosonlinelocalhost.dsm"); }
-bool TSistema::StoreLocalHost() const { return marker("C:\\Users\\Public\\Documents\\storelocalhost.dsm"); }
-bool TSistema::UtilizaMaloteJson() const { return marker("C:\\Users\\Public\\Documents\\UtilizaMaloteJson.dsm"); }
+bool TSistema::MultiTela() { return marker("C:\\Users\\Public\\Documents\\multitela.dsm"); }
+bool TSistema::ValidarVersaoBD() { return !marker("C:\\Users\\Public\\Documents\\ValidarVersaoBD.dsm"); }
+bool TSistema::SetorDesenvolvimento() { return marker("C:\\Users\\Public\\Documents\\desenv.zlt"); }
+bool TSistema::SetorImplantacao() { return marker("C:\\Users\\Public\\Documents\\implantacao.zlt"); }
+bool TSistema::SetorSuporte() { return marker("C:\\Users\\Public\\Documents\\suporte.zlt"); }
+bool TSistema::TituloOnlineLocalHost() { return marker("C:\\Users\\Public\\Documents\\titulosonlinelocalhost.dsm"); }
+bool TSistema::StoreLocalHost() { return marker("C:\\Users\\Public\\Documents\\storelocalhost.dsm"); }
+bool TSistema::UtilizaMaloteJson() { return marker("C:\\Users\\Public\\Documents\\UtilizaMaloteJson.dsm"); }
 
-bool TSistema::GetVerificaSetorTeste(const QString &mUsuario) const
+bool TSistema::GetVerificaSetorTeste(const QString &mUsuario)
 {
     return mUsuario == QLatin1String("1") && marker("C:\\Users\\Public\\Documents\\acessoteste.dsm");
 }
 
-bool TSistema::GetRestauraGrid() const { return marker("C:\\Users\\Public\\Documents\\restauragrid.dsm"); }
+bool TSistema::GetRestauraGrid() { return marker("C:\\Users\\Public\\Documents\\restauragrid.dsm"); }
 
-QString TSistema::GetPathNomeSistema() const
-{
-    const QString overridden = qEnvironmentVariable("PDV_SYSTEM_NAME");
-    if (!overridden.isEmpty())
-        return overridden;
-    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                     : PlatformProcesses::ownExecutable();
-    return QFileInfo(exe).fileName();
-}
-
-QString TSistema::GetExtraiNomeSistema(const QString &sistema) const
-{
-    const QString normal = GetFormatPath(sistema);
-    QString name = normal.mid(normal.lastIndexOf(QLatin1Char('/')) + 1);
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return name;
-    const QString extension = name.mid(dot);
-    name.remove(name.indexOf(extension), extension.size());
-    return name;
-}
+QString TSistema::GetPathNomeSistema() const { return executavelSistema(); }
+QString TSistema::GetExtraiNomeSistema(const QString &sistema) const { return extraiNomeSistema(sistema); }
 
 QString TSistema::GetNomeSistema() const { return GetExtraiNomeSistema(GetPathNomeSistema()); }
 QString TSistema::GetNomeSistemaMinusculo() const { return GetNomeSistema().toLower(); }
@@ -246,11 +266,7 @@ QString TSistema::GetExtractWindowsDir() const
     return withSlash(PlatformRoots::mapWindowsPath(QStringLiteral("C:\\Windows\\")));
 }
 
-QString TSistema::GetFormatPath(const QString &path) const
-{
-    QString p = path;
-    return p.replace(QLatin1Char('\\'), QLatin1Char('/'));
-}
+QString TSistema::GetFormatPath(const QString &path) const { return formatPath(path); }
 
 QString TSistema::GetPathSistema() const { return withSlash(PlatformRoots::programFolder()); }
 
@@ -270,12 +286,12 @@ QString TSistema::GetPathEcommerceImagem() const { return GetPathSistema() + QSt
 QString TSistema::GetPathMapaImagem() const { return created(GetPathSistema() + QStringLiteral("Mapa/")); }
 QString TSistema::GetPathLogTef() const { return GetPathSistema() + QStringLiteral("TEF/log.txt"); }
 
-QString TSistema::GetPathData() const { return created(PlatformRoots::allUsersData() + QStringLiteral("Zelto/")); }
+QString TSistema::GetPathData() const { return pastaDados(); }
 QString TSistema::GetPathDataIBPT() const { return created(GetPathData() + QStringLiteral("IBPT/")); }
 QString TSistema::GetPathStoreImagem() const { return created(GetPathData() + QStringLiteral("StoreImagem/")); }
 QString TSistema::GetPathChromium() const { return GetPathData() + QStringLiteral("Chromium/"); }
 QString TSistema::GetPathPellwick() const { return created(GetPathData() + QStringLiteral("ZeltoPellwick/")); }
-QString TSistema::GetPathDataSistema() const { return created(GetPathData() + GetNomeSistema() + QLatin1Char('/')); }
+QString TSistema::GetPathDataSistema() const { return pastaDadosSistema(); }
 QString TSistema::GetPathDataSistemaLog() const { return created(GetPathDataSistema() + QStringLiteral("Log/")); }
 QString TSistema::GetPathDataSistemaXMLDestinatario() const { return created(GetPathDataSistema() + QStringLiteral("XMLDestinatario/")); }
 QString TSistema::GetPathDataSistemaXmlTomadorServico() const { return created(GetPathDataSistema() + QStringLiteral("XmlTomadorServico/")); }

@@ -93,18 +93,19 @@ public:
     // The authenticated password when AutenticaSYSDBA, else the server's default one.
     QString SenhaSYSDBALoja() const;
 
-    // Marker files in the public documents folder, tested by existence at each call.
-    bool MultiTela() const;
-    bool ValidarVersaoBD() const; // true unless its marker exists
-    bool SetorDesenvolvimento() const;
-    bool SetorImplantacao() const;
-    bool SetorSuporte() const;
-    bool TituloOnlineLocalHost() const;
-    bool StoreLocalHost() const;
-    bool UtilizaMaloteJson() const;
+    // Marker files in the public documents folder, tested by existence at each call: facts of the
+    // machine, the same for every system on it, so helpers without one ask them too.
+    static bool MultiTela();
+    static bool ValidarVersaoBD(); // true unless its marker exists
+    static bool SetorDesenvolvimento();
+    static bool SetorImplantacao();
+    static bool SetorSuporte();
+    static bool TituloOnlineLocalHost();
+    static bool StoreLocalHost();
+    static bool UtilizaMaloteJson();
     // True only for the user code "1" with the test marker present.
-    bool GetVerificaSetorTeste(const QString &mUsuario) const;
-    bool GetRestauraGrid() const;
+    static bool GetVerificaSetorTeste(const QString &mUsuario);
+    static bool GetRestauraGrid();
 
     QString GetNomeSistema() const;
     QString GetNomeSistemaMinusculo() const;

@@ -27,18 +27,19 @@ const QString kNaoEncontrado = QStringLiteral("Produto não encontrado!");
 struct DavDevolucaoRules::Produto : ProdutoDav {};
 
 DavDevolucaoRules::DavDevolucaoRules(FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config,
-                                     PortaoVenda &portao, const TClientDataSet &cabecalho, TClientDataSet &devolucao,
-                                     TClientDataSet &epc, TClientDataSet &unico)
+                                     PortaoVenda &portao, const TSistema &sistema, const TClientDataSet &cabecalho,
+                                     TClientDataSet &devolucao, TClientDataSet &epc, TClientDataSet &unico)
     : m_db(db),
       m_prop(propriedade),
       m_config(config),
       m_portao(portao),
+      m_sistema(sistema),
       m_cab(cabecalho),
       m_dev(devolucao),
       m_epc(epc),
       m_unico(unico)
 {
-    m_preco = TLibProdutoPreco::New(db);
+    m_preco = TLibProdutoPreco::New(db, sistema);
     m_preco->SetTipoPauta(config.tipoPauta == QLatin1String("M") ? QStringLiteral("M") : QStringLiteral("S"));
     m_preco->SetTrabalhaPrecoPromocional(StrToRetorno(config.tppl));
     mPromo.fill(QStringLiteral("N"));
@@ -80,7 +81,7 @@ bool DavDevolucaoRules::leProduto(const QString &campo, const QVariant &valor, P
 
 Result<void> DavDevolucaoRules::aceita(const Produto &p, bool entradaCodigo) const
 {
-    if (!VerificaProdutoInativo(m_db, m_prop, p.cod, nullptr, nullptr, QString(), m_portao))
+    if (!VerificaProdutoInativo(m_db, m_prop, p.cod, nullptr, nullptr, QString(), m_portao, m_sistema))
         return Failure(QString());
     const QString codigo = mascara(p.ccp);
     if (propriedade("PRS_DFPC") != QLatin1String("S") && p.validadeColecao.isValid()

@@ -13,6 +13,7 @@
 
 class FbDatabase;
 class PortaoVenda;
+class TSistema;
 class TClientDataSet;
 class TLibProdutoPreco;
 struct ConfigDav;
@@ -23,9 +24,10 @@ struct ConfigDav;
 // the system's text (empty when the check showed its own); the manager password is the portão's.
 class DavDevolucaoRules {
 public:
+    // `sistema`: where the product warning finds its sound.
     DavDevolucaoRules(FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config, PortaoVenda &portao,
-                      const TClientDataSet &cabecalho, TClientDataSet &devolucao, TClientDataSet &epc,
-                      TClientDataSet &unico);
+                      const TSistema &sistema, const TClientDataSet &cabecalho, TClientDataSet &devolucao,
+                      TClientDataSet &epc, TClientDataSet &unico);
     ~DavDevolucaoRules();
 
     // The DAV header is being inserted or edited: the buttons and the code entry work only then.
@@ -103,6 +105,7 @@ private:
     const TClientDataSet &m_prop;
     const ConfigDav &m_config;
     PortaoVenda &m_portao;
+    const TSistema &m_sistema;
     const TClientDataSet &m_cab;
     TClientDataSet &m_dev;
     TClientDataSet &m_epc;

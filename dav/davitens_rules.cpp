@@ -58,12 +58,13 @@ template<typename F> void itPercorre(TClientDataSet &ds, F &&f)
 struct DavItensRules::Produto : ProdutoDav {};
 
 DavItensRules::DavItensRules(FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config,
-                             PortaoVenda &portao, const QObject *tela, TClientDataSet &lista, TClientDataSet &itens,
-                             TClientDataSet &devolucao)
+                             PortaoVenda &portao, const TSistema &sistema, const QObject *tela, TClientDataSet &lista,
+                             TClientDataSet &itens, TClientDataSet &devolucao)
     : m_db(db),
       m_prop(propriedade),
       m_config(config),
       m_portao(portao),
+      m_sistema(sistema),
       m_tela(tela),
       m_lista(lista),
       m_itens(itens),
@@ -81,7 +82,7 @@ DavItensRules::DavItensRules(FbDatabase &db, const TClientDataSet &propriedade, 
     m_unico->AddField(QStringLiteral("MOB_MOI"), ftInteger);
     m_unico->AddField(QStringLiteral("MOB_SIT"), ftString, 1);
     m_unico->CreateDataSet();
-    m_preco = TLibProdutoPreco::New(db);
+    m_preco = TLibProdutoPreco::New(db, sistema);
     // The editor's settings row decides, as for the product columns.
     m_preco->SetTipoPauta(config.tipoPauta == QLatin1String("M") ? QStringLiteral("M") : QStringLiteral("S"));
     m_preco->SetTrabalhaPrecoPromocional(StrToRetorno(config.tppl));
@@ -663,7 +664,7 @@ Result<void> DavItensRules::EntraCodigo(const QString &texto, Modo modo, FocoIte
         posicao = lido.p.FPosicaoGrade.toInt();
         tipoCodigo = lido.tipoCodigo;
         barras = lido.barras.codigo;
-        TCodigoUnico unico(m_config.cuni);
+        TCodigoUnico unico(m_config.cuni, m_sistema);
         unico.CodigoMovimento = itInteiro(m_lista, QStringLiteral("DAV_MOV"));
         unico.CodigoBarras = barras;
         unico.OrigemMovimento = 0;
@@ -775,7 +776,7 @@ Result<void> DavItensRules::verificaInativo(const Produto &p)
 {
     QString obs = itTexto(m_lista, QStringLiteral("DAV_OBS"));
     const QString antes = obs;
-    if (!VerificaProdutoInativo(m_db, m_prop, p.cod, &obs, nullptr, QString(), m_portao))
+    if (!VerificaProdutoInativo(m_db, m_prop, p.cod, &obs, nullptr, QString(), m_portao, m_sistema))
         return Failure(QString());
     if (obs != antes)
         itAtribui(m_lista, QStringLiteral("DAV_OBS"), obs.left(50));

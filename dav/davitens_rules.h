@@ -17,6 +17,7 @@ class PortaoVenda;
 class QObject;
 class TClientDataSet;
 class TLibProdutoPreco;
+class TSistema;
 struct ConfigDav;
 
 // Where the editor puts the focus after an entry.
@@ -37,8 +38,10 @@ struct LeituraRfidDav {
 // refusals come back as the system's text for the product warning, the focus in `foco`.
 class DavItensRules {
 public:
+    // `sistema`: where the product warning finds its sound.
     DavItensRules(FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config, PortaoVenda &portao,
-                  const QObject *tela, TClientDataSet &lista, TClientDataSet &itens, TClientDataSet &devolucao);
+                  const TSistema &sistema, const QObject *tela, TClientDataSet &lista, TClientDataSet &itens,
+                  TClientDataSet &devolucao);
     ~DavItensRules();
 
     // The DAV's lists of RFID tags (MOE_CEC, MOE_MOI, MOE_SIT) and unique codes (MOB_CBA, MOB_MOI, MOB_SIT).
@@ -139,6 +142,7 @@ private:
     const TClientDataSet &m_prop;
     const ConfigDav &m_config;
     PortaoVenda &m_portao;
+    const TSistema &m_sistema;
     const QObject *m_tela;
     TClientDataSet &m_lista;
     TClientDataSet &m_itens;

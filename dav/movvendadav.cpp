@@ -462,15 +462,16 @@ void TFrmMovVendaDAV::FormCreate()
 {
     FbDatabase &db = m_dm.Conexao();
     const int tipoPDV =
-        TIniFile(EcfStation::caminhoIniEstacao())
+        TIniFile(EcfStation::caminhoIniEstacao(m_dm.Sistema()))
             .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_registros = std::make_unique<DavRegistros>(db, GetIdentificacaoEstacao());
     m_regras = std::make_unique<MovVendaDavRules>(db, *m_registros, ConfigDav::Carrega(m_dm.QryPropriedade(), tipoPDV),
-                                                  Parametro, Parametro2, static_cast<DavDialogos &>(*this));
+                                                  Parametro, Parametro2, static_cast<DavDialogos &>(*this),
+                                                  m_dm.Autorizador());
     BtnGeraVenda->setText(m_regras->CaptionGeraVenda());
     const ConfigDav &c = m_regras->Config();
-    m_itens = std::make_unique<DavItensRules>(db, m_dm.QryPropriedade(), c, m_servicos, this, *CDSCadastro, *CDSItens,
-                                              *CDSDevolucao);
+    m_itens = std::make_unique<DavItensRules>(db, m_dm.QryPropriedade(), c, m_servicos, m_dm.Sistema(), this,
+                                              *CDSCadastro, *CDSItens, *CDSDevolucao);
     PnlListaPauta->setVisible(c.tipoPauta == QLatin1String("M"));
     BtnRFID->setVisible(c.rfid == QLatin1String("S"));
     PnlPauta->setVisible(c.upv == QLatin1String("S") && c.upa == QLatin1String("S"));
@@ -1436,7 +1437,7 @@ void TFrmMovVendaDAV::EdtCodBarraEnter()
     mostraCabecalho();
     HabilitaBotoes();
     if (!r && !r.message().isEmpty())
-        ExibeAvisoProduto(r.message(), 0);
+        ExibeAvisoProduto(m_dm.Sistema(), r.message(), 0);
     focaItem(int(foco));
 }
 
@@ -1466,7 +1467,7 @@ void TFrmMovVendaDAV::BtnRFIDClick()
                                    textoCampo(&leituras, "CODTAM"), textoCampo(&leituras, "LINHA")};
             const Result<void> r = m_itens->EntraLeitura(l, foco);
             if (!r && !r.message().isEmpty())
-                ExibeAvisoProduto(r.message(), 0);
+                ExibeAvisoProduto(m_dm.Sistema(), r.message(), 0);
         }
     } catch (const std::exception &) {
         Messages::caughtError();
@@ -1634,7 +1635,7 @@ void TFrmMovVendaDAV::pautaEscolhida(int codigo, bool digitada)
     DBTPauta->Refresh();
     if (!r) {
         if (avisoProduto)
-            ExibeAvisoProduto(r.message(), 0);
+            ExibeAvisoProduto(m_dm.Sistema(), r.message(), 0);
         else if (!r.message().isEmpty())
             Messages::information(r.message());
         if (!avisoProduto)
@@ -1789,7 +1790,8 @@ void TFrmMovVendaDAV::MenDevolucaoClick()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     TFrmMovVendaDavDevolucao dialogo(this, m_dm.Conexao(), m_dm.QryPropriedade(), m_regras->Config(), m_servicos,
-                                     *CDSCadastro, *CDSDevolucao, m_itens->CDSEpc(), m_itens->CDSUnico());
+                                     m_dm.Sistema(), *CDSCadastro, *CDSDevolucao, m_itens->CDSEpc(),
+                                     m_itens->CDSUnico());
     QApplication::restoreOverrideCursor();
     cursor.dismiss();
     const int resultado = Messages::execModal(&dialogo);

@@ -137,7 +137,7 @@ void TFrmMovVendaDAV::ImprimeDAVGerencial(bool devolucao)
         CDSCadastro->Locate(QStringLiteral("DAV_COD"), davCod);
     });
     EcfStation *estacao = m_servicos.estacao();
-    const QString ini = estacao ? estacao->iniEstacao() : EcfStation::caminhoIniEstacao();
+    const QString ini = estacao ? estacao->iniEstacao() : EcfStation::caminhoIniEstacao(m_dm.Sistema());
     if (estacao && estacao->pImpECF() == 9)
         ecf->SetIntervaloAposComando(
             TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtIntervalo_Text"), 5));

@@ -2,6 +2,7 @@
 #include <platform/relogio.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm_rules.h>
@@ -98,14 +99,23 @@ ConfigDav ConfigDav::Carrega(const TClientDataSet &propriedade, int tipoPDV)
 }
 
 MovVendaDavRules::MovVendaDavRules(FbDatabase &db, DavRegistros &registros, const ConfigDav &config,
-                                   const QString &motivo, const QString &modo, DavDialogos &dialogos)
+                                   const QString &motivo, const QString &modo, DavDialogos &dialogos,
+                                   Autorizacao *autorizacao)
     : m_db(db),
       m_registros(registros),
       m_config(config),
       m_motivo(motivo.trimmed().toInt()),
       m_modo(modo.trimmed().toUpper()),
-      m_dialogos(dialogos)
+      m_dialogos(dialogos),
+      m_autorizacao(autorizacao)
 {
+}
+
+Autorizacao &MovVendaDavRules::portao() const
+{
+    if (!m_autorizacao)
+        PDV_SERVICO_AUSENTE("portão de autorização");
+    return *m_autorizacao;
 }
 
 QString MovVendaDavRules::CaptionGeraVenda() const
@@ -465,12 +475,13 @@ Result<void> MovVendaDavRules::ValidaGravacao(TClientDataSet &lista, CampoDav &f
                                + davPercentual(m_config.pmd) + QStringLiteral("! Favor verificar.");
         bool liberado = m_config.bpmd != QLatin1String("S");
         if (liberado && m_config.bpmd == QLatin1String("L"))
-            liberado = PedeSenhaGerente(m_db, kTituloDescontoMaximo);
+            liberado = portao().PedeSenhaGerente(m_db, kTituloDescontoMaximo);
         else if (liberado && m_config.bpmd == QLatin1String("V"))
             liberado = m_dialogos.InformaOperador(kTituloDescontoMaximo);
         if (liberado)
-            liberado = AutorizaOperacao(m_db, QStringLiteral("PRS_BPMD"),
-                                        kTituloDescontoMaximo + QLatin1Char(' ') + davPercentual(m_config.pmd));
+            liberado = portao().AutorizaOperacao(m_db, QStringLiteral("PRS_BPMD"),
+                                                 kTituloDescontoMaximo + QLatin1Char(' ') + davPercentual(m_config.pmd),
+                                                 0, 0, QString(), nullptr, QString());
         if (!liberado) {
             foco = CampoDav::Desconto;
             return Failure(recusa);
@@ -580,7 +591,7 @@ Result<void> MovVendaDavRules::PodeCancelar()
     if (m_config.bev == QLatin1String("S"))
         return Failure(QStringLiteral("Cancelamento de documento auxiliar de venda (DAV) não permitido!"));
     if ((m_config.bev == QLatin1String("E") || m_config.bev == QLatin1String("G"))
-        && !AutorizaVenda(m_db, QStringLiteral("Estorno de DAV"), QStringLiteral("VENDA")))
+        && !portao().AutorizaVenda(m_db, QStringLiteral("Estorno de DAV"), QStringLiteral("VENDA")))
         return Failure(QString());
     return {};
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class Autorizacao;
 class DavRegistros;
 class FbDatabase;
 class FbTransaction;
@@ -85,12 +86,14 @@ public:
 // MovVendaDavRules: created by the screen with the parameters it was opened with (Parametro the
 // motive, Parametro2 the mode: empty, "V", "VN" or "N"). It never shows a box: refusals come back
 // with the system's text, the gate and the operator dialog are asked through their services.
+// `autorizacao`: the gate of the screen's data module; without one a release that needs it is
+// refused (ServicoAusente).
 class MovVendaDavRules {
 public:
     using Permissao = std::function<bool(const QString &componente)>;
 
     MovVendaDavRules(FbDatabase &db, DavRegistros &registros, const ConfigDav &config, const QString &motivo,
-                     const QString &modo, DavDialogos &dialogos);
+                     const QString &modo, DavDialogos &dialogos, Autorizacao *autorizacao);
 
     const ConfigDav &Config() const { return m_config; }
     int Motivo() const { return m_motivo; }
@@ -175,4 +178,7 @@ private:
     int m_motivo = 2;
     QString m_modo;
     DavDialogos &m_dialogos;
+    Autorizacao *m_autorizacao;
+
+    Autorizacao &portao() const;
 };

@@ -36,14 +36,16 @@ QPushButton *botaoDevDav(QWidget *pai, const char *nome, const QString &texto)
 
 TFrmMovVendaDavDevolucao::TFrmMovVendaDavDevolucao(QWidget *owner, FbDatabase &db, const TClientDataSet &propriedade,
                                                    const ConfigDav &config, PortaoVenda &portao,
-                                                   const TClientDataSet &cabecalho, TClientDataSet &devolucao,
-                                                   TClientDataSet &epc, TClientDataSet &unico)
+                                                   const TSistema &sistema, const TClientDataSet &cabecalho,
+                                                   TClientDataSet &devolucao, TClientDataSet &epc,
+                                                   TClientDataSet &unico)
     : TFrmlibFormZelto(owner), m_portao(portao), m_db(db), m_propriedade(propriedade), m_epc(epc), m_dev(devolucao)
 {
     setObjectName(QStringLiteral("FrmMovVendaDavDevolucao"));
     setWindowTitle(QStringLiteral("Devolução de produtos"));
     resize(820, 520);
-    m_rules = std::make_unique<DavDevolucaoRules>(db, propriedade, config, portao, cabecalho, devolucao, epc, unico);
+    m_rules =
+        std::make_unique<DavDevolucaoRules>(db, propriedade, config, portao, sistema, cabecalho, devolucao, epc, unico);
     auto *raiz = new QVBoxLayout(this);
 
     PnlProduto = new QWidget(this);

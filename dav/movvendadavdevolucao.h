@@ -10,6 +10,7 @@
 class DavDevolucaoRules;
 class FbDatabase;
 class PortaoVenda;
+class TSistema;
 class QAction;
 class QLabel;
 class QMenu;
@@ -27,8 +28,8 @@ class TFrmMovVendaDavDevolucao : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     TFrmMovVendaDavDevolucao(QWidget *owner, FbDatabase &db, const TClientDataSet &propriedade, const ConfigDav &config,
-                             PortaoVenda &portao, const TClientDataSet &cabecalho, TClientDataSet &devolucao,
-                             TClientDataSet &epc, TClientDataSet &unico);
+                             PortaoVenda &portao, const TSistema &sistema, const TClientDataSet &cabecalho,
+                             TClientDataSet &devolucao, TClientDataSet &epc, TClientDataSet &unico);
     ~TFrmMovVendaDavDevolucao() override;
 
     DavDevolucaoRules &Rules() const { return *m_rules; }

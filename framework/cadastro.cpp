@@ -137,14 +137,6 @@ TFrmCadastro::TFrmCadastro(QWidget *aOwner, TFrmDM *dm, bool modal, const QStrin
     monta();
 }
 
-TFrmCadastro::TFrmCadastro(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, FrmDM, parametro) {}
-
-TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,
-                           const QString &whereOrigem, const QString &paramer3, CadastroRules::Permissao permissao)
-    : TFrmCadastro(aOwner, FrmDM, modal, paramer, paramer2, whereOrigem, paramer3, std::move(permissao))
-{
-}
-
 TFrmCadastro::~TFrmCadastro()
 {
     delete PesquisaClasse;

@@ -36,11 +36,6 @@ public:
     TFrmCadastro(QWidget *aOwner, TFrmDM *dm, bool modal, const QString &paramer = QString(),
                  const QString &paramer2 = QString(), const QString &whereOrigem = QString(),
                  const QString &paramer3 = QString(), CadastroRules::Permissao permissao = {});
-    // Kept for the screens that hold no module yet: the program's one.
-    TFrmCadastro(QWidget *aOwner, TParametro *parametro);
-    TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer = QString(), const QString &paramer2 = QString(),
-                 const QString &whereOrigem = QString(), const QString &paramer3 = QString(),
-                 CadastroRules::Permissao permissao = {});
     ~TFrmCadastro() override;
 
     // The data module's rights check, for the screens' own buttons (none: every right granted);

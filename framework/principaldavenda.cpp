@@ -1,21 +1,4 @@
 #include <framework/principaldavenda.h>
 
-namespace {
-PrincipalDaVenda *s_principalDaVenda = nullptr;
-}
-
-PrincipalDaVenda *PrincipalDaVenda::Instancia()
-{
-    return s_principalDaVenda;
-}
-
-PrincipalDaVenda::PrincipalDaVenda()
-{
-    s_principalDaVenda = this;
-}
-
-PrincipalDaVenda::~PrincipalDaVenda()
-{
-    if (s_principalDaVenda == this)
-        s_principalDaVenda = nullptr;
-}
+// The interface's one out-of-line member keeps its virtual table in this library.
+PrincipalDaVenda::~PrincipalDaVenda() = default;

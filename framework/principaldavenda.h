@@ -5,11 +5,10 @@
 
 // What the sale screen asks of the main frame it runs in: the frame's "Cancela cupom" (Esc with
 // a coupon in "VENDA" or "PAGAMENTO"), whether that cancellation asked the screen to stay
-// (answered once), the frame's mirror of the printer state and its due-task counter. The main frame is the one
-// implementation and registers itself for its lifetime; the sale screen looks it up per call.
+// (answered once), the frame's mirror of the printer state and its due-task counter. The main frame
+// is the one implementation; the sale screen gets it from the frame that opens it.
 class PrincipalDaVenda {
 public:
-    static PrincipalDaVenda *Instancia();
     virtual void CancelaCupomPrincipal() = 0;
     virtual bool PrincipalPedeFicar() = 0;
     virtual void HabilitaBotaoPrincipal(const QString &Estado) = 0;
@@ -17,7 +16,7 @@ public:
     virtual void MostraTarefasPrincipal(int qtd) = 0;
 
 protected:
-    PrincipalDaVenda();
+    PrincipalDaVenda() = default;
     virtual ~PrincipalDaVenda();
     PrincipalDaVenda(const PrincipalDaVenda &) = delete;
     PrincipalDaVenda &operator=(const PrincipalDaVenda &) = delete;

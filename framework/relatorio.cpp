@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <core/dm.h>
 #include <framework/formhelpers.h>
 #include <framework/parametro.h>
 
@@ -10,10 +9,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
-
-TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFrmRelatorio(aOwner, FrmDM, paramer) {}
-
-TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TParametro *parametro) : TFrmRelatorio(aOwner, FrmDM, parametro) {}
 
 TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, const QString &paramer) : TFormZelto(aOwner, dm, nullptr)
 {

@@ -19,9 +19,6 @@ public:
     TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, const QString &paramer = QString());
     // The screen opener's path: the parameter stays empty.
     TFrmRelatorio(QWidget *aOwner, TFrmDM *dm, TParametro *parametro);
-    // Kept for the dialogs that hold no module yet: the program's one.
-    explicit TFrmRelatorio(QWidget *aOwner = nullptr, const QString &paramer = QString());
-    TFrmRelatorio(QWidget *aOwner, TParametro *parametro);
 
     QPushButton *BtnGrava;
     QPushButton *BtnCancela;

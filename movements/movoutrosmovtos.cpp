@@ -182,7 +182,7 @@ void TFrmMovOutrosMovtos::monta()
 
 void TFrmMovOutrosMovtos::montaRegras()
 {
-    const TIniFile ini(EcfStation::caminhoIniEstacao());
+    const TIniFile ini(EcfStation::caminhoIniEstacao(m_dm.Sistema()));
     m_atacado =
         ini.ReadString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"), QStringLiteral("False"))
         == QLatin1String("True");
@@ -1239,7 +1239,8 @@ bool TFrmMovOutrosMovtos::aplicaProduto(int PRO_COD, bool novo)
         return false;
     QString obs3 = m_mov.MOV_OB3;
     TListaOcorrencia notas;
-    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, &obs3, &notas, QString(), m_servicos))
+    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, &obs3, &notas, QString(), m_servicos,
+                                m_dm.Sistema()))
         return false;
     m_mov.MOV_OB3 = obs3;
     m_linha.MOI_PRO = PRO_COD;

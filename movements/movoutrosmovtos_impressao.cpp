@@ -309,7 +309,7 @@ TVoucherTextos TextosVoucherOutrosMovtos(TFrmDM &dm, const QString &titulo, cons
     t.titulo = titulo;
     t.caption = caption;
     t.mascara = GetMascaraProduto(p);
-    const TIniFile ini(EcfStation::caminhoIniEstacao());
+    const TIniFile ini(EcfStation::caminhoIniEstacao(dm.Sistema()));
     t.negrito = ini.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("ChkNegrito_Checked"),
                                QStringLiteral("False"))
                     .compare(QLatin1String("False"), Qt::CaseInsensitive)

@@ -270,7 +270,8 @@ Result<> TMovOutrosMovtosItens::LeCodigoBarras(TMovimentoOutros &m, const QStrin
         return Failure(QStringLiteral("Código do Produto Inválido!"));
     QString obs3 = m.MOV_OB3;
     TListaOcorrencia notas;
-    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), p.PRO_COD, &obs3, &notas, QString(), m_portao))
+    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), p.PRO_COD, &obs3, &notas, QString(), m_portao,
+                                m_dm.Sistema()))
         return Failure(QString());
     m.MOV_OB3 = obs3;
     TItemOutrosMovtos nova;

@@ -205,11 +205,11 @@ Result<> TMovOutrosMovtosRules::verificaUltimaCompra(TMovimentoOutros &m)
         return Failure(QString());
     bool liberada = false;
     if (modo == QLatin1String("L")) {
-        if (!PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Permitir devolução")))
+        if (!PedeSenhaGerente(m_dm, QStringLiteral("Permitir devolução")))
             return Failure(QString());
         liberada = true;
     } else if (modo == QLatin1String("F") || modo == QLatin1String("J")) {
-        if (!AutorizaOperacao(m_dm.Conexao(), QStringLiteral("PRS_BDEV"), prazo))
+        if (!AutorizaOperacao(m_dm, QStringLiteral("PRS_BDEV"), prazo))
             return Failure(QString());
         liberada = true;
     }

@@ -16,9 +16,6 @@
 #include <sale/movvenda_rules.h>
 
 #include <QtCore/QDebug>
-#include <QtCore/QJsonArray>
-#include <QtCore/QJsonDocument>
-#include <QtCore/QJsonObject>
 
 #include <algorithm>
 
@@ -107,8 +104,11 @@ TMovimentoCartaoPresente TCartaoPresenteNuvem::BuscaSaldoCartaoPresente(const TM
     return saldo;
 }
 
-QList<TMovimentoCartaoPresente> TCartaoPresenteNuvem::BuscaMovimentosCartaoPresente(const TMovimentoCartaoPresente &m)
+QList<TMovimentoCartaoPresente> TCartaoPresenteNuvem::BuscaMovimentosCartaoPresente(const TMovimentoCartaoPresente &m,
+                                                                                    bool *falhou)
 {
+    if (falhou)
+        *falhou = false;
     QList<TMovimentoCartaoPresente> lista;
     try {
         if (!m_servico)
@@ -129,9 +129,40 @@ QList<TMovimentoCartaoPresente> TCartaoPresenteNuvem::BuscaMovimentosCartaoPrese
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Cartão presente: falha ao consultar movimentos:" << errorText(e);
-        Messages::information(kFalhaAcessoCartao);
+        if (falhou)
+            *falhou = true;
+        else
+            Messages::information(kFalhaAcessoCartao);
     }
     return lista;
+}
+
+ServiceAnswer TCartaoPresenteNuvem::Estorna(const TMovimentoCartaoPresente &estorno)
+{
+    const ServiceAnswer r = Grava(estorno);
+    if (r.Sucesso)
+        return r;
+    for (const TCartaoPresente &c : estorno.FListaCartaoPresente) {
+        TMovimentoCartaoPresente pedido;
+        pedido.FContrato = estorno.FContrato;
+        pedido.FFilial = estorno.FFilial;
+        pedido.FCodigoCartao = c.FCodigo;
+        bool falhou = false;
+        const QList<TMovimentoCartaoPresente> historico = BuscaMovimentosCartaoPresente(pedido, &falhou);
+        if (falhou)
+            return r;
+        // What the card still holds of the sale's use: its debits less what was given back.
+        Currency retido;
+        for (const TMovimentoCartaoPresente &h : historico)
+            if (h.FFilial == estorno.FFilial && h.FLancamentoCaixa == estorno.FLancamentoCaixa
+                && (h.FTipoMovimento == QLatin1String("3") || h.FTipoMovimento == QLatin1String("4")))
+                retido -= h.FSaldo;
+        if (retido > Currency())
+            return r;
+    }
+    qWarning().noquote() << "Cartão presente: estorno" << estorno.FHistorico
+                         << "recusado sem uso a devolver nos cartões:" << r.Erro;
+    return {};
 }
 
 // --- the payment dialog's lines ---
@@ -329,46 +360,36 @@ void ServicoCartaoPresenteVenda::Posta(int MOV_COD)
 
 QString ServicoCartaoPresenteVenda::Servico() const { return OperacoesExternas::kCartaoPresente; }
 
+QString ServicoCartaoPresenteVenda::ServicoEstorno() const
+{
+    return OperacoesExternas::kEstornoCartaoPresente;
+}
+
 QByteArray ServicoCartaoPresenteVenda::Pedido(int MOV_COD)
 {
     if (m_cartoes.isEmpty() || !m_venda)
         return {};
     const TClientDataSet &cab = m_venda->CDSCadastro();
-    QJsonArray cartoes;
+    TMovimentoCartaoPresente m;
+    m.FContrato = contratoInstalacao();
+    m.FFilial = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+    m.FDataCaixa = cab.FieldByName(QStringLiteral("MOV_DTF"))->AsDateTime().date();
+    m.FPeriodoCaixa = cab.FieldByName(QStringLiteral("MOV_PEF"))->AsInteger();
+    m.FLancamentoCaixa = cab.FieldByName(QStringLiteral("MOV_MCF"))->AsInteger();
+    m.FHistorico = QStringLiteral("VALOR UTILIZADO NA VENDA Nº %1").arg(MOV_COD);
+    m.FTipoMovimento = QStringLiteral("3");
     for (const TCartaoPresente &c : std::as_const(m_cartoes))
-        cartoes.append(QJsonObject{{QStringLiteral("codigo"), c.FCodigo},
-                                   {QStringLiteral("valor"), (Currency() - c.FValor).toPlainString()}});
-    const QJsonObject o{
-        {QStringLiteral("contrato"), contratoInstalacao()},
-        {QStringLiteral("filial"), Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD"))},
-        {QStringLiteral("data"), cab.FieldByName(QStringLiteral("MOV_DTF"))->AsDateTime().date().toString(Qt::ISODate)},
-        {QStringLiteral("periodo"), cab.FieldByName(QStringLiteral("MOV_PEF"))->AsInteger()},
-        {QStringLiteral("lancamento"), cab.FieldByName(QStringLiteral("MOV_MCF"))->AsInteger()},
-        {QStringLiteral("historico"), QStringLiteral("VALOR UTILIZADO NA VENDA Nº %1").arg(MOV_COD)},
-        {QStringLiteral("cartoes"), cartoes},
-    };
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+        m.FListaCartaoPresente << TCartaoPresente{c.FCodigo, Currency() - c.FValor};
+    return PedidoCartaoPresente(m);
 }
 
 void ServicoCartaoPresenteVenda::PostaPedido(int, const QByteArray &pedido)
 {
-    const QJsonObject o = QJsonDocument::fromJson(pedido).object();
-    TMovimentoCartaoPresente m;
-    m.FContrato = o.value(QStringLiteral("contrato")).toString();
-    m.FFilial = o.value(QStringLiteral("filial")).toInt();
-    m.FDataCaixa = QDate::fromString(o.value(QStringLiteral("data")).toString(), Qt::ISODate);
-    m.FPeriodoCaixa = o.value(QStringLiteral("periodo")).toInt();
-    m.FLancamentoCaixa = o.value(QStringLiteral("lancamento")).toInt();
-    m.FHistorico = o.value(QStringLiteral("historico")).toString();
-    m.FTipoMovimento = QStringLiteral("3");
-    for (const QJsonValue &v : o.value(QStringLiteral("cartoes")).toArray()) {
-        const QJsonObject c = v.toObject();
-        m.FListaCartaoPresente << TCartaoPresente{c.value(QStringLiteral("codigo")).toString(),
-                                                  Currency::fromString(c.value(QStringLiteral("valor")).toString())};
-    }
+    // The use or the cancel's reversal as it was kept: the same key the first post carried.
+    const TMovimentoCartaoPresente m = MovimentoCartaoPresente(pedido);
     if (m.FListaCartaoPresente.isEmpty())
         throw PdvError(QStringLiteral("Lançamento de cartão presente sem cartões."));
-    const ServiceAnswer r = m_nuvem.Grava(m);
+    const ServiceAnswer r = m.FTipoMovimento == QLatin1String("4") ? m_nuvem.Estorna(m) : m_nuvem.Grava(m);
     if (!r.Sucesso)
         throw ELancamentoRecusado(r.Erro);
 }
@@ -406,5 +427,5 @@ ServiceAnswer GiftCardServiceNuvem::VerificaMovimentoCartaoPresente(const TMovim
 
 ServiceAnswer GiftCardServiceNuvem::GravaMovimentoCartaoPresente(const TMovimentoCartaoPresente &movimento)
 {
-    return m_nuvem.Grava(movimento);
+    return m_nuvem.Estorna(movimento);
 }

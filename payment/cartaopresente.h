@@ -34,8 +34,15 @@ public:
     // call throws kFalhaAcessoCartao.
     TMovimentoCartaoPresente BuscaSaldoCartaoPresente(const TMovimentoCartaoPresente &movimento, bool silencioso,
                                                       QString *recusa = nullptr);
-    // The card's movements; a failed call shows kFalhaAcessoCartao and answers what was read.
-    QList<TMovimentoCartaoPresente> BuscaMovimentosCartaoPresente(const TMovimentoCartaoPresente &movimento);
+    // The card's movements; a failed call shows kFalhaAcessoCartao (or, given `falhou`, sets it
+    // and shows nothing) and answers what was read.
+    QList<TMovimentoCartaoPresente> BuscaMovimentosCartaoPresente(const TMovimentoCartaoPresente &movimento,
+                                                                  bool *falhou = nullptr);
+    // A cancelled sale's reversal ("4"), without a box. A refusal is read against the cards'
+    // history: when no card holds anything of a use of the movement's branch and till entry (the
+    // use never reached the cloud, or was given back already), nothing is owed and the answer is
+    // a success; a history that cannot be read leaves the refusal standing.
+    ServiceAnswer Estorna(const TMovimentoCartaoPresente &estorno);
 
 private:
     dodedadorezevSoap *m_servico;
@@ -80,6 +87,7 @@ public:
     void Posta(int MOV_COD) override;
     void Libera() override;
     QString Servico() const override;
+    QString ServicoEstorno() const override;
     QByteArray Pedido(int MOV_COD) override;
     void PostaPedido(int MOV_COD, const QByteArray &pedido) override;
 
@@ -93,7 +101,7 @@ private:
 };
 
 // The coupon cancel's gift card: Verifica asks every card's balance (the cards exist and the
-// cloud answers) without posting; Grava posts the sale-cancelled movement.
+// cloud answers) without posting; Grava posts the sale-cancelled movement (Estorna).
 class GiftCardServiceNuvem : public GiftCardService {
 public:
     explicit GiftCardServiceNuvem(TCartaoPresenteNuvem &nuvem) : m_nuvem(nuvem) {}

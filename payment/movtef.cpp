@@ -240,9 +240,8 @@ void TVisaoTefTelas::CancelaCupom()
 
 void TVisaoTefTelas::HabilitaBotao(const QString &estado)
 {
-    // The main frame's buttons, while there is one (it registers itself for its lifetime).
-    if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-        p->HabilitaBotaoPrincipal(estado);
+    if (m_principal)
+        m_principal->HabilitaBotaoPrincipal(estado);
 }
 
 int TVisaoTefTelas::MenuSiTef(const QString &titulo, const QStringList &opcoes, bool &voltar)

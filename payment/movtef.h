@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class PrincipalDaVenda;
 
 // "SiTef" menu: the client's title and options; "Retorna" closes with Retry.
 class TFerTefSiTEFADM : public QDialog {
@@ -60,9 +61,12 @@ private:
 };
 
 // The classic TEF events on the program's screens: the labels of the open sale screen, multi-card
-// dialog and main frame, the CliSiTef dialogs over the active window.
+// dialog and main frame, the CliSiTef dialogs over the active window; the main frame's buttons
+// through the frame the composition gives while it lives.
 class TVisaoTefTelas : public TTefEventosDM::TVisao {
 public:
+    void DefinePrincipal(PrincipalDaVenda *principal) { m_principal = principal; }
+
     void MensagemTef(const QString &mensagem) override;
     QString TextoMensagemTef() const override;
     void LimpaMensagemPrincipal() override;
@@ -76,6 +80,9 @@ public:
                     QString &resposta, bool &voltar) override;
     void ProcessaEventos() override;
     void Espera(int milissegundos) override;
+
+private:
+    PrincipalDaVenda *m_principal = nullptr;
 };
 
 // TTefPrograma: the program's classic TEF wiring over one data module: the client's handlers with
@@ -90,6 +97,8 @@ public:
 
     // Registers "TefAdministracao" with the screen opener over this wiring.
     void RegistraTela();
+    // The main frame whose buttons the client's events enable; null while there is none.
+    void DefinePrincipal(PrincipalDaVenda *principal) { m_visao.DefinePrincipal(principal); }
     // The client's administrative menu: "TEF - funções administrativas" of the main frame.
     void TefAdministracao();
 

@@ -484,28 +484,19 @@ void TImpressoraComprovanteTexto::ImprimeComprovanteTefApi(const QStringList &co
 
 // --- the program's wiring ---
 
-namespace {
-TTefApiPrograma *g_tefApiPrograma = nullptr;
-}
-
 TTefApiPrograma::TTefApiPrograma(TFrmDM &dm)
     : m_dm(dm), m_vivo(&dm), m_impressora(dm.RDPDocumento(), dm.Conexao()), m_comprovantes(dm, m_impressora), m_eventos(dm, m_visao, m_comprovantes)
 {
     if (dm.TEFAPI() && dm.TEFAPI()->Cliente())
         dm.TEFAPI()->Cliente()->SetEventos(&m_eventos);
-    g_tefApiPrograma = this;
 }
 
 TTefApiPrograma::~TTefApiPrograma()
 {
-    if (g_tefApiPrograma == this)
-        g_tefApiPrograma = nullptr;
     // The client may outlive this wiring when the data module does.
     if (m_vivo && m_dm.TEFAPI() && m_dm.TEFAPI()->Cliente())
         m_dm.TEFAPI()->Cliente()->SetEventos(nullptr);
 }
-
-TTefApiPrograma *TTefApiPrograma::Instancia() { return g_tefApiPrograma; }
 
 void TTefApiPrograma::RegistraTela()
 {

@@ -150,7 +150,7 @@ private:
 // TTefApiPrograma: the program's TEF API wiring over one data module: the handlers of the
 // client's events with the dialogs and the receipt printer, the start-up set-up and the main
 // frame's "TEF API - funções administrativas". Made by the shell's wiring, which keeps it while
-// the data module lives.
+// the data module lives and gives it to the main frame.
 class TTefApiPrograma {
 public:
     explicit TTefApiPrograma(TFrmDM &dm);
@@ -158,9 +158,6 @@ public:
     TTefApiPrograma(const TTefApiPrograma &) = delete;
     TTefApiPrograma &operator=(const TTefApiPrograma &) = delete;
 
-    // The one the program made; null before. The main frame's start-up and menu reach it here,
-    // as they reach the data module.
-    static TTefApiPrograma *Instancia();
     // Registers "TefApiAdministracao" with the screen opener over this wiring.
     void RegistraTela();
 

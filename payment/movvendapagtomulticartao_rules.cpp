@@ -518,8 +518,9 @@ Result<> TMovVendaPagtoMultiCartaoRules::cobraTef()
     const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
     cliente->SetGPAtual(campo("GERENCIADOR")->AsString().toInt());
     // The client prints under the station's card tender when the coupon closes.
-    const QString forma = TIniFile(EcfStation::caminhoIniEstacao())
-                              .ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
+    const QString forma =
+        TIniFile(EcfStation::caminhoIniEstacao(m_dm.Sistema()))
+            .ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
     TTefTransacao r;
     if (!cliente->CRT(campo("VALOR")->AsCurrency().toDouble(), forma, m_cupom, r)) {
         if (m_dm.fCanceladoTef) {

@@ -107,8 +107,9 @@ void TTefEventosDM::ComandaECF(TPdvTEFDOperacaoECF operacao, const TTefTransacao
         using O = TPdvTEFDOperacaoECF;
         switch (operacao) {
         case O::opeAbreGerencial: {
-            const QString indice = TIniFile(EcfStation::caminhoIniEstacao())
-                                       .ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtRelatorioGerencial_Text"), QString());
+            const QString indice = TIniFile(EcfStation::caminhoIniEstacao(m_dm.Sistema()))
+                                       .ReadString(QStringLiteral("Propriedade Sistema"),
+                                                   QStringLiteral("EdtRelatorioGerencial_Text"), QString());
             ecf->AbreRelatorioGerencial(indice.trimmed().toInt());
             break;
         }

@@ -197,7 +197,8 @@ bool TConHistoricoClienteRules::Bloqueado(const QString &tipo, const QString &in
 
 void TConHistoricoClienteRules::NovaValidacao()
 {
-    m_valida = std::make_unique<TValidaCliente>(m_conexao, m_conectaMatriz);
+    // The history only asks; it never shows a refusal's reason.
+    m_valida = std::make_unique<TValidaCliente>(m_conexao, nullptr, m_conectaMatriz);
 }
 
 GrupoCategoria TConHistoricoClienteRules::Grupo(const QString &tipo, const QString &inscricao) const

@@ -438,7 +438,7 @@ bool TFrmConPrecoProduto::carregaProduto(const BuscaProduto &busca)
         return true;
     }
     if (TipoPauta == QLatin1String("M")) {
-        auto servico = TLibProdutoPreco::New(m_dm.Conexao());
+        auto servico = TLibProdutoPreco::New(m_dm.Conexao(), m_dm.Sistema());
         m_dm.SetLibProdutoPreco(servico);
         servico->SetCodigoPauta(EdtPauta->text().trimmed().toInt());
         servico->SetCodigoProduto(p.cod);

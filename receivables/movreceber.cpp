@@ -1223,7 +1223,7 @@ void TFrmMovReceber::saldoAnterior()
         if (!valor.accepted)
             return;
         const auto r = regras.SaldoAnterior(
-            valor.text, [this] { return PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Saldo sistema anterior")); },
+            valor.text, [this] { return PedeSenhaGerente(m_dm, QStringLiteral("Saldo sistema anterior")); },
             m_regras->Hoje());
         if (!r) {
             Messages::information(r.message());

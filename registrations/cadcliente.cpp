@@ -1662,7 +1662,7 @@ void TFrmCadCliente::bloqueio()
         novo = QStringLiteral("B");
     } else {
         if (!Messages::confirm(QStringLiteral("Cliente bloqueado! Deseja desbloquear?"))
-            || !AutorizaVenda(m_dm.Conexao(), QStringLiteral("Senha"), QStringLiteral("VENDA"))) {
+            || !AutorizaVenda(m_dm, QStringLiteral("Senha"), QStringLiteral("VENDA"))) {
             DBGPesquisa->setFocus();
             return;
         }
@@ -2011,8 +2011,8 @@ bool TFrmCadCliente::saiGrupo()
             e->setFocus();
             return false;
         }
-        if ((page == QLatin1String("L") && !PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Altera grupo econômico!")))
-            || !AutorizaOperacao(m_dm.Conexao(), QStringLiteral("PRS_PAGE"),
+        if ((page == QLatin1String("L") && !PedeSenhaGerente(m_dm, QStringLiteral("Altera grupo econômico!")))
+            || !AutorizaOperacao(m_dm, QStringLiteral("PRS_PAGE"),
                                  QStringLiteral("Alterar grupo econômico do cliente ")
                                      + MascaraCPFCNPJ(campo("CLI_INF"), campo("CLI_TIP")) + QStringLiteral(" - ")
                                      + campo("CLI_RAZ"))) {
@@ -2062,8 +2062,8 @@ void TFrmCadCliente::escolheGrupo()
             e->setFocus();
             return;
         }
-        if ((page == QLatin1String("L") && !PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Altera grupo econômico!")))
-            || !AutorizaOperacao(m_dm.Conexao(), QStringLiteral("PRS_PAGE"),
+        if ((page == QLatin1String("L") && !PedeSenhaGerente(m_dm, QStringLiteral("Altera grupo econômico!")))
+            || !AutorizaOperacao(m_dm, QStringLiteral("PRS_PAGE"),
                                  QStringLiteral("Alterar grupo econômico do cliente ")
                                      + MascaraCPFCNPJ(campo("CLI_INF"), campo("CLI_TIP")) + QStringLiteral(" - ")
                                      + campo("CLI_RAZ"))) {
@@ -2105,7 +2105,7 @@ bool TFrmCadCliente::saiLimiteConsignado()
         return false;
     }
     if (m_regras->Prop("PRS_LCSG") == QLatin1String("S") && v != StrToCurrDef(mLimiteRemConsignado, Currency())
-        && !PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Alterar Limite de Crédito p/ Remessa Consignada")))
+        && !PedeSenhaGerente(m_dm, QStringLiteral("Alterar Limite de Crédito p/ Remessa Consignada")))
         e->setText(mLimiteRemConsignado);
     return true;
 }

@@ -39,9 +39,11 @@ QString lceData(const QDate &d)
 
 } // namespace
 
-TFrmLibColaboradorEmpresaOcorrencia::TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, FbDatabase &conexao,
+TFrmLibColaboradorEmpresaOcorrencia::TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, TFrmDM *dm,
+                                                                         FbDatabase &conexao, const TSistema &sistema,
                                                                          bool destacaLinhaAtual, TParametro *parametro)
-    : TFrmCadastro(aOwner, parametro), m_conexao(conexao), m_destacaLinhaAtual(destacaLinhaAtual)
+    : TFrmCadastro(aOwner, dm, parametro), m_conexao(conexao), m_sistema(sistema),
+      m_destacaLinhaAtual(destacaLinhaAtual)
 {
     monta();
     CriaTela();
@@ -182,7 +184,7 @@ void TFrmLibColaboradorEmpresaOcorrencia::FormCreate()
     TFrmCadastro::FormCreate();
     CDSCadastro->EmptyDataSet();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TZeltoApiIdHTTP http;
+    TZeltoApiIdHTTP http(ZeltoApiAmbiente::daInstalacao(m_sistema));
     const auto lidas = LceRegras::Carrega(&m_conexao, http, contratoInstalacao(), Parametro, Parametro2);
     QApplication::restoreOverrideCursor();
     if (!lidas.ok())
@@ -300,6 +302,6 @@ void RegistraTelaLibColaboradorEmpresaOcorrencia(TFrmDM &dm)
         [&dm](QWidget *owner, TParametro *parametro) -> QWidget * {
             const bool destaca =
                 Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S");
-            return new TFrmLibColaboradorEmpresaOcorrencia(owner, dm.Conexao(), destaca, parametro);
+            return new TFrmLibColaboradorEmpresaOcorrencia(owner, &dm, dm.Conexao(), dm.Sistema(), destaca, parametro);
         });
 }

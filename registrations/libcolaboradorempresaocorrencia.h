@@ -15,9 +15,11 @@ class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class TFrmDM;
+class TSistema;
 
 // TFrmLibColaboradorEmpresaOcorrencia: Parametro the customer's type, Parametro2 its document; the
-// shop's connection the maker's service is asked through, and PRS_GSCL "S" as `destacaLinhaAtual`.
+// shop's connection the maker's service is asked through, the system whose machine it is asked
+// from, and PRS_GSCL "S" as `destacaLinhaAtual`.
 // Made, it asks the maker's service once (a failure is shown as "Erro:" + text and leaves the list
 // empty) and builds the timeline. Read-only: "OK" only closes it; nothing is written anywhere.
 // The customer checks put the refusal into REMensagem, set the caption and show it modally only
@@ -25,8 +27,9 @@ class TFrmDM;
 class TFrmLibColaboradorEmpresaOcorrencia : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, FbDatabase &conexao, bool destacaLinhaAtual,
-                                        TParametro *parametro);
+    // `dm`: the module of the grid layouts and rights (none: a screen without them).
+    TFrmLibColaboradorEmpresaOcorrencia(QWidget *aOwner, TFrmDM *dm, FbDatabase &conexao, const TSistema &sistema,
+                                        bool destacaLinhaAtual, TParametro *parametro);
     ~TFrmLibColaboradorEmpresaOcorrencia() override;
 
     bool TemOcorrencias() const;
@@ -65,6 +68,7 @@ private:
     const TColaboradorEmpresaOcorrenciaDTO *atual() const;
     QList<TColaboradorEmpresaOcorrenciaDTO> m_ocorrencias;
     FbDatabase &m_conexao;
+    const TSistema &m_sistema;
     const bool m_destacaLinhaAtual;
 };
 

@@ -77,7 +77,8 @@ bool AtualizaListaNegraCliente(FbDatabase &Conexao, const QString &Tipo, const Q
     };
     if (letra("PRS_APIW") == QLatin1String("S") || letra("PRS_CLC") == QLatin1String("O"))
         return false;
-    TValidaCliente valida(Conexao, [] { return std::unique_ptr<FbDatabase>(); });
+    // Only the block mark is asked here: no reason is shown.
+    TValidaCliente valida(Conexao, nullptr, [] { return std::unique_ptr<FbDatabase>(); });
     if (!valida.ClienteBloqueado(tipo, inscricao))
         return false;
     const QVariantList cod = cfg.value(QStringLiteral("PRS_COD"));

@@ -5,6 +5,7 @@
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <registrations/listanegracliente.h>
 
+#include <core/check.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -56,8 +57,9 @@ const QString kZeroData = QStringLiteral("1899-12-30");
 
 } // namespace
 
-TValidaCliente::TValidaCliente(FbDatabase &conexao, ConectaMatrizFn conectaMatriz)
-    : m_conexao(conexao), m_conectaMatriz(std::move(conectaMatriz))
+TValidaCliente::TValidaCliente(FbDatabase &conexao, const TSistema *sistema, ConectaMatrizFn conectaMatriz,
+                               TFrmDM *modulo)
+    : m_conexao(conexao), m_sistema(sistema), m_modulo(modulo), m_conectaMatriz(std::move(conectaMatriz))
 {
     carregaConfiguracao();
 }
@@ -589,7 +591,11 @@ void TValidaCliente::mostraMotivo(const QString &tipo, const QString &inscricao,
     p.Modal = false;
     p.Parametro = tipo;
     p.Parametro2 = inscricao;
-    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_conexao, m_cfg.GSCL.trimmed() == QLatin1String("S"), &p);
+    if (!m_sistema)
+        PDV_SERVICO_AUSENTE("sistema");
+    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_modulo, m_conexao, *m_sistema,
+                                             m_cfg.GSCL.trimmed() == QLatin1String("S"),
+                                             &p);
     if (!tela.TemOcorrencias()) {
         Messages::information(motivo);
         return;

@@ -15,6 +15,8 @@
 #include <optional>
 
 class FbDatabase;
+class TFrmDM;
+class TSistema;
 
 // TValidaCliente: made on the shop's connection and a way to the head office's database; the
 // head office's balances come from its application server (TDSRestConnection::daInstalacao). Its
@@ -26,7 +28,11 @@ class TValidaCliente {
 public:
     using ConectaMatrizFn = std::function<std::unique_ptr<FbDatabase>()>;
 
-    TValidaCliente(FbDatabase &conexao, ConectaMatrizFn conectaMatriz);
+    // `sistema`: the one the head office's occurrences of a refused customer are asked from (PRS_ECEO
+    // "S"); a check without it refuses to show them (ServicoAusente). `modulo`: the program's module
+    // that occurrences screen keeps its grid layouts through (none: that screen without them).
+    TValidaCliente(FbDatabase &conexao, const TSistema *sistema, ConectaMatrizFn conectaMatriz,
+                   TFrmDM *modulo = nullptr);
 
     // The head office's block mark (CLI_BLM "B") of the customer or of its category group.
     bool ClienteBloqueado(const QString &Tipo, const QString &Inscricao);
@@ -118,6 +124,8 @@ private:
                                                          bool porFilial);
 
     FbDatabase &m_conexao;
+    const TSistema *m_sistema;
+    TFrmDM *m_modulo = nullptr;
     ConectaMatrizFn m_conectaMatriz;
     Configuracao m_cfg;
 

@@ -5,8 +5,7 @@ TBloqueioEntrada::TBloqueioEntrada(std::function<void(bool)> bloqueia) : m_bloqu
 {
     if (!m_bloqueia)
         return;
-    m_anterior = &Messages::instance();
-    m_instalado = Messages::setService(this);
+    m_anterior = Messages::setService(this);
     m_bloqueia(true);
 }
 
@@ -14,7 +13,7 @@ TBloqueioEntrada::~TBloqueioEntrada()
 {
     if (!m_bloqueia)
         return;
-    Messages::setService(m_instalado);
+    Messages::setService(m_anterior);
     m_bloqueia(false);
 }
 

@@ -22,6 +22,5 @@ public:
 
 private:
     std::function<void(bool)> m_bloqueia;
-    MessageService *m_anterior = nullptr;   // the service that shows the boxes
-    MessageService *m_instalado = nullptr;  // what was installed before, given back at the end
+    MessageService *m_anterior = nullptr; // the service that shows the boxes, given back at the end
 };

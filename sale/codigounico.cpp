@@ -9,15 +9,17 @@
 
 namespace {
 
-bool recusaCodigoUnico(const QString &palavra)
+bool recusaCodigoUnico(const TSistema &sistema, const QString &palavra)
 {
-    ExibeAvisoProduto(QStringLiteral("Código de barras único bloqueado para ") + palavra, 0);
+    ExibeAvisoProduto(sistema, QStringLiteral("Código de barras único bloqueado para ") + palavra, 0);
     return false;
 }
 
 } // namespace
 
-TCodigoUnico::TCodigoUnico(const QString &controle) : Controle(controle) {}
+TCodigoUnico::TCodigoUnico(const QString &controle, const TSistema &sistema) : Controle(controle), m_sistema(&sistema)
+{
+}
 
 QString TCodigoUnico::nomeTela() const { return Tela ? Tela->objectName() : QString(); }
 
@@ -26,7 +28,7 @@ bool TCodigoUnico::VerificaCodigoUnico()
     if (TipoCodigo.trimmed() != QLatin1String("U"))
         return true;
     if (Controle.trimmed() == QLatin1String("T") && UltimoTipoMovimento == 1 && OrigemMovimento == 3)
-        return recusaCodigoUnico(QStringLiteral("Venda!"));
+        return recusaCodigoUnico(*m_sistema, QStringLiteral("Venda!"));
 
     // The kind of last movement that fits this document.
     int esperado = 1;
@@ -52,7 +54,7 @@ bool TCodigoUnico::VerificaCodigoUnico()
 
     if (CDSUnicos && CDSUnicos->Active() && !CDSUnicos->IsEmpty()
         && !CDSUnicos->Lookup(QStringLiteral("MOB_CBA"), {codigo}, QStringLiteral("MOB_CBA")).isNull()) {
-        ExibeAvisoProduto(QStringLiteral("Código único já informado no movimento"), 0);
+        ExibeAvisoProduto(*m_sistema, QStringLiteral("Código único já informado no movimento"), 0);
         return false;
     }
     if (sit == QLatin1String("N"))
@@ -67,19 +69,19 @@ bool TCodigoUnico::VerificaCodigoUnico()
     const QString tela = nomeTela();
     if (Situacao == QLatin1String("E")) {
         if (sit == QLatin1String("E") && esperado != 4)
-            return recusaCodigoUnico(QStringLiteral("Entrada!"));
+            return recusaCodigoUnico(*m_sistema, QStringLiteral("Entrada!"));
         if (tmo > 0 && tipoDeEstoque) {
             if (tela == QLatin1String("FrmMovVendaConsignado") && tmo != 3)
-                return recusaCodigoUnico(QStringLiteral("Devolução Consignada!"));
+                return recusaCodigoUnico(*m_sistema, QStringLiteral("Devolução Consignada!"));
             if (tela == QLatin1String("FrmMovVendaDAV") && tmo > 1)
-                return recusaCodigoUnico(QStringLiteral("DAV"));
+                return recusaCodigoUnico(*m_sistema, QStringLiteral("DAV"));
         }
     } else if (Situacao == QLatin1String("S")) {
         if (sit == QLatin1String("S"))
-            return recusaCodigoUnico(QStringLiteral("Saída!"));
+            return recusaCodigoUnico(*m_sistema, QStringLiteral("Saída!"));
         if (tmo > 0 && !tipoDeEstoque && tmo != esperado)
-            return recusaCodigoUnico(tela == QLatin1String("FrmMovVendaDAV") ? QStringLiteral("DAV")
-                                                                             : QStringLiteral("Venda!"));
+            return recusaCodigoUnico(*m_sistema, tela == QLatin1String("FrmMovVendaDAV") ? QStringLiteral("DAV")
+                                                                                         : QStringLiteral("Venda!"));
     }
     return true;
 }

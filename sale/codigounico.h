@@ -12,13 +12,15 @@ inline constexpr int TamanhoCodigoBarras = 20;
 
 class QObject;
 class TClientDataSet;
+class TSistema;
 
 // TCodigoUnico: one per code read, filled by the calling screen with the code's row as it found
 // it. VerificaCodigoUnico answers whether the piece may be taken; a refusal has already been
 // shown through the product warning. The read code is bound in its look-up.
 class TCodigoUnico {
 public:
-    explicit TCodigoUnico(const QString &controle);
+    // `sistema`: where a refusal's product warning finds its sound.
+    TCodigoUnico(const QString &controle, const TSistema &sistema);
 
     QString Controle;            // PRS_CUNI
     int CodigoMovimento = 0;     // the document being typed
@@ -36,4 +38,5 @@ public:
 
 private:
     QString nomeTela() const;
+    const TSistema *m_sistema;
 };

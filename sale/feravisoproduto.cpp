@@ -28,9 +28,9 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int 
 
 } // namespace
 
-TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2,
+TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const TSistema &sistema, const QString &Paramer, int Paramer2,
                                          std::unique_ptr<TSomAlerta> som)
-    : TFrmRelatorio(aOwner, QString()), m_mensagem(Paramer), m_tipo(Paramer2), m_player(std::move(som))
+    : TFrmRelatorio(aOwner, nullptr), m_mensagem(Paramer), m_tipo(Paramer2), m_player(std::move(som))
 {
     setObjectName(QStringLiteral("FrmFerAvisoProduto"));
     setWindowTitle(QStringLiteral("Aviso"));
@@ -58,7 +58,7 @@ TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer
     connect(BtnSim, &QPushButton::clicked, this, &TFrmFerAvisoProduto::BtnOkClick);
     connect(BtnNao, &QPushButton::clicked, this, &TFrmFerAvisoProduto::BtnNaoClick);
 
-    m_som = AvisoProduto::arquivoSom(TSistema::GetInstance()->GetPathData());
+    m_som = AvisoProduto::arquivoSom(sistema.GetPathData());
     if (!m_player)
         m_player = std::make_unique<TSomAlertaQt>();
     if (!m_som.isEmpty())
@@ -108,8 +108,8 @@ void TFrmFerAvisoProduto::BtnNaoClick()
     done(QDialog::Rejected);
 }
 
-bool ExibeAvisoProduto(const QString &Mensagem, int Tipo)
+bool ExibeAvisoProduto(const TSistema &sistema, const QString &Mensagem, int Tipo)
 {
-    TFrmFerAvisoProduto form(nullptr, Mensagem, Tipo);
+    TFrmFerAvisoProduto form(nullptr, sistema, Mensagem, Tipo);
     return Messages::execModal(&form) == QDialog::Accepted;
 }

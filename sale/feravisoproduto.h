@@ -8,6 +8,7 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class TSistema;
 class TSomAlerta;
 
 // TFrmFerAvisoProduto: created with the message (Paramer) and the kind (Paramer2: 1 asks
@@ -17,7 +18,8 @@ class TSomAlerta;
 class TFrmFerAvisoProduto : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2,
+    // The sound file is Erro.wav of the data folder of `sistema`.
+    TFrmFerAvisoProduto(QWidget *aOwner, const TSistema &sistema, const QString &Paramer, int Paramer2,
                         std::unique_ptr<TSomAlerta> som = nullptr);
     ~TFrmFerAvisoProduto() override;
 

@@ -4,9 +4,12 @@
 
 #include <QtCore/QString>
 
+class TSistema;
+
 // Shows the warning modally through the message service: Tipo 1 asks with "Sim"/"Não", any
-// other kind shows "OK". True when it closed with OK or Sim. Defined in the widget file.
-bool ExibeAvisoProduto(const QString &Mensagem, int Tipo);
+// other kind shows "OK"; the alert sound is Erro.wav of the system's data folder. True when it
+// closed with OK or Sim. Defined in the widget file.
+bool ExibeAvisoProduto(const TSistema &sistema, const QString &Mensagem, int Tipo);
 
 namespace AvisoProduto {
 // Top of the message area: 152 for one line, 120 for two or three, 32 for more.

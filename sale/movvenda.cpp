@@ -48,8 +48,6 @@
 
 namespace {
 
-TFrmMovVenda *s_instancia = nullptr;
-
 void fonte(QWidget *w, int pontos, bool negrito = true)
 {
     QFont f = w->font();
@@ -87,7 +85,7 @@ public:
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
-        return ::AutorizaVenda(m_tela.Dm().Conexao(), titulo, tipo);
+        return ::AutorizaVenda(m_tela.Dm(), titulo, tipo);
     }
     int TagCancelaCupom() override { return 0; }
     bool TelaVendaAberta() override { return true; }
@@ -191,7 +189,7 @@ public:
         return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado->isChecked(), &m_tela);
     }
     QString DocumentoComprador(const QString &uf) override { return TFrmMovVendaNf::Documento(&m_tela, uf); }
-    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(mensagem, 0); }
+    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(m_tela.Dm().Sistema(), mensagem, 0); }
     Currency ValorPromocaoItem(const QString &nome, Currency preco) override
     {
         return ::ValorPromocaoItem(&m_tela, nome, preco);
@@ -262,11 +260,6 @@ TMovVendaItens::TVisao &TFrmMovVenda::VisaoItens() const
 TMovVendaCliente::TVisao &TFrmMovVenda::VisaoCliente() const
 {
     return *m_visaoCliente;
-}
-
-TFrmMovVenda *TFrmMovVenda::Instancia()
-{
-    return s_instancia;
 }
 
 TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos, TParametro *,
@@ -353,7 +346,8 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos,
         opcaoVenda(PopVenda, QStringLiteral("MenDefaultAtacado"), QStringLiteral("Default Atacado"), false);
     MenPautaPadrao =
         opcaoVenda(PopVenda, QStringLiteral("MenPautaPadrao"), QStringLiteral("Define pauta padrão"), true);
-    opcoesVenda(EcfStation::caminhoIniEstacao(), {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
+    opcoesVenda(EcfStation::caminhoIniEstacao(m_dm.Sistema()),
+                {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopVenda->popup(mapToGlobal(p)); });
@@ -409,12 +403,12 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TFrmDM &dm, ServicosVenda &servicos,
     // Creation.
     m_estacao = m_servicos.estacao();
     if (!m_estacao) {
-        m_estacaoPropria = std::make_unique<EcfStation>(*m_dm.ECF());
+        m_estacaoPropria = std::make_unique<EcfStation>(*m_dm.ECF(), EcfStation::caminhoIniEstacao(m_dm.Sistema()));
         m_estacaoPropria->setPropriedade(&m_dm.QryPropriedade());
         m_estacao = m_estacaoPropria.get();
     }
     m_rules = std::make_unique<TMovVendaRules>(m_dm, *m_estacao, m_servicos, *m_visaoVenda);
-    s_instancia = this;
+    m_servicos.telaVendaAberta(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });
 
@@ -439,8 +433,6 @@ TFrmMovVenda::~TFrmMovVenda()
     delete TMovVendaEntrada::De(this);
     if (m_estacao)
         m_estacao->setSaleScreen(nullptr);
-    if (s_instancia == this)
-        s_instancia = nullptr;
 }
 
 void TFrmMovVenda::AjustaTela()
@@ -681,7 +673,8 @@ void TFrmMovVenda::closeEvent(QCloseEvent *event)
         return;
     }
     m_rules->GravaOcorrenciasVenda();
-    opcoesVenda(EcfStation::caminhoIniEstacao(), {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
+    opcoesVenda(EcfStation::caminhoIniEstacao(m_dm.Sistema()),
+                {MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
     TmMensagem->stop();
     TFrmlibFormZelto::closeEvent(event);
 }

@@ -41,9 +41,6 @@ public:
                  TMovVendaFinaliza::TServicos *fechamento = nullptr, PrincipalDaVenda *principal = nullptr);
     ~TFrmMovVenda() override;
 
-    // The one open sale screen, else null.
-    static TFrmMovVenda *Instancia();
-
     TMovVendaRules &Rules() const { return *m_rules; }
     // What the item road and the customer identification of this screen ask and show through it.
     TMovVendaItens::TVisao &VisaoItens() const;

@@ -246,7 +246,7 @@ TPrecoDevolucao TMovVendaIncluiAPartir::PrecoPauta(int pro, int grd, int tamanho
     TPrecoDevolucao r;
     std::shared_ptr<TLibProdutoPreco> lib = m_venda.LibProdutoPreco;
     if (!lib) {
-        lib = TLibProdutoPreco::New(m_dm.Conexao());
+        lib = TLibProdutoPreco::New(m_dm.Conexao(), m_dm.Sistema());
         lib->SetTipoPauta(m_venda.TipoPauta);
         m_venda.LibProdutoPreco = lib;
     }

@@ -325,7 +325,7 @@ void TMovVendaDevolucao::precoPauta(TValorDev &r, bool achouAntes, int mProduto,
     const TClientDataSet &cab = m_venda.CDSCadastro();
     const QString dcv = propriedade("PRS_DCV");
     // A new price object for the screen each time, as the item road keeps the last one.
-    std::shared_ptr<TLibProdutoPreco> lib = TLibProdutoPreco::New(m_dm.Conexao());
+    std::shared_ptr<TLibProdutoPreco> lib = TLibProdutoPreco::New(m_dm.Conexao(), m_dm.Sistema());
     lib->SetTipoPauta(m_venda.TipoPauta);
     m_venda.LibProdutoPreco = lib;
     lib->SetCodigoPauta(inteiro(cab, "MOV_EPT"));

@@ -139,7 +139,7 @@ bool TMovVendaEntrada::ItemDialogo(TItemVendaDialogo &valores)
 {
     TMovVendaRules &v = m_tela.Rules();
     if (!v.LibProdutoPreco) {
-        v.LibProdutoPreco = TLibProdutoPreco::New(m_tela.Dm().Conexao());
+        v.LibProdutoPreco = TLibProdutoPreco::New(m_tela.Dm().Conexao(), m_tela.Dm().Sistema());
         v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
     }
     const TClientDataSet &cab = v.CDSCadastro();

@@ -420,7 +420,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     if (!VerificaProdutoInativo(m_dm.QryPropriedade(), prod.valor(QStringLiteral("PRO_CCP")).toString(),
                                 prod.valor(QStringLiteral("PRO_NOM")).toString(),
                                 prod.valor(QStringLiteral("PRO_SIT")).toString(), nullptr, &m_venda.mOcorrenciaSenha,
-                                m_venda.GetResumoVenda(), m_servicos)) {
+                                m_venda.GetResumoVenda(), m_servicos, m_dm.Sistema())) {
         m_visao.LimpaCodigo();
         return false;
     }
@@ -557,7 +557,7 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
 {
     std::shared_ptr<TLibProdutoPreco> lib = m_venda.LibProdutoPreco;
     if (!lib) {
-        lib = TLibProdutoPreco::New(m_dm.Conexao());
+        lib = TLibProdutoPreco::New(m_dm.Conexao(), m_dm.Sistema());
         lib->SetTipoPauta(m_venda.TipoPauta);
         m_venda.LibProdutoPreco = lib;
     }

@@ -449,7 +449,7 @@ bool TMovVendaCancelaRules::CancelaCodigoUnico(const QString &codigo, TPaineisCa
         return false;
     TClientDataSet &u = m_venda.CDSUnico();
     if (!u.Active() || !u.Locate(QStringLiteral("MOB_CBA;MOB_SIT"), {cba, QStringLiteral("S")})) {
-        ExibeAvisoProduto(QStringLiteral("Código de barras único não informado no movimento!"), 0);
+        ExibeAvisoProduto(m_dm.Sistema(), QStringLiteral("Código de barras único não informado no movimento!"), 0);
         return false;
     }
     const int moi = u.FieldByName(QStringLiteral("MOB_MOI"))->AsInteger();

@@ -102,7 +102,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
       m_dm(dm),
       m_parametro(parametro),
       m_portao(portao),
-      m_regras(std::make_unique<TMovVendaConsignadoRules>(dm.Conexao(), dm.QryPropriedade()))
+      m_regras(std::make_unique<TMovVendaConsignadoRules>(dm.Conexao(), dm.QryPropriedade(), dm.Sistema()))
 {
     setObjectName(QStringLiteral("FrmMovVendaConsignado"));
     setWindowTitle(QStringLiteral("Venda de remessa consignada"));

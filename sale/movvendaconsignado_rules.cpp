@@ -67,8 +67,9 @@ void acertoEdita(TClientDataSet &d)
 
 } // namespace
 
-TMovVendaConsignadoRules::TMovVendaConsignadoRules(FbDatabase &conexao, const TClientDataSet &propriedade)
-    : m_conexao(conexao), m_propriedade(propriedade)
+TMovVendaConsignadoRules::TMovVendaConsignadoRules(FbDatabase &conexao, const TClientDataSet &propriedade,
+                                                   const TSistema &sistema)
+    : m_conexao(conexao), m_propriedade(propriedade), m_sistema(sistema)
 {
     FbTransaction tr(m_conexao, true, true);
     FbStatement st(tr, QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
@@ -742,7 +743,7 @@ bool TMovVendaConsignadoRules::InterpretaCodigo(const QString &codigo, Peca &pec
         }
         return true;
     }
-    ExibeAvisoProduto(kMsgCodigoInvalido, 0);
+    ExibeAvisoProduto(m_sistema, kMsgCodigoInvalido, 0);
     return false;
 }
 
@@ -811,7 +812,7 @@ bool TMovVendaConsignadoRules::ContaPeca(const Peca &peca)
             if (peca.tamanho <= 0)
                 continue;
             if (peca.tamanho > 14) {
-                ExibeAvisoProduto(kMsgGradeInvalida, 0);
+                ExibeAvisoProduto(m_sistema, kMsgGradeInvalida, 0);
                 ordena(false);
                 return false;
             }
@@ -821,7 +822,7 @@ bool TMovVendaConsignadoRules::ContaPeca(const Peca &peca)
             if (unico && cuni == QLatin1String("T") && !pecaDaRemessa(peca.barras))
                 continue;
             if (acertoTxt(d, acertoGrdG(peca.tamanho)).isEmpty()) {
-                ExibeAvisoProduto(kMsgGradeInvalida, 0);
+                ExibeAvisoProduto(m_sistema, kMsgGradeInvalida, 0);
                 ordena(false);
                 return false;
             }
@@ -935,7 +936,7 @@ TMovVendaConsignadoRules::Leitura TMovVendaConsignadoRules::LeCodigo(const QStri
         }
         st.close();
         if (achou) {
-            TCodigoUnico unico(cuni);
+            TCodigoUnico unico(cuni, m_sistema);
             unico.CodigoMovimento = d.IsEmpty() ? 0 : acertoInt(d, QStringLiteral("MOV_COD"));
             FbStatement mov(tr, QStringLiteral("select MOV_MOT, MOV_ORI from MOVIMENTO where MOV_COD = ?"));
             mov.setParam(0, unico.CodigoMovimento);
@@ -962,7 +963,7 @@ TMovVendaConsignadoRules::Leitura TMovVendaConsignadoRules::LeCodigo(const QStri
     if (!achou && t.size() > 12) {
         const int dcs = propInt("PRS_DCS");
         if (t.size() != 13 || (dcs + propInt("PRS_DMD") <= 0 && prop("PRS_OFF") != QLatin1String("N"))) {
-            ExibeAvisoProduto(kMsgCodigoInvalido, 0);
+            ExibeAvisoProduto(m_sistema, kMsgCodigoInvalido, 0);
             return Leitura::Recusada;
         }
         if (!InterpretaCodigo(t, peca))
@@ -988,7 +989,7 @@ TMovVendaConsignadoRules::Leitura TMovVendaConsignadoRules::LeCodigo(const QStri
         st.close();
         tr.commit();
         if (!achou) {
-            ExibeAvisoProduto(kMsgCodigoInvalido, 0);
+            ExibeAvisoProduto(m_sistema, kMsgCodigoInvalido, 0);
             return Leitura::Recusada;
         }
     }

@@ -14,6 +14,7 @@
 
 class FbDatabase;
 class QObject;
+class TSistema;
 
 // TMovVendaConsignadoRules: the lists of TFrmMovVendaConsignado. CDSCadastro holds one row per
 // balance row (ESTOQUETERCEIROS with its product, grid, shipment and seller; SELECAO, Q01..Q14,
@@ -46,7 +47,8 @@ public:
         int total = 0;
     };
 
-    TMovVendaConsignadoRules(FbDatabase &conexao, const TClientDataSet &propriedade);
+    // `sistema`: where the product warning finds its sound.
+    TMovVendaConsignadoRules(FbDatabase &conexao, const TClientDataSet &propriedade, const TSistema &sistema);
     ~TMovVendaConsignadoRules();
 
     TClientDataSet &CDSCadastro() { return *m_itens; }
@@ -139,6 +141,7 @@ private:
 
     FbDatabase &m_conexao;
     const TClientDataSet &m_propriedade;
+    const TSistema &m_sistema;
     bool m_temStatus = false;
     std::unique_ptr<TClientDataSet> m_itens, m_remessas, m_epc, m_unico;
     QString m_pauta;

@@ -683,8 +683,9 @@ public:
     {
         const UsuarioAtual usuario;
         const DmRules regras(m_venda.Dm().Conexao(), m_venda.Dm().QryPropriedade(), usuario);
-        return regras.ValidaCodigoBarrasUnico(QStringLiteral("E"), lido.barras, m_venda.CDSUnico(),
-                                              [](const QString &m) { ExibeAvisoProduto(m, 0); });
+        return regras.ValidaCodigoBarrasUnico(
+            QStringLiteral("E"), lido.barras, m_venda.CDSUnico(),
+            [this](const QString &m) { ExibeAvisoProduto(m_venda.Dm().Sistema(), m, 0); });
     }
     bool AtualizaDigesto() const override { return m_atualizaDigesto; }
     void GravaObservacoes(const QString &ob2, const QString &ob3) override

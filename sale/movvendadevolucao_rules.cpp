@@ -130,7 +130,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::EntraCodigo(const QSt
     if (texto.size() == 26)
         texto = texto.mid(14, 12);
     if (texto.isEmpty()) {
-        ExibeAvisoProduto(kNaoEncontrado, 0);
+        ExibeAvisoProduto(m_dm.Sistema(), kNaoEncontrado, 0);
         return TEntrada::Lista;
     }
     const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), texto);
@@ -153,7 +153,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::EntraCodigo(const QSt
     case TCodigoLido::NaoEncontrado:
     case TCodigoLido::Ignorado: break;
     }
-    ExibeAvisoProduto(kNaoEncontrado, 0);
+    ExibeAvisoProduto(m_dm.Sistema(), kNaoEncontrado, 0);
     return TEntrada::Lista;
 }
 
@@ -190,7 +190,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &
         bool ok = false;
         const int n = valor.trimmed().toInt(&ok);
         if (!ok) {
-            ExibeAvisoProduto(kNaoEncontrado, 0);
+            ExibeAvisoProduto(m_dm.Sistema(), kNaoEncontrado, 0);
             return TEntrada::Lista;
         }
         chave = n;
@@ -207,7 +207,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &
         st.setParam(0, chave);
         st.execute();
         if (!st.next()) {
-            ExibeAvisoProduto(kNaoEncontrado, 0);
+            ExibeAvisoProduto(m_dm.Sistema(), kNaoEncontrado, 0);
             return TEntrada::Lista;
         }
         PRO_COD = st.value(0).toInt();
@@ -361,7 +361,7 @@ bool TMovVendaDevolucaoRules::aceitaProduto(int PRO_COD)
         return false;
     VendaEmCurso &v = m_host.Venda();
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &v.mOcorrenciaSenha,
-                                v.GetResumoVenda(), m_host.Portao()))
+                                v.GetResumoVenda(), m_host.Portao(), m_dm.Sistema()))
         return false;
     if (propriedade("PRS_BMPI") == QLatin1String("S") && situacao == QLatin1String("I")) {
         Messages::information(QStringLiteral("Produto definido como \"inativo\", favor verificar!"));
@@ -818,7 +818,8 @@ void TMovVendaDevolucaoRules::ExcluiCodigoUnico(const QString &codigo)
         return;
     TClientDataSet &u = m_host.Venda().CDSUnico();
     if (!u.Locate(QStringLiteral("MOB_CBA;MOB_SIT"), {cba, QStringLiteral("E")})) {
-        ExibeAvisoProduto(QStringLiteral("Código de barras único não informado no movimento de devolução!"), 0);
+        ExibeAvisoProduto(m_dm.Sistema(),
+                          QStringLiteral("Código de barras único não informado no movimento de devolução!"), 0);
         return;
     }
     const int moi = inteiro(u, "MOB_MOI");

@@ -74,7 +74,7 @@ QString TFrmMovVendaPauta::Escolhe(bool atacado, QWidget *parent)
 // ---------------------------------------------------------------------------------------------
 
 TFrmMovVendaCodigoBarras::TFrmMovVendaCodigoBarras(QWidget *parent, TMovVendaItens &itens)
-    : TFrmRelatorio(parent), m_itens(itens)
+    : TFrmRelatorio(parent, nullptr), m_itens(itens)
 {
     setObjectName(QStringLiteral("FrmMovVendaCodigoBarras"));
     setWindowTitle(QStringLiteral("Informe o código de barras"));
@@ -112,7 +112,7 @@ void TFrmMovVendaCodigoBarras::EdtCodigoReturnPressed()
 // ---------------------------------------------------------------------------------------------
 
 TFrmMovAvisoCliente::TFrmMovAvisoCliente(QWidget *parent, const QString &mensagem, bool liberaVisivel)
-    : TFrmRelatorio(parent)
+    : TFrmRelatorio(parent, nullptr)
 {
     setObjectName(QStringLiteral("FrmMovAvisoCliente"));
     setWindowTitle(QStringLiteral("Clientes"));

@@ -11,7 +11,7 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmMovVendaNf::TFrmMovVendaNf(QWidget *aOwner) : TFrmRelatorio(aOwner)
+TFrmMovVendaNf::TFrmMovVendaNf(QWidget *aOwner) : TFrmRelatorio(aOwner, nullptr)
 {
     setObjectName(QStringLiteral("FrmMovVendaNf"));
     setWindowTitle(QStringLiteral("Nota fiscal"));

@@ -775,7 +775,7 @@ std::unique_ptr<TMovVendaProdutoRules> TFrmMovVendaNotaFiscal::regrasDialogoItem
 {
     TMovVendaNotaFiscalRules &v = *m_rules;
     if (!v.LibProdutoPreco) {
-        v.LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao());
+        v.LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao(), m_dm.Sistema());
         v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
     }
     return std::make_unique<TMovVendaProdutoRules>(m_dm.Conexao(), m_dm.QryPropriedade(), v.LibProdutoPreco,

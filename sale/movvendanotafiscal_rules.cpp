@@ -70,7 +70,7 @@ TMovVendaNotaFiscalRules::TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &se
     m_usuario = {dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
     m_registroCaixa = std::make_unique<RegistroCaixaPaf>(dm);
     m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario, *m_registroCaixa);
-    AvisoProduto = [](const QString &m) { ExibeAvisoProduto(m, 0); };
+    AvisoProduto = [&dm](const QString &m) { ExibeAvisoProduto(dm.Sistema(), m, 0); };
     montaDatasets();
     m_parcelas = std::make_unique<TMovVendaParcelas>(*this, redistribui);
 }
@@ -409,7 +409,7 @@ bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
     case TCodigoLido::Interno: produto(lido.p); return true;
     case TCodigoLido::CodigoBarras: {
         const bool temCabecalho = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty();
-        TCodigoUnico unico(propriedade("PRS_CUNI"));
+        TCodigoUnico unico(propriedade("PRS_CUNI"), m_dm.Sistema());
         unico.CodigoMovimento = temCabecalho ? inteiro(*m_cdsCadastro, "MOV_COD") : 0;
         unico.CodigoBarras = lido.barras.codigo;
         unico.TipoMovimento = temCabecalho ? inteiro(*m_cdsCadastro, "MOV_MOT") : 1;
@@ -543,7 +543,7 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
     const int grade = prod.FieldByName(QStringLiteral("PRO_GRD"))->AsInteger();
     const QString sit = prod.FieldByName(QStringLiteral("PRO_SIT"))->AsString().trimmed();
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &mOcorrenciaSenha,
-                                GetResumoVenda(), m_servicos))
+                                GetResumoVenda(), m_servicos, m_dm.Sistema()))
         return true;
     if (propriedade("PRS_BMPI") == QLatin1String("N") && sit == QLatin1String("I")
         && prod.FieldByName(QStringLiteral("PRO_QTD"))->AsCurrency() <= Currency()) {
@@ -567,7 +567,7 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
 
     const auto preco = [&](int pos, Currency valor, Currency &unitario, QString &promocao, QString &desconto) {
         if (!LibProdutoPreco)
-            LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao());
+            LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao(), m_dm.Sistema());
         TLibProdutoPreco &lib = *LibProdutoPreco;
         lib.SetTipoPauta(TipoPauta);
         bool ok = false;

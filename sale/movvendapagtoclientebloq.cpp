@@ -10,7 +10,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 TFrmMovVendaPagtoClienteBloq::TFrmMovVendaPagtoClienteBloq(QWidget *aOwner, FbDatabase &db)
-    : TFrmRelatorio(aOwner), m_rules(db, QString(), false)
+    : TFrmRelatorio(aOwner, nullptr), m_rules(db, QString(), false)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagtoClienteBloq"));
     setWindowTitle(QStringLiteral("Libera cliente"));

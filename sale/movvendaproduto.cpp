@@ -39,7 +39,7 @@ QDoubleSpinBox *valor(QWidget *pai, const QString &nome, double maximo, int deci
 
 TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVendaProdutoRules> rules,
                                          ServicosVenda &servicos)
-    : TFrmRelatorio(aOwner), m_rules(std::move(rules)), m_servicos(servicos)
+    : TFrmRelatorio(aOwner, nullptr), m_rules(std::move(rules)), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmMovVendaProduto"));
     setWindowTitle(QStringLiteral("Item da Venda"));

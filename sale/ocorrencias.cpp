@@ -119,7 +119,7 @@ TLiberacaoOcorrenciasVenda::TLiberacaoOcorrenciasVenda(QWidget *pai, TFrmDM &dm,
 
 bool TLiberacaoOcorrenciasVenda::AutorizaVenda(const QString &titulo, const QString &tipo)
 {
-    return ::AutorizaVenda(m_dm.Conexao(), titulo, tipo);
+    return ::AutorizaVenda(m_dm, titulo, tipo);
 }
 
 bool TLiberacaoOcorrenciasVenda::LiberaCliente()

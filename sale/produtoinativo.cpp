@@ -10,8 +10,8 @@
 #include <QtCore/QDateTime>
 
 bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Propriedade, int Produto, QString *EdtObs,
-                            TListaOcorrencia *Ocorrencias, const QString &Descricao,
-                            PortaoVenda &Portao)
+                            TListaOcorrencia *Ocorrencias, const QString &Descricao, PortaoVenda &Portao,
+                            const TSistema &Sistema)
 {
     // A kept statement on the read transaction, as the product row is read: a dataset opened
     // for three columns cost every item more than the select.
@@ -23,12 +23,12 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
         return true;
     const QString ccp = q.value(0).toString(), nome = q.value(1).toString(), sit = q.value(2).toString();
     q.close();
-    return VerificaProdutoInativo(Propriedade, ccp, nome, sit, EdtObs, Ocorrencias, Descricao, Portao);
+    return VerificaProdutoInativo(Propriedade, ccp, nome, sit, EdtObs, Ocorrencias, Descricao, Portao, Sistema);
 }
 
 bool VerificaProdutoInativo(const TClientDataSet &Propriedade, const QString &PRO_CCP, const QString &PRO_NOM,
                             const QString &PRO_SIT, QString *EdtObs, TListaOcorrencia *Ocorrencias,
-                            const QString &Descricao, PortaoVenda &Portao)
+                            const QString &Descricao, PortaoVenda &Portao, const TSistema &Sistema)
 {
     if (PRO_SIT == QLatin1String("A"))
         return true;
@@ -75,7 +75,8 @@ bool VerificaProdutoInativo(const TClientDataSet &Propriedade, const QString &PR
     }
     if (liberado)
         return true;
-    ExibeAvisoProduto(QStringLiteral("Produto ") + codigo + QStringLiteral(" - ") + nome
+    ExibeAvisoProduto(Sistema,
+                      QStringLiteral("Produto ") + codigo + QStringLiteral(" - ") + nome
                           + QStringLiteral(" inativo, favor verificar!"),
                       0);
     return false;

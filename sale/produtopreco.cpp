@@ -26,8 +26,8 @@ int inteiro(const TSQLQuery &q, const char *campo)
 
 } // namespace
 
-TLibProdutoPreco::TLibProdutoPreco(FbDatabase &Conexao)
-    : m_db(Conexao), m_qry(std::make_unique<TSQLQuery>(Conexao))
+TLibProdutoPreco::TLibProdutoPreco(FbDatabase &Conexao, const TSistema &Sistema)
+    : m_db(Conexao), m_sistema(Sistema), m_qry(std::make_unique<TSQLQuery>(Conexao))
 {
     m_qry->SetCommandText(QStringLiteral(
         "select P.PRP_CHA as PRS_TPTA, "
@@ -111,7 +111,7 @@ void TLibProdutoPreco::precoPauta(TLibProdutoPrecoRetorno &r)
     const bool achou = !q.IsEmpty();
     const Currency informado = FValor;
     if (!achou && FValidaProdutoPauta == rtSim && informado <= Currency()) {
-        ExibeAvisoProduto(QStringLiteral("Produto não encontrado na pauta!"), 0);
+        ExibeAvisoProduto(m_sistema, QStringLiteral("Produto não encontrado na pauta!"), 0);
         r.FProdutoPauta = rtNao;
         r.FValor = Currency();
         return;

@@ -14,6 +14,7 @@
 #include <optional>
 
 class FbDatabase;
+class TSistema;
 class TSQLQuery;
 
 // TLibProdutoPreco: built once on a connection (the main frame keeps one in the data module),
@@ -25,11 +26,12 @@ class TLibProdutoPreco {
 public:
     // Throws ETipoNaoDefinido when PRS_TPPL or PRS_PPDT holds something other than "S", "N"
     // or nothing.
-    explicit TLibProdutoPreco(FbDatabase &Conexao);
+    // `Sistema`: where the product warning finds its sound.
+    TLibProdutoPreco(FbDatabase &Conexao, const TSistema &Sistema);
     ~TLibProdutoPreco();
-    static std::shared_ptr<TLibProdutoPreco> New(FbDatabase &Conexao)
+    static std::shared_ptr<TLibProdutoPreco> New(FbDatabase &Conexao, const TSistema &Sistema)
     {
-        return std::make_shared<TLibProdutoPreco>(Conexao);
+        return std::make_shared<TLibProdutoPreco>(Conexao, Sistema);
     }
 
     int CodigoProduto() const { return FCodigoProduto; }
@@ -104,6 +106,7 @@ private:
     QString permiteDescontoColecao(const QString &permite, int colecao);
 
     FbDatabase &m_db;
+    const TSistema &m_sistema;
     std::unique_ptr<TSQLQuery> m_qry;
     int FCodigoProduto = 0;
     int FCodigoPauta = 0;

@@ -4,6 +4,7 @@
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
+#include <fiscal/ecf/dm_cancelacupom.h>
 #include <platform/pdverror.h>
 #include <sale/movvenda_fechamento.h>
 
@@ -18,10 +19,12 @@ TRepostagemSaldos::TRepostagemSaldos(FbDatabase &db, QList<ServicoSaldoVenda *> 
 int TRepostagemSaldos::Executa()
 {
     m_recusados.clear();
+    m_pendentes.clear();
     int postadas = 0;
     for (ServicoSaldoVenda *s : std::as_const(m_servicos)) {
         if (!s)
             continue;
+        postadas += estornos(*s);
         for (const OperacoesExternas::Operacao &o : OperacoesExternas::Lista(m_db, QStringLiteral("D"), s->Servico())) {
             if (!OperacoesExternas::VendaGravada(m_db, o.movimento)) {
                 qWarning().noquote() << "Venda" << o.movimento << "cancelada antes do lançamento de" << o.servico;
@@ -65,4 +68,33 @@ int TRepostagemSaldos::Executa()
         }
     }
     return postadas;
+}
+
+int TRepostagemSaldos::estornos(ServicoSaldoVenda &s)
+{
+    const QString servico = s.ServicoEstorno();
+    if (servico.isEmpty())
+        return 0;
+    int postados = 0;
+    // Owed only from the commit that cancelled the sale: a cancel never turns back, so each is
+    // sent until the service takes it, under the key it was first sent with.
+    for (const OperacoesExternas::Operacao &o : OperacoesExternas::Lista(m_db, QStringLiteral("D"), servico)) {
+        const TMovimentoCartaoPresente m = MovimentoCartaoPresente(o.dados);
+        try {
+            s.PostaPedido(o.movimento, o.dados);
+        } catch (const ELancamentoRecusado &e) {
+            qWarning().noquote() << "Venda" << o.movimento << ": estorno de" << o.servico << "recusado:" << e.message();
+            m_recusados << AvisoEstornoCartaoPresente(o.movimento, m, e.message(), true);
+            continue;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda" << o.movimento << ": estorno de" << o.servico
+                                 << "ainda não aceito:" << errorText(e);
+            m_pendentes << AvisoEstornoCartaoPresente(o.movimento, m, errorText(e), false);
+            continue;
+        }
+        OperacoesExternas::Conclui(m_db, o.servico, o.identificador);
+        ++postados;
+        qWarning().noquote() << "Venda" << o.movimento << ": estorno de" << o.servico << "refeito";
+    }
+    return postados;
 }

@@ -17,6 +17,7 @@ class FbDatabase;
 class MallSaleClient;
 class PafAuxiliaryFile;
 class QDateTime;
+class QWidget;
 class TClientDataSet;
 struct TVerificacaoNotaVenda;
 class TListaOcorrencia;
@@ -49,6 +50,9 @@ public:
     virtual PafAuxiliaryFile &arquivoAuxiliar() = 0;
     // The program's printer station; null: the sale screen makes one over the data module's printer.
     virtual EcfStation *estacao() = 0;
+    // The counter sale screen as it opens; the operator dialog and the price-list chooser stand
+    // over it while it lives (none open: they stand alone).
+    virtual void telaVendaAberta(QWidget *tela) = 0;
     // The operator identification dialog: true with the operator typed.
     virtual bool informaOperador(const QString &titulo, QString &operador) = 0;
     // The customer registration in selection mode, searching from a document: false unless OK.

@@ -40,6 +40,9 @@ public:
     virtual void Libera() = 0;
     // The record's name of the service (OperacoesExternas::kCartaoPresente, kCashback).
     virtual QString Servico() const = 0;
+    // The record's name of a cancelled sale's reversal that PostaPedido sends again (empty: the
+    // service has none kept).
+    virtual QString ServicoEstorno() const { return {}; }
     // The reserved sale's post for MOV_COD, read once the header holds its closing fields.
     virtual QByteArray Pedido(int MOV_COD) = 0;
     // Sends a kept post again; throws when the service did not take it.

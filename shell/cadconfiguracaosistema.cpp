@@ -20,8 +20,9 @@ QColor corDoSistema(int cor) { return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor
 int paraWindows(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 } // namespace
 
-TFrmCadConfiguracaoSistema::TFrmCadConfiguracaoSistema(TFrmPrincipalPAF *principal, QWidget *parent)
-    : QDialog(parent ? parent : principal), m_principal(principal)
+TFrmCadConfiguracaoSistema::TFrmCadConfiguracaoSistema(TFrmPrincipalPAF *principal, const QString &arquivo,
+                                                       QWidget *parent)
+    : QDialog(parent ? parent : principal), m_principal(principal), m_arquivo(arquivo)
 {
     setObjectName(QStringLiteral("FrmCadConfiguracaoSistema"));
     setWindowTitle(QStringLiteral("Configuração do sistema"));
@@ -99,7 +100,7 @@ TFrmCadConfiguracaoSistema::TFrmCadConfiguracaoSistema(TFrmPrincipalPAF *princip
     connect(confirma, &QPushButton::clicked, this, &TFrmCadConfiguracaoSistema::BtnConfirmaClick);
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
 
-    carrega(ConfiguracaoFundo::le(TFrmPrincipalPAF::arquivoConfiguracaoSistema()));
+    carrega(ConfiguracaoFundo::le(m_arquivo));
 }
 
 void TFrmCadConfiguracaoSistema::carrega(const ConfiguracaoFundo &c)
@@ -152,7 +153,7 @@ void TFrmCadConfiguracaoSistema::BtnAplicaClick()
             m_principal->aplicaFundo(escolha());
         BtnAplica->setText(QStringLiteral("Restaura"));
     } else {
-        const ConfiguracaoFundo guardada = ConfiguracaoFundo::le(TFrmPrincipalPAF::arquivoConfiguracaoSistema());
+        const ConfiguracaoFundo guardada = ConfiguracaoFundo::le(m_arquivo);
         carrega(guardada);
         BtnAplica->setText(QStringLiteral("Aplica"));
         if (m_principal)
@@ -164,7 +165,7 @@ void TFrmCadConfiguracaoSistema::BtnConfirmaClick()
 {
     if (BtnAplica->text() == QLatin1String("Aplica"))
         BtnAplicaClick();
-    escolha().grava(TFrmPrincipalPAF::arquivoConfiguracaoSistema());
+    escolha().grava(m_arquivo);
     accept();
 }
 

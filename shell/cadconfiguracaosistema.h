@@ -18,7 +18,8 @@ class TFrmPrincipalPAF;
 class TFrmCadConfiguracaoSistema : public QDialog {
     Q_OBJECT
 public:
-    explicit TFrmCadConfiguracaoSistema(TFrmPrincipalPAF *principal, QWidget *parent = nullptr);
+    // `arquivo`: the ConfiguracaoSistema.ini the choice is read from and stored in.
+    TFrmCadConfiguracaoSistema(TFrmPrincipalPAF *principal, const QString &arquivo, QWidget *parent = nullptr);
 
     ConfiguracaoFundo escolha() const;
     void BtnAplicaClick();
@@ -34,6 +35,7 @@ private:
     void marcaAlterado();
 
     TFrmPrincipalPAF *m_principal;
+    QString m_arquivo;
     QButtonGroup *RgTipo = nullptr;
     QGroupBox *GrpImagem = nullptr;
     QLineEdit *FnePathImagemExterna = nullptr;

@@ -52,7 +52,7 @@ TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, TFrmDM &dm, EcfStation &
     : QDialog(parent),
       m_dm(dm),
       m_estacao(estacao),
-      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao),
+      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao(dm.Sistema()) : iniEstacao),
       m_iniCheckExpress(iniCheckExpress),
       m_vinculos(new std::vector<Vinculo>)
 {

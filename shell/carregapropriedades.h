@@ -1,5 +1,5 @@
 // The settings row: the key-value rows of PROPRIEDADE turned into the one record that every
-// screen reads (FrmDM->QryPropriedade()), plus the branch's name and place.
+// screen reads (the data module's QryPropriedade()), plus the branch's name and place.
 #pragma once
 
 #include <QtCore/QString>

@@ -11,7 +11,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 TfrConfiguraSerial::TfrConfiguraSerial(QWidget *parent, const QString &iniEstacao)
-    : QDialog(parent, Qt::Tool), m_ini(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao)
+    : QDialog(parent, Qt::Tool), m_ini(iniEstacao)
 {
     setObjectName(QStringLiteral("frConfiguraSerial"));
     setWindowTitle(QStringLiteral("Porta Serial"));

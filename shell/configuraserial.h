@@ -14,7 +14,7 @@ class QComboBox;
 class TfrConfiguraSerial : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrConfiguraSerial(QWidget *parent = nullptr, const QString &iniEstacao = {});
+    TfrConfiguraSerial(QWidget *parent, const QString &iniEstacao);
 
     TPdvECFDevice &Device() { return m_device; }
     void SetDevice(const TPdvECFDevice &d);

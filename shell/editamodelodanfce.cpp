@@ -11,8 +11,9 @@
 
 #include <QtWidgets/QWidget>
 
-EditaModeloDanfceRules::EditaModeloDanfceRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfce::TzovNFCe *componente)
-    : m_db(conexao), m_propriedade(propriedade), m_componente(componente)
+EditaModeloDanfceRules::EditaModeloDanfceRules(const TSistema &sistema, FbDatabase &conexao,
+                                               const TClientDataSet &propriedade, nfce::TzovNFCe *componente)
+    : m_sistema(sistema), m_db(conexao), m_propriedade(propriedade), m_componente(componente)
 {
 }
 
@@ -39,7 +40,7 @@ Result<> EditaModeloDanfceRules::Executa()
                                       "documento fiscal com certificado válido e tente novamente."));
     if (!m_componente)
         PDV_SERVICO_AUSENTE("NFC-e");
-    FiscalNoteConfig config(m_db, m_propriedade, *m_componente, *m_componente);
+    FiscalNoteConfig config(m_sistema, m_db, m_propriedade, *m_componente, *m_componente);
     const LoadConfigResult r = config.LoadConfig(nota->documento, nota->cnpj, nota->uf, nota->protocolo);
     if (!r.ok())
         throw PdvError(r.message());
@@ -52,9 +53,9 @@ void RegistraEditaModeloDanfce(TFrmDM &dm)
     // An action, not a screen: the designer is modal and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("EditarModeloDanfce"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
         try {
-            const Result<> r =
-                EditaModeloDanfceRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfce::TzovNFCe *>(dm.zovNFCe()))
-                    .Executa();
+            const Result<> r = EditaModeloDanfceRules(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(),
+                                                      dynamic_cast<nfce::TzovNFCe *>(dm.zovNFCe()))
+                                   .Executa();
             if (!r)
                 Messages::information(r.message());
         } catch (...) {

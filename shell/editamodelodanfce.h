@@ -12,6 +12,8 @@ class FbDatabase;
 class TClientDataSet;
 class TFrmDM;
 
+class TSistema;
+
 namespace nfce {
 class TzovNFCe;
 }
@@ -25,7 +27,9 @@ public:
     };
 
     // The component may be missing (a station without NFC-e): it is asked for only when there is a note.
-    EditaModeloDanfceRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfce::TzovNFCe *componente);
+    // The issuer's configuration reads the system's folders.
+    EditaModeloDanfceRules(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade,
+                           nfce::TzovNFCe *componente);
 
     // The newest note of model 65 (the note's model, else its issuer's) with its XML, whose issuer
     // record is still valid and has a certificate; none when there is no such note.
@@ -34,6 +38,7 @@ public:
     Result<> Executa();
 
 private:
+    const TSistema &m_sistema;
     FbDatabase &m_db;
     const TClientDataSet &m_propriedade;
     nfce::TzovNFCe *m_componente;

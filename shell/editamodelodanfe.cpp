@@ -13,9 +13,10 @@
 
 #include <QtWidgets/QWidget>
 
-EditaModeloDanfeRules::EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
-                                             nfe::TzovNFe *componente, const QString &pastaDados)
-    : m_db(conexao), m_propriedade(propriedade), m_componente(componente), m_pastaDados(pastaDados)
+EditaModeloDanfeRules::EditaModeloDanfeRules(const TSistema &sistema, FbDatabase &conexao,
+                                             const TClientDataSet &propriedade, nfe::TzovNFe *componente,
+                                             const QString &pastaDados)
+    : m_sistema(sistema), m_db(conexao), m_propriedade(propriedade), m_componente(componente), m_pastaDados(pastaDados)
 {
 }
 
@@ -50,7 +51,7 @@ bool EditaModeloDanfeRules::Executa()
         return false;
     if (!m_componente)
         PDV_SERVICO_AUSENTE("NF-e");
-    FiscalNoteConfig config(m_db, m_propriedade, *m_componente, *m_componente);
+    FiscalNoteConfig config(m_sistema, m_db, m_propriedade, *m_componente, *m_componente);
     const LoadConfigResult r = config.LoadConfig(nota->documento, nota->cnpj, nota->uf, QString());
     if (!r.ok())
         throw PdvError(r.message());
@@ -63,8 +64,8 @@ void RegistraEditaModeloDanfe(TFrmDM &dm)
     TFormulario::RegistrarFabrica(
         QStringLiteral("EditarModeloDanfe"), &QWidget::staticMetaObject, [&dm](QWidget *, TParametro *) -> QWidget * {
             try {
-                EditaModeloDanfeRules(dm.Conexao(), dm.QryPropriedade(), dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()),
-                                      dm.Sistema().GetPathData())
+                EditaModeloDanfeRules(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(),
+                                      dynamic_cast<nfe::TzovNFe *>(dm.zovNFe()), dm.Sistema().GetPathData())
                     .Executa();
             } catch (...) {
                 Messages::caughtError();

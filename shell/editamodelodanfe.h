@@ -9,6 +9,7 @@
 class FbDatabase;
 class TClientDataSet;
 class TFrmDM;
+class TSistema;
 
 namespace nfe {
 class TzovNFe;
@@ -23,9 +24,10 @@ public:
     };
 
     // The component may be missing (a station without NF-e): it is asked for only when there is a note.
-    // `pastaDados`: the system's data folder, where the templates are.
-    EditaModeloDanfeRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfe::TzovNFe *componente,
-                          const QString &pastaDados);
+    // `pastaDados`: the system's data folder, where the templates are; the issuer's configuration
+    // reads the system's folders.
+    EditaModeloDanfeRules(const TSistema &sistema, FbDatabase &conexao, const TClientDataSet &propriedade,
+                          nfe::TzovNFe *componente, const QString &pastaDados);
 
     // The newest note of model 55 with its XML; none when there is no such note.
     std::optional<Nota> UltimaNota() const;
@@ -35,6 +37,7 @@ public:
     bool Executa();
 
 private:
+    const TSistema &m_sistema;
     FbDatabase &m_db;
     const TClientDataSet &m_propriedade;
     nfe::TzovNFe *m_componente;

@@ -38,7 +38,7 @@ const QString kSecaoPropriedade = QStringLiteral("Propriedade Sistema");
 
 OpcoesImpressoras OpcoesImpressoras::le(const QString &iniEstacao)
 {
-    const TIniFile ini(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao);
+    const TIniFile ini(iniEstacao);
     OpcoesImpressoras o;
     o.leitoraCMC7 = ini.ReadString(kSecaoPropriedade, QStringLiteral("ChkLeitoraCMC7_Checked"), QStringLiteral("False"))
                         .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
@@ -233,12 +233,22 @@ void InicializacaoPDV::acertaDinheiroExterno()
         TRepostagemSaldos repostagem(m_conexao, m_saldos);
         if (const int n = repostagem.Executa(); n > 0)
             registra(QStringLiteral("Lançamentos de cartão presente e cashback refeitos: %1.").arg(n));
-        // Refused, they stay owed: the cashier hears of each at every start until it is settled.
-        if (const QStringList recusados = repostagem.Recusados(); !recusados.isEmpty()) {
+        // Refused, they stay owed: the cashier hears of each at every start until it is settled;
+        // a cancel's reversal still unanswered too, since a kill may have come before its box.
+        const QStringList recusados = repostagem.Recusados();
+        const QStringList pendentes = repostagem.Pendentes();
+        if (!recusados.isEmpty())
             registra(QStringLiteral("Lançamentos recusados: ") + recusados.join(QStringLiteral("; ")));
+        if (!pendentes.isEmpty())
+            registra(QStringLiteral("Estornos não confirmados: ") + pendentes.join(QStringLiteral("; ")));
+        if (!recusados.isEmpty() || !pendentes.isEmpty()) {
+            QStringList texto;
+            if (!recusados.isEmpty())
+                texto << QStringLiteral("Lançamentos recusados pelo serviço:") << recusados;
+            if (!pendentes.isEmpty())
+                texto << QStringLiteral("Estornos sem resposta do serviço:") << pendentes;
             bloqueia(false);
-            Messages::warning(QStringLiteral("Lançamentos recusados pelo serviço:\r")
-                              + recusados.join(QLatin1Char('\r')));
+            Messages::warning(texto.join(QLatin1Char('\r')));
             bloqueia(true);
         }
     } catch (...) {

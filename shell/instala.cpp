@@ -17,6 +17,7 @@
 #include <core/inifile.h>
 #include <core/scrambler.h>
 #include <core/sistema.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <kit/nfce/zovnfceinstalacao.h>
 #include <platform/ecf/ecfemulator.h>
@@ -113,9 +114,9 @@ int main(int argc, char *argv[])
         const int n = parser.value(numero).toInt(&ok);
         // The auxiliary file names the printer it was made for: one made before for another
         // printer would make the PAF refuse this one.
-        const QString auxiliar = PafAuxiliaryFile::caminhoPadrao();
+        const QString auxiliar = PafAuxiliaryFile::caminhoPadrao(sistema);
         if (QFileInfo::exists(auxiliar)) {
-            PafAuxiliaryFile arquivo(auxiliar);
+            PafAuxiliaryFile arquivo(auxiliar, EcfStation::caminhoIniEstacao(sistema));
             const QString registrada = arquivo.ArquivoAuxiliar(1, Currency()).NumeroSerie20();
             if (registrada != parser.value(serie)) {
                 err << "O arquivo auxiliar " << auxiliar << " já é do ECF " << registrada << Qt::endl;
@@ -138,7 +139,7 @@ int main(int argc, char *argv[])
         err << "Senha de suporte gravada em " << sistema.GetPathDataSistema() << "Credenciais.ini" << Qt::endl;
     }
 
-    const QString arquivo = PafAuxiliaryFile::caminhoPadrao();
+    const QString arquivo = PafAuxiliaryFile::caminhoPadrao(sistema);
     if (QFileInfo::exists(arquivo))
         return 0;
     const std::unique_ptr<TPdvECF> ecf = CriaEcf(TPdvECFModelo::ecfBematech);

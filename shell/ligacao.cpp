@@ -164,7 +164,7 @@ void InstalaFabricas(const TSistema &sistema)
     // The two card-terminal clients: stand-ins keeping their transactions under the data folder
     // ("TEF", "TefApi"), the classic one printing on the station's card tender.
     f.tef = [&sistema](const TefSettings &s) -> std::shared_ptr<TefComponent> {
-        const TIniFile ini(EcfStation::caminhoIniEstacao());
+        const TIniFile ini(EcfStation::caminhoIniEstacao(sistema));
         const QString forma = ini.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
         return std::make_shared<TefClienteComponent>(
             std::make_unique<TefEmulator>(sistema.GetPathDataSistema() + QStringLiteral("TEF"), s.ecf, forma));
@@ -179,8 +179,8 @@ void InstalaFabricas(const TSistema &sistema)
 // Screens of the libraries above the shell and what they reach of the program without depending
 // on the shell: the sale screens get `venda` and F8's `fechamento` at construction, the sale
 // look-up `pesVenda`.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
-               ServicosPesVenda &pesVenda)
+TefLigados LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
+                     ServicosPesVenda &pesVenda)
 {
     RegistraTelasVenda(dm, venda, fechamento);
     RegistraTelasPagamento(dm);
@@ -222,7 +222,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The sale documents' reference prices: the counter sale's price rules of the data module.
     impressao.precoReferencia = [&dm](const PedidoPrecoReferencia &p) {
         if (!dm.LibProdutoPreco())
-            dm.SetLibProdutoPreco(TLibProdutoPreco::New(dm.Conexao()));
+            dm.SetLibProdutoPreco(TLibProdutoPreco::New(dm.Conexao(), dm.Sistema()));
         return PrecoReferenciaDocumento(*dm.LibProdutoPreco(), p.pauta, p.produto, p.grade, p.varejoAtacado);
     };
     RegistraTelaImpressao(impressao);
@@ -261,8 +261,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasReducaoZ(dm);
     // Bloco X: the maintenance and totalizer screens on the program's driver, and the reception
     // interface's description.
-    RegistraTelasBlocoX([&dm](QWidget *pai) { return ServicosFiscais::criaBlocoX(dm, pai); },
-                        [&dm] { return dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString(); });
+    RegistraTelasBlocoX(
+        dm, [&dm](QWidget *pai) { return ServicosFiscais::criaBlocoX(dm, pai); },
+        [&dm] { return dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString(); });
     Recepcao::RegistraRecepcaoSoap();
     RegistraTelaEcfRelProdutos(dm);
     RegistraTelaMovVendasCNPJ(dm);
@@ -277,7 +278,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasCargaEcf(dm);
     RegistraTelasMemoriasEcf(dm);
     RegistraTelaIdentificacaoPAFNFCe(dm);
-    RegistraTelasImpressoraCheque();
+    RegistraTelasImpressoraCheque(dm.Sistema());
     // The fiscal-document registration in selection mode, for the two document tools.
     RegistraTelasDocumentoFiscal(dm, [&dm](QWidget *owner) { return EscolheDocumentoFiscal(owner, dm); });
     // The maker's MFD library, looked for once at the start and kept for the run.
@@ -295,7 +296,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     EcfStation *estacao = &fiscais.estacao();
     nota.impressoraNotaConsumidor = [estacao, &dm] { return estacao->VerificaImpressoraEmLinha(*dm.pArquivoAuxiliar()); };
     nota.produtoInativo = [&dm, &venda](int produto, QString *obs) {
-        return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda);
+        return VerificaProdutoInativo(dm.Conexao(), dm.QryPropriedade(), produto, obs, nullptr, QString(), venda,
+                                      dm.Sistema());
     };
     RegistraTelaNotaFiscal(dm, nota);
     // The note editor's F4 dialogs (cancelling, voiding, annulling) and its F10 correction letters.
@@ -314,6 +316,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     tef.reset();
     tef = std::make_unique<TTefPrograma>(dm);
     tef->RegistraTela();
+    return {tefApi.get(), tef.get()};
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)

@@ -10,14 +10,23 @@ class ServicosFechamento;
 class ServicosFiscais;
 class ServicosPesVenda;
 class ServicosVenda;
+class TTefApiPrograma;
+class TTefPrograma;
 
 // Before the data module is made; the factories make their components over the folders of the
 // system given, which outlives the module.
 void InstalaFabricas(const TSistema &sistema);
+// The TEF wirings LigaTelas made, kept while the data module lives: the main frame takes the TEF
+// API's, and gives itself to the classic TEF's for its lifetime.
+struct TefLigados {
+    TTefApiPrograma *tefApi = nullptr;
+    TTefPrograma *tef = nullptr;
+};
+
 // Once the data module, the fiscal services, the sale's, the close's and the sale look-up's
 // services exist; all outlive every screen.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
-               ServicosPesVenda &pesVenda);
+TefLigados LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
+                     ServicosPesVenda &pesVenda);
 // The till's screens (manual operations, cheques) once the till's services exist; both outlive
 // every screen.
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa);

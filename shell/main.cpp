@@ -2,6 +2,7 @@
 // start screen and then the main frame.
 #include <access/senhagerenteautorizacao.h>
 #include <payment/cashback.h>
+#include <payment/movtef.h>
 #include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <registrations/cadcliente.h>
@@ -40,7 +41,7 @@ namespace {
 // restart, which starts only after this copy has let go of the station.
 int executa(QApplication &app, bool &reiniciar)
 {
-    const TSistema &sistema = *TSistema::GetInstance();
+    TSistema &sistema = *TSistema::GetInstance();
     {
         DocFiscaisAmbientePrograma ambienteKit(sistema);
         TDocFiscais kit(sistema, ambienteKit);
@@ -65,7 +66,7 @@ int executa(QApplication &app, bool &reiniciar)
     InstalaFabricas(sistema);
     std::unique_ptr<TFrmDM> dm;
     try {
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(sistema);
     } catch (const std::exception &) {
         Messages::caughtError();
         return 1;
@@ -74,8 +75,8 @@ int executa(QApplication &app, bool &reiniciar)
     // The authorization gate's remote request names the branch of this module's settings row.
     DialogosAutorizacaoPrograma dialogosAutorizacao(*dm);
     TAutorizacaoRules autorizacao(dialogosAutorizacao);
-    Autorizacao *const gateAnterior = Autorizacao::setInstance(&autorizacao);
-    const auto semGate = qScopeGuard([gateAnterior] { Autorizacao::setInstance(gateAnterior); });
+    dm->SetAutorizador(&autorizacao);
+    const auto semGate = qScopeGuard([&dm] { dm->SetAutorizador(nullptr); });
     // The update check and the version history ask the cloud through the module's handle.
     ServicosNuvem nuvem([&dm] { return dm->WebService(); });
     ServicosFiscais fiscais(*dm);
@@ -97,7 +98,7 @@ int executa(QApplication &app, bool &reiniciar)
         return QStringLiteral("Saldo de cashback do cliente ") + razao + QStringLiteral(" é de R$ ")
                + FormatFloat(QStringLiteral(",0.00"), r.SaldoCliente);
     };
-    LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
+    const TefLigados tef = LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);
     // The program files' digests are read once the main frame is painted (its first exposure
@@ -116,7 +117,9 @@ int executa(QApplication &app, bool &reiniciar)
     splash.repaint();
     QApplication::processEvents();
     // The TEF API wiring the screens' registration made.
-    TFrmPrincipalPAF principal(*dm, fiscais, saldo, autorizacao, TTefApiPrograma::Instancia());
+    TFrmPrincipalPAF principal(*dm, fiscais, saldo, autorizacao, tef.tefApi);
+    tef.tef->DefinePrincipal(&principal);
+    const auto semPrincipal = qScopeGuard([&tef] { tef.tef->DefinePrincipal(nullptr); });
     principal.showMaximized();
     splash.hide();
     const int rc = QApplication::exec();

@@ -327,9 +327,9 @@ TFrmMovVenda *TFrmPrincipalPAF::vendaAberta() const
     return findChild<TFrmMovVenda *>();
 }
 
-QString TFrmPrincipalPAF::arquivoConfiguracaoSistema()
+QString TFrmPrincipalPAF::arquivoConfiguracaoSistema() const
 {
-    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ConfiguracaoSistema.ini");
+    return m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ConfiguracaoSistema.ini");
 }
 
 void TFrmPrincipalPAF::FormCreate()
@@ -337,7 +337,7 @@ void TFrmPrincipalPAF::FormCreate()
     LblBlocoX->clear();
     TSistema &sistema = m_dm.Sistema();
     const QString dados = sistema.GetPathDataSistema();
-    const bool ordinaria = PrincipalRules::TipoPDV() == 0;
+    const bool ordinaria = PrincipalRules::TipoPDV(PrincipalRules::estacaoIni(m_dm.Sistema())) == 0;
     ApagaLogGrande(dados + QStringLiteral("LogEcf.log"));
     if (ordinaria && m_dm.ECF())
         m_dm.ECF()->SetArqLOG(dados + QStringLiteral("LogEcf.log"));
@@ -345,7 +345,7 @@ void TFrmPrincipalPAF::FormCreate()
     // The module's NF-e services come with the program's wiring; a module without them only
     // misses this clean-up, which is logged.
     if (TNFe *nfe = m_dm.NFe())
-        nfe->DeletaLogNfe();
+        nfe->DeletaLogNfe(sistema);
     else
         pdvCheckFailed("m_dm.NFe() != nullptr", __FILE__, __LINE__);
     mMensagemSair = true;
@@ -412,7 +412,7 @@ void TFrmPrincipalPAF::FormShow()
                            + QStringLiteral("ArqMD5.txt"));
     MostraAmbienteHomologacao();
     VerificaSuporteRemoto();
-    if (PrincipalRules::TipoPDV() == 0) {
+    if (PrincipalRules::TipoPDV(PrincipalRules::estacaoIni(m_dm.Sistema())) == 0) {
         HabilitaBotao(VerificaEstadoECF());
         // Fires once the event loop runs again, after the frame is on screen.
         TimerTef->start();
@@ -531,17 +531,29 @@ int TFrmPrincipalPAF::TimerRepostagemTimer()
 {
     if (!m_dm.Conectado() || TMovVendaFechamento::EmAndamento())
         return 0;
+    int postadas = 0;
+    QStringList novos;
     try {
-        return TRepostagemSaldos(m_dm.Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()}).Executa();
+        TRepostagemSaldos repostagem(m_dm.Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()});
+        postadas = repostagem.Executa();
+        // A refusal is money the cashier must settle: told once while the till runs (every
+        // start tells it again), not at each of the timer's turns.
+        for (const QString &l : repostagem.Recusados())
+            if (!m_recusadosAvisados.contains(l)) {
+                m_recusadosAvisados.insert(l);
+                novos << l;
+            }
     } catch (...) {
         qWarning().noquote() << "Lançamentos de cartão presente e cashback pendentes:" << errorText();
-        return 0;
     }
+    if (!novos.isEmpty())
+        Messages::warning(QStringLiteral("Lançamentos recusados pelo serviço:\r") + novos.join(QLatin1Char('\r')));
+    return postadas;
 }
 
 void TFrmPrincipalPAF::InicializaImpressoras()
 {
-    opcoesEstacao() = OpcoesImpressoras::le(PrincipalRules::estacaoIni());
+    opcoesEstacao() = OpcoesImpressoras::le(PrincipalRules::estacaoIni(m_dm.Sistema()));
     const QString erro = AbrePortaCheque(chequePrinterPorts(), opcoesEstacao());
     if (!erro.isEmpty())
         Messages::information(erro);
@@ -605,6 +617,7 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
     TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
     impressao.setModeloImpressora(m_dm.pImpECF);
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    impressao.setArquivoMD5(m_dm.Sistema().GetPathDataSistema() + QStringLiteral("ArqMD5.txt"));
     try {
         (impressao.*relatorio)();
     } catch (const std::exception &) {
@@ -636,9 +649,9 @@ void TFrmPrincipalPAF::memoriaFiscal(const ItemMenu &, const QString &parametro)
         return;
     std::unique_ptr<TFrmRelatorio> dlg;
     if (parametro.isEmpty())
-        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *m_dm.ECF());
+        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *m_dm.ECF(), m_dm.Sistema());
     else
-        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *m_dm.ECF(), parametro);
+        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *m_dm.ECF(), m_dm.Sistema(), parametro);
     Messages::execModal(dlg.get());
     AtualizaEstadoECF();
 }
@@ -649,9 +662,9 @@ void TFrmPrincipalPAF::MenArqMemoriaClick(bool mfd)
     if (!m_dm.ECF())
         return;
     if (mfd)
-        ArquivoMFD(*m_dm.ECF());
+        ArquivoMFD(*m_dm.ECF(), m_dm.Sistema());
     else
-        ArquivoMF(*m_dm.ECF());
+        ArquivoMF(*m_dm.ECF(), m_dm.Sistema());
 }
 
 // The serial check first; after the payment forms the printer's list is read again.
@@ -697,7 +710,7 @@ void TFrmPrincipalPAF::instalaAtalhos()
 {
     auto estado = [this] {
         EstadoAtalhos e;
-        const QString ini = PrincipalRules::estacaoIni();
+        const QString ini = PrincipalRules::estacaoIni(m_dm.Sistema());
         e.atalhoPauta =
             TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBAtalhoPauta_ItemIndex"), 0);
         e.tipoPDV = PrincipalRules::TipoPDV(ini);
@@ -765,7 +778,7 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
 {
     int resultado = QDialog::Rejected;
     {
-        TFrmCadPropriedade tela(this, *FrmDM, m_fiscais.estacao());
+        TFrmCadPropriedade tela(this, m_dm, m_fiscais.estacao());
         resultado = Messages::execModal(&tela);
     }
     if (resultado == QDialog::Accepted) {
@@ -782,7 +795,7 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
 ContextoMenu TFrmPrincipalPAF::contexto() const
 {
     ContextoMenu c;
-    const QString ini = PrincipalRules::estacaoIni();
+    const QString ini = PrincipalRules::estacaoIni(m_dm.Sistema());
     c.tipoPDV = PrincipalRules::TipoPDV(ini);
     c.tipoImpressoraCheque =
         TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
@@ -1512,7 +1525,7 @@ void TFrmPrincipalPAF::MenAjuSuporteRemotoClick()
 
 void TFrmPrincipalPAF::MenMenuFiscalClick()
 {
-    if (PrincipalRules::TipoPDV() != 0)
+    if (PrincipalRules::TipoPDV(PrincipalRules::estacaoIni(m_dm.Sistema())) != 0)
         return;
     const bool nfce = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) == QLatin1String("S");
     (nfce ? PmnFiscalNfce : PmnFiscal)->popup(QCursor::pos());
@@ -1631,7 +1644,7 @@ void TFrmPrincipalPAF::BotaoMenuClick(const QString &tile)
 void TFrmPrincipalPAF::abreEditorMenu()
 {
     {
-        TFrmFerMenu editor(*this, *FrmDM, this);
+        TFrmFerMenu editor(*this, m_dm, this);
         try {
             Messages::execModal(&editor);
         } catch (const std::exception &) {
@@ -1871,7 +1884,7 @@ void TFrmPrincipalPAF::AbreConfiguracaoSistema()
     if (!m_mdi->subWindowList().isEmpty())
         return;
     {
-        TFrmCadConfiguracaoSistema tela(this);
+        TFrmCadConfiguracaoSistema tela(this, arquivoConfiguracaoSistema());
         Messages::execModal(&tela);
     }
     CarregaFundo();
@@ -1990,7 +2003,9 @@ void TFrmPrincipalPAF::ImgAvisosClick()
         return;
     }
     try {
-        auto *avisos = new TFrmGerAvisos(PnlNotificacoes, QStringLiteral("vezidazozo"), [this] { ImgAvisosClick(); });
+        auto *avisos = new TFrmGerAvisos(
+            PnlNotificacoes, QStringLiteral("vezidazozo"), [this] { ImgAvisosClick(); },
+            TControllerAviso(TEndpointAviso(m_dm.Sistema())));
         PnlNotificacoes->layout()->addWidget(avisos);
     } catch (const std::exception &) {
         Messages::caughtError();
@@ -2008,7 +2023,7 @@ void TFrmPrincipalPAF::iniciaAvisos()
 {
     if (m_threadAvisos)
         return;
-    m_threadAvisos = new ThreadAvisos(QStringLiteral("vezidazozo"));
+    m_threadAvisos = new ThreadAvisos(QStringLiteral("vezidazozo"), TControllerAviso(TEndpointAviso(m_dm.Sistema())));
     m_threadAvisos->setParent(this);
     connect(m_threadAvisos, &ThreadAvisos::temAvisos, ImgAvisos, &QWidget::setVisible, Qt::QueuedConnection);
     m_threadAvisos->start();

@@ -7,6 +7,8 @@
 
 #include <widgets/libformzelto.h>
 
+#include <QtCore/QSet>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 
@@ -106,16 +108,17 @@ public:
     void AcaoMenuExecute(const QString &acaoLateral);
     bool reiniciarAoSair() const { return m_reiniciar; }
     // ConfiguracaoSistema.ini of the user's folder.
-    static QString arquivoConfiguracaoSistema();
+    QString arquivoConfiguracaoSistema() const;
     // The open tile editor's row save goes through here.
     void abreEditorMenu();
     // The station's printer options and the cheque printer's port.
     void InicializaImpressoras();
     // The one-shot start-up checks (run by TimerTef after the first showing).
     void TimerTefTimer();
-    // The gift-card and cashback posts stored sales still owe, sent again while the till runs
-    // (TimerRepostagem, every kIntervaloRepostagem ms), never inside a sale's F8, whose boxes
-    // run their own event loop half way through the close. How many the services took.
+    // The gift-card and cashback posts stored sales still owe, and the reversals cancelled
+    // sales owe, sent again while the till runs (TimerRepostagem, every kIntervaloRepostagem ms),
+    // never inside a sale's F8, whose boxes run their own event loop half way through the close.
+    // Each refusal is shown once while the till runs. How many the services took.
     int TimerRepostagemTimer();
     static constexpr int kIntervaloRepostagem = 5 * 60 * 1000;
     // The sibling programs' requests; null when the socket could not be taken.
@@ -271,4 +274,5 @@ private:
     ConfiguracaoFundo m_fundo;
     bool m_reiniciar = false;
     bool m_primeiraExibicao = true;
+    QSet<QString> m_recusadosAvisados; // the timer's refusals the cashier has seen
 };

@@ -194,15 +194,15 @@ const ItemMenu *achaItem(const ListaMenu &lista, const QString &nome)
 
 PrincipalRules::PrincipalRules(const TClientDataSet &propriedade) : m_propriedade(propriedade) {}
 
-QString PrincipalRules::estacaoIni()
+QString PrincipalRules::estacaoIni(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
+    return sistema.GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
 }
 
 int PrincipalRules::TipoPDV(const QString &iniEstacao)
 {
-    const QString ini = iniEstacao.isEmpty() ? estacaoIni() : iniEstacao;
-    return TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
+    return TIniFile(iniEstacao)
+        .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
 }
 
 void PrincipalRules::MontaMenu(ListaMenu &principal, ListaMenu &fiscal, const ContextoMenu &contexto,

@@ -16,6 +16,7 @@
 
 class FbDatabase;
 class TClientDataSet;
+class TSistema;
 
 // One menu item: component name, caption, design tag, the screen class it opens (empty when
 // its action is not a screen) and its sub-items; visible and enabled are its run-time state.
@@ -89,9 +90,10 @@ public:
     // The refusal of the manual cash entries by the settings; empty when none.
     QString RecusaLancamentoManual() const;
 
-    static QString estacaoIni();
+    // ViduRID_PAF_ECF.ini of the system's data folder.
+    static QString estacaoIni(const TSistema &sistema);
     // CbTipoPDV_ItemIndex of the station file (0 when missing).
-    static int TipoPDV(const QString &iniEstacao = {});
+    static int TipoPDV(const QString &iniEstacao);
 
 private:
     const TClientDataSet &m_propriedade;

@@ -29,7 +29,7 @@ EcfStation &ServicosCaixaPrograma::estacao() { return m_fiscais.estacao(); }
 
 PafAuxiliaryFile &ServicosCaixaPrograma::arquivoAuxiliar() { return m_fiscais.arquivoAuxiliar(); }
 
-bool ServicosCaixaPrograma::pedeSenhaGerente(const QString &titulo) { return PedeSenhaGerente(m_dm.Conexao(), titulo); }
+bool ServicosCaixaPrograma::pedeSenhaGerente(const QString &titulo) { return PedeSenhaGerente(m_dm, titulo); }
 
 void ServicosCaixaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
 {

@@ -115,7 +115,8 @@ void ServicosFechamento::CancelaCupomErro(int MOV_COD)
 QString ServicosFechamento::ListaNegraMsg(const QString &tpc, const QString &inc, const QString &titulo,
                                           const Currency &valor)
 {
-    TValidaCliente valida(m_dm.Conexao(), [this] { return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false); });
+    TValidaCliente valida(m_dm.Conexao(), &m_dm.Sistema(),
+                          [this] { return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false); }, &m_dm);
     return valida.ListaNegraMsg(tpc, inc, m_dm.pLiberadoListaNegra, valor, titulo);
 }
 

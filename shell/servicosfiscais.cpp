@@ -76,10 +76,9 @@ private:
 
 void ServicosFiscais::instalaFabricas(const TSistema &sistema)
 {
-    TFrmDM::Factories().pdvEAD = []() -> std::shared_ptr<EadComponent> {
+    TFrmDM::Factories().pdvEAD = [&sistema]() -> std::shared_ptr<EadComponent> {
         auto ead = std::make_shared<TPdvEAD>();
-        ead->OnGetChavePrivada = PafMd5List::PdvEADGetChavePrivada;
-        ead->OnGetChavePublica = PafMd5List::PdvEADGetChavePublica;
+        ligaChavesEAD(*ead, sistema);
         return ead;
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
@@ -103,10 +102,11 @@ void ServicosFiscais::instalaFabricas(const TSistema &sistema)
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
     // The table version the maker's cloud names; without an answer the newest table installed in
     // the IBPT folder serves.
-    TFrmDM::Factories().libIBPT = [] {
+    TFrmDM::Factories().libIBPT = [&sistema] {
         TWebServiceNuvem nuvem(WebServiceNuvemConfig::daInstalacao());
         return std::make_shared<TLibIBPT>(
-            TLibIBPT::VersaoNuvem(nuvem, installationCredential(InstallationCredential::CloudToken)));
+            TLibIBPT::VersaoNuvem(nuvem, installationCredential(InstallationCredential::CloudToken)),
+            sistema.GetPathDataIBPT());
     };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
@@ -210,7 +210,7 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     TPdvECF &ecf = *dm.ECF();
     EcfStation::ConfiguraPadrao(ecf, dm.PdvEAD());
 
-    m_estacao = std::make_unique<EcfStation>(ecf);
+    m_estacao = std::make_unique<EcfStation>(ecf, EcfStation::caminhoIniEstacao(dm.Sistema()));
     m_estacao->setPropriedade(&dm.QryPropriedade());
     m_estacao->setInfFilial(dm.pInfFilial());
 
@@ -219,7 +219,8 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_md5->setEcf(&ecf);
     m_md5->setEad(dynamic_cast<TPdvEAD *>(dm.PdvEAD()));
 
-    m_arquivoAuxiliar = std::make_unique<PafAuxiliaryFile>();
+    m_arquivoAuxiliar =
+        std::make_unique<PafAuxiliaryFile>(PafAuxiliaryFile::caminhoPadrao(dm.Sistema()), m_estacao->iniEstacao());
     m_arquivoAuxiliar->setEcf(&ecf);
     m_arquivoAuxiliar->setPropriedade(&dm.QryPropriedade());
     m_arquivoAuxiliar->setDestino(dm.pArquivoAuxiliar());

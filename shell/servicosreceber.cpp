@@ -21,7 +21,8 @@ TPdvTEFD *ServicosReceberPrograma::tef()
 
 bool ServicosReceberPrograma::clienteBarrado(const QString &tipo, const QString &inscricao)
 {
-    TValidaCliente valida(m_dm.Conexao(), [this] { return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false); });
+    TValidaCliente valida(m_dm.Conexao(), &m_dm.Sistema(),
+                          [this] { return ConectaMatriz(m_dm.Sistema(), m_dm.Conexao(), false); }, &m_dm);
     return valida.ListaNegra(tipo, inscricao, m_dm.pLiberadoListaNegra, Currency(), false, false);
 }
 

@@ -78,9 +78,14 @@ PafAuxiliaryFile &ServicosVendaPrograma::arquivoAuxiliar()
 
 EcfStation *ServicosVendaPrograma::estacao() { return &m_fiscais.estacao(); }
 
+void ServicosVendaPrograma::telaVendaAberta(QWidget *tela)
+{
+    m_telaVenda = tela;
+}
+
 bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &operador)
 {
-    TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), m_dm, QString());
+    TFrmInformaOperador dialogo(qobject_cast<QWidget *>(m_telaVenda.data()), m_dm, QString());
     dialogo.setWindowTitle(titulo);
     if (Messages::execModal(&dialogo) != QDialog::Accepted)
         return false;
@@ -105,7 +110,7 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
     }
     TParametro parametro;
     parametro.Modal = true;
-    parametro.AOwner = TFrmMovVenda::Instancia();
+    parametro.AOwner = qobject_cast<QWidget *>(m_telaVenda.data());
     parametro.Parametro = QStringLiteral("N");
     parametro.Parametro2 = QString::number(padrao);
     const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(classe, parametro);
@@ -181,7 +186,8 @@ void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
 TValidaCliente &ServicosVendaPrograma::validador(const QString &inscricao)
 {
     if (!m_valida || m_validaDe != inscricao.trimmed()) {
-        m_valida = std::make_unique<TValidaCliente>(m_dm.Conexao(), [this] { return conectaMatriz(); });
+        m_valida =
+            std::make_unique<TValidaCliente>(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm);
         m_validaDe = inscricao.trimmed();
     }
     return *m_valida;
@@ -230,20 +236,20 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
 // already warn once per customer and sale, and this service outlives every sale.
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao)
 {
-    TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
+    TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm)
         .ValidaChequeDevolvidoCliente(tipo, inscricao, true);
 }
 
 bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                                      int &devolvidos)
 {
-    return TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
+    return TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm)
         .ChequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
 }
 
 QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao)
 {
-    return TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
+    return TValidaCliente(m_dm.Conexao(), &m_dm.Sistema(), [this] { return conectaMatriz(); }, &m_dm)
         .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 

@@ -4,6 +4,8 @@
 
 #include <sale/servicosvenda.h>
 
+#include <QtCore/QPointer>
+
 class Autorizacao;
 class QWidget;
 class ServicosFiscais;
@@ -36,6 +38,7 @@ public:
                           TListaOcorrencia *ocorrencias) override;
     PafAuxiliaryFile &arquivoAuxiliar() override;
     EcfStation *estacao() override;
+    void telaVendaAberta(QWidget *tela) override;
     bool informaOperador(const QString &titulo, QString &operador) override;
     bool selecionaCliente(const QString &busca, TClienteEscolhido &escolhido) override;
     bool escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT) override;
@@ -79,5 +82,7 @@ private:
     std::unique_ptr<TValidaCliente> m_valida;
     // The NF-e issue screen the last check prepared, until it is shown.
     std::unique_ptr<QWidget> m_telaNFe;
+    // The open sale screen; it goes null as the screen goes.
+    QPointer<QObject> m_telaVenda;
     QString m_validaDe;
 };

@@ -32,7 +32,7 @@ TFrmTrocaSenhaGerente::TFrmTrocaSenhaGerente(QWidget *aOwner, TFrmDM &dm)
 
 TFrmTrocaSenhaGerente::TFrmTrocaSenhaGerente(QWidget *aOwner, FbTransaction &transacao,
                                              const TClientDataSet &propriedade, std::function<void()> recarrega)
-    : TFrmRelatorio(aOwner), m_rules(transacao, propriedade, std::move(recarrega))
+    : TFrmRelatorio(aOwner, nullptr), m_rules(transacao, propriedade, std::move(recarrega))
 {
     monta();
 }

@@ -37,8 +37,8 @@ const char *const Tipos[] = {"Aguardando", "Sucesso", "Erro", "Cancelado"};
 
 } // namespace
 
-TFrmFerBlocoX::TFrmFerBlocoX(QWidget *aOwner, TParametro *parametro, CriaBlocoX criaDriver)
-    : TFrmCadastro(aOwner, parametro), m_criaDriver(std::move(criaDriver))
+TFrmFerBlocoX::TFrmFerBlocoX(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, CriaBlocoX criaDriver)
+    : TFrmCadastro(aOwner, &dm, parametro), m_criaDriver(std::move(criaDriver))
 {
     monta();
     CriaTela();
@@ -365,11 +365,11 @@ void TFrmFerBlocoX::BtnReprocessaClick()
     volta(tipo, movimento);
 }
 
-void RegistraTelasBlocoX(CriaBlocoX criaDriver, std::function<QString()> serieImpressora)
+void RegistraTelasBlocoX(TFrmDM &dm, CriaBlocoX criaDriver, std::function<QString()> serieImpressora)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerBlocoX"), &TFrmFerBlocoX::staticMetaObject,
-                                  [criaDriver](QWidget *owner, TParametro *p) -> QWidget * {
-                                      return new TFrmFerBlocoX(owner, p, criaDriver);
+                                  [&dm, criaDriver](QWidget *owner, TParametro *p) -> QWidget * {
+                                      return new TFrmFerBlocoX(owner, dm, p, criaDriver);
                                   });
-    RegistraTelaTotalizadoresPAF(std::move(serieImpressora));
+    RegistraTelaTotalizadoresPAF(dm, std::move(serieImpressora));
 }

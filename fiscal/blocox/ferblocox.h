@@ -23,7 +23,7 @@ using CriaBlocoX = std::function<std::unique_ptr<TBlocoX>(QWidget *pai)>;
 class TFrmFerBlocoX : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmFerBlocoX(QWidget *aOwner, TParametro *parametro, CriaBlocoX criaDriver);
+    TFrmFerBlocoX(QWidget *aOwner, TFrmDM &dm, TParametro *parametro, CriaBlocoX criaDriver);
     ~TFrmFerBlocoX() override;
 
     // The list statement with its condition; the values are bound as :OBRIGACAO, :INICIO, :FIM
@@ -65,4 +65,4 @@ private:
     bool m_consultado = false;
 };
 
-void RegistraTelasBlocoX(CriaBlocoX criaDriver, std::function<QString()> serieImpressora);
+void RegistraTelasBlocoX(TFrmDM &dm, CriaBlocoX criaDriver, std::function<QString()> serieImpressora);

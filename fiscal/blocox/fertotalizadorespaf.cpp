@@ -7,9 +7,9 @@
 
 #include <QtWidgets/QFormLayout>
 
-TFrmFerTotalizadoresPAF::TFrmFerTotalizadoresPAF(QWidget *aOwner, TParametro *parametro,
+TFrmFerTotalizadoresPAF::TFrmFerTotalizadoresPAF(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
                                                  std::function<QString()> serieImpressora)
-    : TFrmCadastro(aOwner, parametro), m_serie(std::move(serieImpressora))
+    : TFrmCadastro(aOwner, &dm, parametro), m_serie(std::move(serieImpressora))
 {
     setObjectName(QStringLiteral("FrmFerTotalizadoresPAF"));
     setWindowTitle(QStringLiteral("Totalizadores PAF para Bloco X"));
@@ -50,11 +50,10 @@ void TFrmFerTotalizadoresPAF::FormCreate()
     TFrmCadastro::FormCreate();
 }
 
-void RegistraTelaTotalizadoresPAF(std::function<QString()> serieImpressora)
+void RegistraTelaTotalizadoresPAF(TFrmDM &dm, std::function<QString()> serieImpressora)
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerTotalizadoresPAF"),
-                                  &TFrmFerTotalizadoresPAF::staticMetaObject,
-                                  [serieImpressora](QWidget *owner, TParametro *p) -> QWidget * {
-                                      return new TFrmFerTotalizadoresPAF(owner, p, serieImpressora);
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerTotalizadoresPAF"), &TFrmFerTotalizadoresPAF::staticMetaObject,
+                                  [&dm, serieImpressora](QWidget *owner, TParametro *p) -> QWidget * {
+                                      return new TFrmFerTotalizadoresPAF(owner, dm, p, serieImpressora);
                                   });
 }

@@ -14,7 +14,8 @@ class TDBEdit;
 class TFrmFerTotalizadoresPAF : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmFerTotalizadoresPAF(QWidget *aOwner, TParametro *parametro, std::function<QString()> serieImpressora);
+    TFrmFerTotalizadoresPAF(QWidget *aOwner, TFrmDM &dm, TParametro *parametro,
+                            std::function<QString()> serieImpressora);
     ~TFrmFerTotalizadoresPAF() override;
 
     static QString SqlLista();
@@ -30,4 +31,4 @@ private:
     std::function<QString()> m_serie;
 };
 
-void RegistraTelaTotalizadoresPAF(std::function<QString()> serieImpressora);
+void RegistraTelaTotalizadoresPAF(TFrmDM &dm, std::function<QString()> serieImpressora);

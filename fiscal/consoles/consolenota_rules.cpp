@@ -176,7 +176,7 @@ void ConsoleNotaRules::AbreLista()
     NfeComponent *componente = componenteLista();
     if (m_cdsNota.IsEmpty() || !componente)
         return;
-    FiscalNoteConfig config(m_db, m_prop, *componente, *componente);
+    FiscalNoteConfig config(sistema(), m_db, m_prop, *componente, *componente);
     const LoadConfigResult r =
         config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
     if (!r.ok()) {

@@ -90,7 +90,7 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.nuvem = dm.WebService();
     // Every road that sends the note (its console, the sale's close) offers the same chooser.
     s.escolheInstanciaWhatsApp = [&dm](const QStringList &instancias) {
-        return EscolheInstanciaWhatsApp(dm.Conexao(), contratoInstalacao(),
+        return EscolheInstanciaWhatsApp(dm.Conexao(), dm.Sistema(), contratoInstalacao(),
                                         Propriedades(dm.QryPropriedade()).inteiro(QStringLiteral("PRS_COD")),
                                         instancias, dm.Sistema().GetPathDataSistemaLog());
     };
@@ -1013,7 +1013,7 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
 {
     if (texto("NFE_XML").isEmpty())
         throw PdvError(QStringLiteral("XML da nota não informado!"));
-    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(), sistema().GetPathDataSistemaLog());
+    TControllerApiWhatsApp controle(TZeltoApiWhatsApp(sistema()), sistema().GetPathDataSistemaLog());
     const QString pdf = sistema().GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
     try {
         const QString contrato = contratoInstalacao();
@@ -1095,7 +1095,7 @@ void TMovNotaFiscalNFCeConsole::EnviaWhatsAppNFCe()
             throw PdvError(QStringLiteral("Telefone do cliente não é valido"));
 
         if (m_servicos.componente) {
-            FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+            FiscalNoteConfig config(sistema(), m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
             const LoadConfigResult r =
                 config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), QString());
             if (!r.ok())

@@ -16,8 +16,12 @@
 #include <fiscal/paf/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
+#include <platform/pontoteste.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QVariantMap>
 
 GiftCardService::~GiftCardService() = default;
@@ -25,6 +29,62 @@ CashbackService::~CashbackService() = default;
 MallSalesService::~MallSalesService() = default;
 OnlineStoreService::~OnlineStoreService() = default;
 CouponCancelServices::~CouponCancelServices() = default;
+
+QByteArray PedidoCartaoPresente(const TMovimentoCartaoPresente &m)
+{
+    QJsonArray cartoes;
+    for (const TCartaoPresente &c : m.FListaCartaoPresente)
+        cartoes.append(
+            QJsonObject{{QStringLiteral("codigo"), c.FCodigo}, {QStringLiteral("valor"), c.FValor.toPlainString()}});
+    const QJsonObject o{
+        {QStringLiteral("contrato"), m.FContrato},
+        {QStringLiteral("filial"), m.FFilial},
+        {QStringLiteral("data"), m.FDataCaixa.toString(Qt::ISODate)},
+        {QStringLiteral("periodo"), m.FPeriodoCaixa},
+        {QStringLiteral("lancamento"), m.FLancamentoCaixa},
+        {QStringLiteral("historico"), m.FHistorico},
+        {QStringLiteral("tipo"), m.FTipoMovimento},
+        {QStringLiteral("cartoes"), cartoes},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+TMovimentoCartaoPresente MovimentoCartaoPresente(const QByteArray &pedido)
+{
+    const QJsonObject o = QJsonDocument::fromJson(pedido).object();
+    TMovimentoCartaoPresente m;
+    m.FContrato = o.value(QStringLiteral("contrato")).toString();
+    m.FFilial = o.value(QStringLiteral("filial")).toInt();
+    m.FDataCaixa = QDate::fromString(o.value(QStringLiteral("data")).toString(), Qt::ISODate);
+    m.FPeriodoCaixa = o.value(QStringLiteral("periodo")).toInt();
+    m.FLancamentoCaixa = o.value(QStringLiteral("lancamento")).toInt();
+    m.FHistorico = o.value(QStringLiteral("historico")).toString();
+    m.FTipoMovimento = o.value(QStringLiteral("tipo")).toString(QStringLiteral("3"));
+    for (const QJsonValue &v : o.value(QStringLiteral("cartoes")).toArray()) {
+        const QJsonObject c = v.toObject();
+        m.FListaCartaoPresente << TCartaoPresente{c.value(QStringLiteral("codigo")).toString(),
+                                                  Currency::fromString(c.value(QStringLiteral("valor")).toString())};
+    }
+    return m;
+}
+
+QString AvisoEstornoCartaoPresente(int venda, const TMovimentoCartaoPresente &m, const QString &erro, bool recusado)
+{
+    const QString motivo = erro.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(erro.trimmed());
+    QStringList linhas;
+    linhas << (recusado ? QStringLiteral("Venda %1 cancelada: a nuvem recusou o estorno do cartão presente%2. O valor "
+                                         "não voltou ao cartão:")
+                        : QStringLiteral("Venda %1 cancelada: a nuvem não confirmou o estorno do cartão presente%2. O "
+                                         "valor pode não ter voltado ao cartão:"))
+                  .arg(venda)
+                  .arg(motivo);
+    for (const TCartaoPresente &c : m.FListaCartaoPresente)
+        linhas << QStringLiteral("Cartão presente %1: R$ %2")
+                      .arg(c.FCodigo, FormatFloat(QStringLiteral("###,##0.00"), c.FValor.abs()));
+    linhas << QStringLiteral("O estorno fica registrado e o caixa o envia novamente até a nuvem aceitá-lo; se a "
+                             "recusa continuar, procure o suporte. Não devolva o valor ao cliente de outra forma.");
+    return linhas.join(QLatin1Char('\r'));
+}
 
 namespace {
 
@@ -594,6 +654,35 @@ bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPres
     return true;
 }
 
+void CouponCancellation::postaEstornoCartaoPresente(int movimento, const TMovimentoCartaoPresente &mov)
+{
+    PONTO_TESTE("estorno presente devido");
+    const QString id = QString::number(movimento);
+    ServiceAnswer r;
+    bool respondeu = true;
+    try {
+        r = m_servicos.CartaoPresente().GravaMovimentoCartaoPresente(mov);
+    } catch (...) {
+        // Its outcome is unknown: it stays owed, and the same key sent again is taken once.
+        respondeu = false;
+        r = {false, errorText()};
+    }
+    if (r.Sucesso) {
+        try {
+            OperacoesExternas::Conclui(m_transacao.database(), OperacoesExternas::kEstornoCartaoPresente, id);
+        } catch (const std::exception &e) {
+            // Left owed, the next send is answered as taken under the same key.
+            qWarning().noquote() << "Cancelamento de venda: estorno do cartão presente da venda" << movimento
+                                 << "lançado, registro não concluído:" << errorText(e);
+        }
+        return;
+    }
+    qWarning().noquote() << "Cancelamento de venda: estorno do cartão presente da venda" << movimento
+                         << (respondeu ? "recusado:" : "sem resposta:") << r.Erro;
+    BloqueiaEntradaUsuario(false);
+    Messages::warning(AvisoEstornoCartaoPresente(movimento, mov, r.Erro, respondeu));
+}
+
 bool CouponCancellation::verificaCashback(int movimento, const QString &motivo)
 {
     QString atc;
@@ -1091,6 +1180,16 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 if (Movimento > 0) {
                     Estorno e{t, MotivoCancel, Movimento, funcionario, pedidos, avisaShopping, shopping};
                     estornaMovimento(e);
+                    // The reversal is owed from this commit: a post after it that fails, or a
+                    // kill before it, leaves it for the till to send again under the same key.
+                    if (temCartao) {
+                        Currency total;
+                        for (const TCartaoPresente &c : std::as_const(cartao.FListaCartaoPresente))
+                            total += c.FValor;
+                        OperacoesExternas::RegistraDevida(t, Movimento, OperacoesExternas::kEstornoCartaoPresente,
+                                                          QString::number(Movimento), total,
+                                                          PedidoCartaoPresente(cartao));
+                    }
                     // A cancelled sale holds none of the customer's credits, cashback or gift
                     // card balances: a close that died after holding them would keep them from
                     // her until the hold ran out.
@@ -1113,7 +1212,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
     // Outside services hear of the cancellation only now that it is stored.
     BloqueiaEntradaUsuario(false);
     if (temCartao)
-        posta(QStringLiteral("cartão presente"), [&] { return m_servicos.CartaoPresente().GravaMovimentoCartaoPresente(cartao); });
+        postaEstornoCartaoPresente(Movimento, cartao);
     if (m_cashbackPendente.ativo) {
         const Cashback c = m_cashbackPendente;
         m_cashbackPendente = {};

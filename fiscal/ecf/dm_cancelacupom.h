@@ -42,6 +42,19 @@ struct TMovimentoCartaoPresente {
     Currency FSaldo;
 };
 
+// The stored form of a gift-card movement that a post after the commit sends, and sends again
+// under the same key (branch, till date, period, entry and type) until the cloud takes it: the
+// movement as it was first built, never rebuilt from a later till. One without a type is a
+// sale's use ("3"), as the uses kept before the type was stored.
+QByteArray PedidoCartaoPresente(const TMovimentoCartaoPresente &movimento);
+TMovimentoCartaoPresente MovimentoCartaoPresente(const QByteArray &pedido);
+// What the cashier is told of a cancelled sale's reversal the cloud did not take: each card with
+// the amount that did not go back to it, the cloud's text, and that the till sends it again (so
+// the value is never given back twice). `recusado`: the cloud refused it; otherwise it did not
+// answer.
+QString AvisoEstornoCartaoPresente(int venda, const TMovimentoCartaoPresente &movimento, const QString &erro,
+                                   bool recusado);
+
 // The cloud gift-card service. Verifica answers whether it would take the movement without
 // taking it; Grava posts it. Both may throw when the service cannot be reached.
 class GiftCardService {
@@ -198,6 +211,9 @@ private:
     void avisaPix(int venda);
     void devolveCartoesTef(int venda);
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
+    // After the cancel's commit: the reversal the commit recorded as owed is posted; taken, it
+    // is done; otherwise it stays owed for the till to send again and the cashier is told.
+    void postaEstornoCartaoPresente(int movimento, const TMovimentoCartaoPresente &mov);
     bool verificaCashback(int movimento, const QString &motivo);
     bool verificaCartaoPresente(int movimento);
     // The reversal of a stored sale, step by step, inside the caller's transaction.

@@ -96,14 +96,11 @@ QString maiusculas(const QString &texto)
 
 } // namespace
 
-EcfStation::EcfStation(TPdvECF &ecf, const QString &iniEstacao)
-    : m_ecf(ecf), m_ini(iniEstacao.isEmpty() ? caminhoIniEstacao() : iniEstacao)
-{
-}
+EcfStation::EcfStation(TPdvECF &ecf, const QString &iniEstacao) : m_ecf(ecf), m_ini(iniEstacao) {}
 
-QString EcfStation::caminhoIniEstacao()
+QString EcfStation::caminhoIniEstacao(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
+    return sistema.GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini");
 }
 
 void EcfStation::ConfiguraPadrao(TPdvECF &ecf, EadComponent *ead)

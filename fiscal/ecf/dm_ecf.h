@@ -14,6 +14,7 @@ class TClientDataSet;
 class TInformacaoFilial;
 class TMemIniFile;
 class TPdvECF;
+class TSistema;
 
 // The station's printer codes, kept for the run and handed to the printer by the sale,
 // payment, receivables and cash screens: the payment-form index per tender, the
@@ -56,10 +57,11 @@ struct EcfSaleScreen {
 // invoice check shows a box.
 class EcfStation {
 public:
-    // iniEstacao empty: ViduRID_PAF_ECF.ini in the system data folder.
-    explicit EcfStation(TPdvECF &ecf, const QString &iniEstacao = {});
+    // iniEstacao: the station INI (the program's is caminhoIniEstacao of its system).
+    EcfStation(TPdvECF &ecf, const QString &iniEstacao);
 
-    static QString caminhoIniEstacao();
+    // ViduRID_PAF_ECF.ini in the system's data folder.
+    static QString caminhoIniEstacao(const TSistema &sistema);
     // The station INI this station reads.
     QString iniEstacao() const { return m_ini; }
     // The component's fixed settings, given once when the data module creates it; files

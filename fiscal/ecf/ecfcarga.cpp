@@ -22,7 +22,8 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-TFrmEcfCarga::TFrmEcfCarga(QWidget *aOwner, TPdvECF &ecf, const QString &caption) : TFrmRelatorio(aOwner), m_ecf(ecf)
+TFrmEcfCarga::TFrmEcfCarga(QWidget *aOwner, TPdvECF &ecf, const QString &caption)
+    : TFrmRelatorio(aOwner, nullptr), m_ecf(ecf)
 {
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);

@@ -25,7 +25,7 @@ QDate dataDe(const QLineEdit *e)
 } // namespace
 
 TFrmEcfMeioPagamento::TFrmEcfMeioPagamento(QWidget *aOwner, TImpressao &impressao)
-    : TFrmRelatorio(aOwner), m_impressao(impressao)
+    : TFrmRelatorio(aOwner, nullptr), m_impressao(impressao)
 {
     setObjectName(QStringLiteral("FrmEcfMeioPagamento"));
     setWindowTitle(QStringLiteral("Meios de Pagamento"));

@@ -116,9 +116,9 @@ void saidaFinal(QLineEdit *inicial, QLineEdit *final_, bool datas)
         QTimer::singleShot(0, final_, [final_] { final_->setFocus(); });
 }
 
-QString pastaPaf(const QString &pasta)
+QString pastaPaf(const TSistema &sistema, const QString &pasta)
 {
-    return pasta.isEmpty() ? PafAuxiliaryFile::DiretorioPAFECF() : pasta;
+    return pasta.isEmpty() ? PafAuxiliaryFile::DiretorioPAFECF(sistema) : pasta;
 }
 
 void configuraBotoes(TFrmRelatorio *f, QPushButton *grava, QPushButton *cancela)
@@ -147,8 +147,9 @@ bool InicialAcimaDoFinal(const QString &inicial, const QString &final_, bool dat
     return a > b;
 }
 
-TFrmEcfLeituraMemoriaFiscal::TFrmEcfLeituraMemoriaFiscal(QWidget *aOwner, TPdvECF &ecf, const QString &pasta)
-    : TFrmRelatorio(aOwner), m_ecf(ecf), m_pasta(pasta)
+TFrmEcfLeituraMemoriaFiscal::TFrmEcfLeituraMemoriaFiscal(QWidget *aOwner, TPdvECF &ecf, const TSistema &sistema,
+                                                         const QString &pasta)
+    : TFrmRelatorio(aOwner, nullptr), m_ecf(ecf), m_sistema(sistema), m_pasta(pasta)
 {
     setObjectName(QStringLiteral("FrmEcfLeituraMemoriaFiscal"));
     setWindowTitle(QStringLiteral("LMF (Leitura da Memória Fiscal)"));
@@ -309,10 +310,10 @@ void TFrmEcfLeituraMemoriaFiscal::BtnGravaClick()
                 m_ecf.LeituraMemoriaFiscalSerial(ini, fim, linhas, simplificada);
             else
                 m_ecf.LeituraMemoriaFiscalSerial(redIni, redFim, linhas, simplificada);
-            const QString pasta = pastaPaf(m_pasta);
+            const QString pasta = pastaPaf(m_sistema, m_pasta);
             if (GeraEspelhoLMF(pasta, linhas) && datas) {
                 // By dates the MFD file of the same days goes with it.
-                TFrmEcfMemoriaFitaDetalhe mfd(this, m_ecf, QStringLiteral("a"), m_pasta);
+                TFrmEcfMemoriaFitaDetalhe mfd(this, m_ecf, m_sistema, QStringLiteral("a"), m_pasta);
                 mfd.RBData->setChecked(true);
                 mfd.DEInicial->setText(DEInicial->text());
                 mfd.DEFinal->setText(DEFinal->text());
@@ -328,9 +329,9 @@ void TFrmEcfLeituraMemoriaFiscal::BtnGravaClick()
     accept();
 }
 
-TFrmEcfMemoriaFitaDetalhe::TFrmEcfMemoriaFitaDetalhe(QWidget *aOwner, TPdvECF &ecf, const QString &parametro,
-                                                     const QString &pasta)
-    : TFrmRelatorio(aOwner, parametro), m_ecf(ecf), m_pasta(pasta)
+TFrmEcfMemoriaFitaDetalhe::TFrmEcfMemoriaFitaDetalhe(QWidget *aOwner, TPdvECF &ecf, const TSistema &sistema,
+                                                     const QString &parametro, const QString &pasta)
+    : TFrmRelatorio(aOwner, nullptr, parametro), m_ecf(ecf), m_sistema(sistema), m_pasta(pasta)
 {
     setObjectName(QStringLiteral("FrmEcfMemoriaFitaDetalhe"));
     setWindowTitle(parametro == QLatin1String("e") ? QStringLiteral("Espelho MFD") : QStringLiteral("Arquivo MFD"));
@@ -418,7 +419,7 @@ void TFrmEcfMemoriaFitaDetalhe::BtnGravaClick()
                         QStringLiteral("Favor Informar Contador de Ordem de Operação (COO) Inicial!"),
                         QStringLiteral("Favor Informar Contador de Ordem de Operação (COO) Final!")))
         return;
-    const QString pasta = pastaPaf(m_pasta);
+    const QString pasta = pastaPaf(m_sistema, m_pasta);
     QDir().mkpath(pasta);
     const QString arquivo = QDir(pasta).filePath(NomeArquivo());
     const bool espelho = Parametro == QLatin1String("e");
@@ -457,7 +458,7 @@ void RegistraTelasMemoriasEcf(TFrmDM &dm)
                                   [&dm](QWidget *owner, TParametro *) -> QWidget * {
                                       if (!dm.ECF())
                                           return nullptr;
-                                      return new TFrmEcfLeituraMemoriaFiscal(owner, *dm.ECF());
+                                      return new TFrmEcfLeituraMemoriaFiscal(owner, *dm.ECF(), dm.Sistema());
                                   });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmEcfMemoriaFitaDetalhe"),
                                   &TFrmEcfMemoriaFitaDetalhe::staticMetaObject,
@@ -465,7 +466,8 @@ void RegistraTelasMemoriasEcf(TFrmDM &dm)
                                       if (!dm.ECF())
                                           return nullptr;
                                       // By name the screen is the menu's mirror.
-                                      return new TFrmEcfMemoriaFitaDetalhe(owner, *dm.ECF(), QStringLiteral("e"));
+                                      return new TFrmEcfMemoriaFitaDetalhe(owner, *dm.ECF(), dm.Sistema(),
+                                                                           QStringLiteral("e"));
                                   });
 }
 
@@ -495,10 +497,10 @@ QString GeraArquivoMemoriaBinario(TPdvECF &ecf, bool mfd, const QString &pasta, 
 
 namespace {
 
-void arquivoMemoriaBinario(TPdvECF &ecf, bool mfd)
+void arquivoMemoriaBinario(TPdvECF &ecf, const TSistema &sistema, bool mfd)
 {
     const QString nome = mfd ? QStringLiteral("Arq. MFD") : QStringLiteral("Arq. MF");
-    const QString pasta = PafAuxiliaryFile::DiretorioPAFECF();
+    const QString pasta = PafAuxiliaryFile::DiretorioPAFECF(sistema);
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         struct Volta {
@@ -514,6 +516,12 @@ void arquivoMemoriaBinario(TPdvECF &ecf, bool mfd)
 
 } // namespace
 
-void ArquivoMF(TPdvECF &ecf) { arquivoMemoriaBinario(ecf, false); }
+void ArquivoMF(TPdvECF &ecf, const TSistema &sistema)
+{
+    arquivoMemoriaBinario(ecf, sistema, false);
+}
 
-void ArquivoMFD(TPdvECF &ecf) { arquivoMemoriaBinario(ecf, true); }
+void ArquivoMFD(TPdvECF &ecf, const TSistema &sistema)
+{
+    arquivoMemoriaBinario(ecf, sistema, true);
+}

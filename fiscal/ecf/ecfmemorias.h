@@ -12,6 +12,7 @@ class QLineEdit;
 class QRadioButton;
 class QWidget;
 class TPdvECF;
+class TSistema;
 
 // TFrmEcfLeituraMemoriaFiscal: dates or reductions, complete or simplified; F8 prints the
 // reading on the printer and closes. The file option stays hidden, as the fiscal rules have the
@@ -19,8 +20,8 @@ class TPdvECF;
 class TFrmEcfLeituraMemoriaFiscal : public TFrmRelatorio {
     Q_OBJECT
 public:
-    // `pasta`: the PAF folder (PafAuxiliaryFile::DiretorioPAFECF when empty).
-    TFrmEcfLeituraMemoriaFiscal(QWidget *aOwner, TPdvECF &ecf, const QString &pasta = {});
+    // `pasta`: the PAF folder (the system's PafAuxiliaryFile::DiretorioPAFECF when empty).
+    TFrmEcfLeituraMemoriaFiscal(QWidget *aOwner, TPdvECF &ecf, const TSistema &sistema, const QString &pasta = {});
 
     QRadioButton *RBData = nullptr;
     QRadioButton *RBReducao = nullptr;
@@ -50,6 +51,7 @@ protected slots:
 private:
     void RBDataClick();
     TPdvECF &m_ecf;
+    const TSistema &m_sistema;
     QString m_pasta;
 };
 
@@ -58,7 +60,9 @@ private:
 class TFrmEcfMemoriaFitaDetalhe : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmEcfMemoriaFitaDetalhe(QWidget *aOwner, TPdvECF &ecf, const QString &parametro, const QString &pasta = {});
+    // `pasta` as the reading's.
+    TFrmEcfMemoriaFitaDetalhe(QWidget *aOwner, TPdvECF &ecf, const TSistema &sistema, const QString &parametro,
+                              const QString &pasta = {});
 
     QRadioButton *RBData = nullptr;
     QRadioButton *RBReducao = nullptr;
@@ -83,6 +87,7 @@ protected slots:
 private:
     void RBDataClick();
     TPdvECF &m_ecf;
+    const TSistema &m_sistema;
     QString m_pasta;
 };
 
@@ -97,6 +102,6 @@ void RegistraTelasMemoriasEcf(TFrmDM &dm);
 // "ArqMFD_") + yyyyMMddhhmmss + ".bin" in `pasta`; the file's MD5 goes as the one line of the
 // ".txt" of the same name, which is signed. Returns the text file's path; failures throw.
 QString GeraArquivoMemoriaBinario(TPdvECF &ecf, bool mfd, const QString &pasta, const QDateTime &agora);
-// The menu's whole steps with their messages.
-void ArquivoMF(TPdvECF &ecf);
-void ArquivoMFD(TPdvECF &ecf);
+// The menu's whole steps with their messages, in the system's PAF folder.
+void ArquivoMF(TPdvECF &ecf, const TSistema &sistema);
+void ArquivoMFD(TPdvECF &ecf, const TSistema &sistema);

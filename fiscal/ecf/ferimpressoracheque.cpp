@@ -83,7 +83,7 @@ QString EnviaComandoCheque(ChequePrinterPorts &portas, int tipo, const QString &
 }
 
 TFrmFerPertoCheque::TFrmFerPertoCheque(QWidget *aOwner, ChequePrinterPorts &portas, int tipo)
-    : TFrmRelatorio(aOwner), m_portas(portas), m_tipo(tipo)
+    : TFrmRelatorio(aOwner, nullptr), m_portas(portas), m_tipo(tipo)
 {
     setObjectName(QStringLiteral("FrmFerPertoCheque"));
     setWindowTitle(QStringLiteral("Configuração"));
@@ -134,7 +134,7 @@ void TFrmFerPertoCheque::BtnGravaClick()
 }
 
 TFrmFerDP20Cheque::TFrmFerDP20Cheque(QWidget *aOwner, ChequePrinterPorts &portas)
-    : TFrmRelatorio(aOwner), m_portas(portas)
+    : TFrmRelatorio(aOwner, nullptr), m_portas(portas)
 {
     setObjectName(QStringLiteral("FrmFerDP20Cheque"));
     setWindowTitle(QStringLiteral("Configuração"));
@@ -194,7 +194,7 @@ void TFrmFerDP20Cheque::BtnGravaClick()
 }
 
 TFrmFerDP20Modelo::TFrmFerDP20Modelo(QWidget *aOwner, ChequePrinterPorts &portas)
-    : TFrmRelatorio(aOwner), m_portas(portas)
+    : TFrmRelatorio(aOwner, nullptr), m_portas(portas)
 {
     setObjectName(QStringLiteral("FrmFerDP20Modelo"));
     setWindowTitle(QStringLiteral("Modelo"));
@@ -228,13 +228,14 @@ void TFrmFerDP20Modelo::BtnGravaClick()
     }
 }
 
-void RegistraTelasImpressoraCheque()
+void RegistraTelasImpressoraCheque(const TSistema &sistema)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerPertoCheque"), &TFrmFerPertoCheque::staticMetaObject,
-                                  [](QWidget *owner, TParametro *) -> QWidget * {
-                                      const int tipo = TIniFile(EcfStation::caminhoIniEstacao())
-                                                           .ReadInteger(QStringLiteral("Propriedade Sistema"),
-                                                                        QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
+                                  [s = &sistema](QWidget *owner, TParametro *) -> QWidget * {
+                                      const int tipo =
+                                          TIniFile(EcfStation::caminhoIniEstacao(*s))
+                                              .ReadInteger(QStringLiteral("Propriedade Sistema"),
+                                                           QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
                                       return new TFrmFerPertoCheque(owner, chequePrinterPorts(), tipo);
                                   });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerDP20Cheque"), &TFrmFerDP20Cheque::staticMetaObject,

@@ -5,6 +5,7 @@
 #include <framework/relatorio.h>
 
 class ChequePrinterPorts;
+class TSistema;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
@@ -82,4 +83,4 @@ private:
 
 // Registers the three screens on the program's cheque-printer library; the type comes from
 // the station INI each time the command line opens.
-void RegistraTelasImpressoraCheque();
+void RegistraTelasImpressoraCheque(const TSistema &sistema);

@@ -15,7 +15,6 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <core/sistema.h>
 #include <core/textutils.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
@@ -178,9 +177,9 @@ void TImpressao::IdentificacaoPAF_ECF()
     l << valor("MD5          : ", QFileInfo::exists(executavel) ? CalculaMD5(executavel, false) : QString());
     l << valor("ArqMD5.txt   : ", a.MD5TXT.trimmed());
     l << valor("VERSAO ER    : ", MaskApply(QStringLiteral("99.99;0 "), QStringLiteral("0206"), QLatin1Char(' ')));
-    const QString lista = m_arqMD5.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt")
-                                             : m_arqMD5;
-    QFile f(lista);
+    if (m_arqMD5.isEmpty())
+        PDV_SERVICO_AUSENTE("ArqMD5.txt");
+    QFile f(m_arqMD5);
     if (f.open(QIODevice::ReadOnly)) {
         for (const QString &linha : QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'))) {
             const QString t = QString(linha).remove(QLatin1Char('\r'));

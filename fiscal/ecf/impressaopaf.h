@@ -50,8 +50,9 @@ public:
                TServicos &servicos);
 
     // The station INI (every caller sets its station's; a report without one is refused), the MD5
-    // list (data folder's ArqMD5.txt unless set), the running executable whose digest the identification prints, and
-    // the station's printer model index (9: FiscNET, whose reports are split).
+    // list (the data folder's ArqMD5.txt, set by whoever prints the identification; refused there
+    // without one), the running executable whose digest the identification prints, and the
+    // station's printer model index (9: FiscNET, whose reports are split).
     void setIniEstacao(const QString &arquivo) { m_ini = arquivo; }
     void setArquivoMD5(const QString &arquivo) { m_arqMD5 = arquivo; }
     void setExecutavel(const QString &arquivo) { m_executavel = arquivo; }

@@ -142,7 +142,7 @@ void TFrmMovVendasCNPJ::BtnGravaClick()
         Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     };
-    const QString pasta = PafAuxiliaryFile::DiretorioPAFECF();
+    const QString pasta = PafAuxiliaryFile::DiretorioPAFECF(m_dm.Sistema());
     {
         Cursor cursor;
         const QList<TotalComprador> totais = VendasCpfCnpj::Totais(m_dm.Conexao(), periodo.value(), mSqlSelecao);

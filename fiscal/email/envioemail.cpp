@@ -27,7 +27,10 @@ QStringList enderecos(const QString &lista)
 
 TEmail::TEmail() = default;
 
-TEmail::TEmail(const TSQLQuery &acesso, TSQLQuery &consulta) : m_acesso(&acesso), m_consulta(&consulta) {}
+TEmail::TEmail(const TSistema &sistema, const TSQLQuery &acesso, TSQLQuery &consulta)
+    : m_sistema(&sistema), m_acesso(&acesso), m_consulta(&consulta)
+{
+}
 
 QString TEmail::Host()
 {
@@ -113,7 +116,9 @@ bool TEmail::EnviarEmail(bool EmiteMensagem, bool FormatadoHTML)
         mail.Port = m_porta > 0 ? m_porta : 25;
         if (m_oauth2 && !m_relay) {
             // The token renewed first; without a consent yet the browser opens and this raises.
-            TEmailAPI api;
+            if (!m_sistema)
+                PDV_SERVICO_AUSENTE("sistema");
+            TEmailAPI api(*m_sistema);
             api.ClientID = m_clientId;
             api.ClientSecret = m_clientSecret;
             api.EmailRemetente = m_login;

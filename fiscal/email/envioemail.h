@@ -17,9 +17,10 @@ class TSistema;
 class TEmail {
 public:
     // Without the access and scratch queries the user's server cannot be loaded: the data
-    // module's own sender only checks the settings (VerificaConfEmailINI).
+    // module's own sender only checks the settings (VerificaConfEmailINI). The system's data
+    // folder keeps an Office 365 sender's tokens.
     TEmail();
-    TEmail(const TSQLQuery &acesso, TSQLQuery &consulta);
+    TEmail(const TSistema &sistema, const TSQLQuery &acesso, TSQLQuery &consulta);
 
     // False only when the shop's own server is used (PRS_ESM not "S"), the identified user has no
     // server of its own, and "Servidor", "Usuario", "Senha" or "EmailRemetente" of section "MAIL"
@@ -65,6 +66,7 @@ public:
     void ConfiguraServidorPadrao();
 
 private:
+    const TSistema *m_sistema = nullptr;
     const TSQLQuery *m_acesso = nullptr;
     TSQLQuery *m_consulta = nullptr;
     bool m_configuracaoManual = false, m_autenticacao = false, m_autenticacaoSSL = false, m_emiteMensagem = false;

@@ -138,7 +138,7 @@ Result<> TFerColaboradorEmailRules::EnviaEmailRelatorio(const GeraPdf &geraPdf, 
             return q.IsEmpty() ? 0 : q.FieldByName(QLatin1String(c))->AsInteger();
         };
         if (texto("SVE_API").trimmed() != QLatin1String("S")) {
-            TEmail email(m_dm.QryAcesso(), m_dm.QryPesGeral());
+            TEmail email(m_dm.Sistema(), m_dm.QryAcesso(), m_dm.QryPesGeral());
             email.SetConfiguracaoManual(true);
             email.SetHost(texto("SVE_SER").trimmed());
             email.SetPorta(inteiro("SVE_POR"));
@@ -155,7 +155,7 @@ Result<> TFerColaboradorEmailRules::EnviaEmailRelatorio(const GeraPdf &geraPdf, 
             email.SetAnexo(pdf);
             email.EnviarEmail(true, false);
         } else {
-            TEmailAPI api;
+            TEmailAPI api(m_dm.Sistema());
             api.ClientID = texto("SVE_CID").trimmed();
             api.ClientSecret = texto("SVE_CSE");
             api.EmailRemetente = texto("SVE_EMA").trimmed();

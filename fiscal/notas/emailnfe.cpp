@@ -142,7 +142,7 @@ void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade,
             mail.FromName = remetente2.trimmed();
         }
     } else if (const ServidorProprio proprio = LeServidorProprio(db); proprio.oauth2) {
-        TEmailAPI api;
+        TEmailAPI api(sistema);
         api.ClientID = proprio.clientId;
         api.ClientSecret = proprio.clientSecret;
         api.EmailRemetente = proprio.email;
@@ -248,9 +248,10 @@ QString data(const QVariantMap &n) { return n.value(QStringLiteral("NFS_DHD")).t
 
 bool ehNFe(Documento d) { return d == Documento::NFe || d == Documento::NFeCanc || d == Documento::CCe; }
 
-void configuraEmissor(FbDatabase &db, const TClientDataSet &propriedade, NfeComponent &componente, const QVariantMap &n)
+void configuraEmissor(FbDatabase &db, const TClientDataSet &propriedade, const TSistema &sistema,
+                      NfeComponent &componente, const QVariantMap &n)
 {
-    FiscalNoteConfig config(db, propriedade, componente, componente);
+    FiscalNoteConfig config(sistema, db, propriedade, componente, componente);
     const LoadConfigResult r = config.LoadConfig(texto(n, "DOF_COD"), texto(n, "DOF_INF"), texto(n, "MUN_EST"), QString());
     if (!r.ok())
         throw PdvError(r.message());
@@ -430,8 +431,10 @@ bool TEmailNfe::EnviaEmail(FbDatabase &db, const TClientDataSet &propriedade, co
 {
     using namespace envio;
     Membro m{Documento::NFe,
-             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, componenteNFe(componente), n); },
-             [](const QVariantMap &n) { return mensagemNota(n, QStringLiteral("Esta é uma mensagem automatica e nao deve ser respondida.")); },
+             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componenteNFe(componente), n); },
+             [](const QVariantMap &n) {
+                 return mensagemNota(n, QStringLiteral("Esta é uma mensagem automatica e nao deve ser respondida."));
+             },
              [&](const QVariantMap &n, Mensagem &msg) {
                  nfe::TzovNFe &c = componenteNFe(componente);
                  const QString pasta = comBarra(c.GetDiretorioXmlDestinatario()), chave = texto(n, "NFS_CHA").trimmed();
@@ -449,7 +452,7 @@ bool TEmailNfe::EnviaEmailCanc(FbDatabase &db, const TClientDataSet &propriedade
 {
     using namespace envio;
     Membro m{Documento::NFeCanc,
-             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, componenteNFe(componente), n); },
+             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componenteNFe(componente), n); },
              [&](const QVariantMap &n) {
                  const QString quando = dataCancelamento(componenteNFe(componente).ConsultarNF(texto(n, "NFS_CHA").trimmed()));
                  return mensagemCancelamento(n, quando, QStringLiteral("Esta e uma mensagem automatica e nao deve ser respondida."));
@@ -470,7 +473,7 @@ bool TEmailNfe::EnviaEmailCCE(FbDatabase &db, const TClientDataSet &propriedade,
     QString evento, protocolo, xml;
     Membro m{Documento::CCe,
              [&](const QVariantMap &n) {
-                 configuraEmissor(db, propriedade, componenteNFe(componente), n);
+                 configuraEmissor(db, propriedade, sistema, componenteNFe(componente), n);
                  FbTransaction t(db);
                  FbStatement st(t, QStringLiteral("select NFC_EVT, NFC_PTC, NFC_XML from NOTAFISCALCCE NFC where NFC_NFS = :NFS and NFC_STS = '2' "
                                                   "and NFC_EVT = (select max(NFC_EVT) from NOTAFISCALCCE where NFC_NFS = NFC.NFC_NFS and NFC_STS = '2')"));
@@ -521,9 +524,10 @@ bool TEmailNfe::EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade
                                const Status &status, bool avisa)
 {
     using namespace envio;
-    Membro m{Documento::NFCe,
-             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, componente, n); },
-             [](const QVariantMap &n) { return mensagemNota(n, QStringLiteral("Esta e uma mensagem automatica e não deve ser respondida.")); },
+    Membro m{Documento::NFCe, [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componente, n); },
+             [](const QVariantMap &n) {
+                 return mensagemNota(n, QStringLiteral("Esta e uma mensagem automatica e não deve ser respondida."));
+             },
              [&](const QVariantMap &n, Mensagem &msg) {
                  nfce::TzovNFCe &c = componenteNFCe(componente);
                  const QString pasta = comBarra(c.DiretorioXmlDestinatario()), chave = texto(n, "NFS_CHA").trimmed();
@@ -543,7 +547,7 @@ bool TEmailNfe::EnviaEmailNFCeCanc(FbDatabase &db, const TClientDataSet &proprie
     // The NFC-e's own component: it is the one configured for an NFC-e's issuer and queries the
     // NFC-e's service.
     Membro m{Documento::NFCeCanc,
-             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, componente, n); },
+             [&](const QVariantMap &n) { configuraEmissor(db, propriedade, sistema, componente, n); },
              [&](const QVariantMap &n) {
                  const QString quando = dataCancelamento(componenteNFCe(componente).ConsultarNF(texto(n, "NFS_CHA").trimmed()));
                  return mensagemCancelamento(n, quando, QStringLiteral("Esta e uma mensagem automática e nao deve ser respondida."));

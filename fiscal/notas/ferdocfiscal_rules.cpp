@@ -102,7 +102,7 @@ bool ServicosInutilizacaoModulo::LoadConfig(const QString &documento, const QStr
     auto *nfce = dynamic_cast<NfeComponent *>(m_dm.zovNFCe());
     if (!nfe || !nfce)
         PDV_SERVICO_AUSENTE("NF-e");
-    const LoadConfigResult r = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
+    const LoadConfigResult r = FiscalNoteConfig(m_dm.Sistema(), m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
                                    .LoadConfig(documento, cnpj, uf, QString());
     return r.ok();
 }

@@ -806,7 +806,7 @@ void TFrmMovNotaFiscal::FormCreate()
         m_regras->SetPropriedades(cfc ? cfc->AsString() : QString(), cfnf ? cfnf->AsString() : QString(),
                                   aamb ? aamb->AsInteger() : 0);
     }
-    m_tipoPDV = TIniFile(EcfStation::caminhoIniEstacao())
+    m_tipoPDV = TIniFile(EcfStation::caminhoIniEstacao(m_dm.Sistema()))
                     .ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
     m_docPadrao =
         TIniFile(m_dm.Sistema().GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))
@@ -2539,8 +2539,9 @@ void TFrmMovNotaFiscal::MenNotaFiscalSituacaoClick()
         auto *nfceComp = dynamic_cast<nfce::TzovNFCe *>(m_dm.zovNFCe());
         if (!nfe || !nfceComp)
             PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
-        const LoadConfigResult c = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfceComp)
-                                       .LoadConfig(emissor.value(0), emissor.value(1), emissor.value(2), QString());
+        const LoadConfigResult c =
+            FiscalNoteConfig(m_dm.Sistema(), m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfceComp)
+                .LoadConfig(emissor.value(0), emissor.value(1), emissor.value(2), QString());
         if (!c)
             throw PdvError(c.message());
         const QString resposta = nfce ? nfceComp->ConsultarNF(chave) : nfe->ConsultarNF(chave);

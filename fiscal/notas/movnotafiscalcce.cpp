@@ -28,7 +28,7 @@ QPushButton *cceBotao(QWidget *pai, const char *nome, const QString &texto)
 } // namespace
 
 TFrmMovNotaFiscalCCe::TFrmMovNotaFiscalCCe(QWidget *owner, std::unique_ptr<TMovNotaFiscalCCeRules> rules)
-    : TFrmRelatorio(owner), m_rules(std::move(rules))
+    : TFrmRelatorio(owner, nullptr), m_rules(std::move(rules))
 {
     setObjectName(QStringLiteral("FrmMovNotaFiscalCCe"));
     setWindowTitle(QStringLiteral("Carta de Correção Eletrônica"));

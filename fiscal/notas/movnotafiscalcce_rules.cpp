@@ -164,7 +164,8 @@ CCeServicos CCeServicos::doModulo(TFrmDM &dm)
             st.close();
             t.commit();
         }
-        FiscalNoteConfig config(dm.Conexao(), dm.QryPropriedade(), *dynamic_cast<NfeComponent *>(dm.zovNFe()),
+        FiscalNoteConfig config(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(),
+                                *dynamic_cast<NfeComponent *>(dm.zovNFe()),
                                 *dynamic_cast<NfeComponent *>(dm.zovNFCe()));
         const LoadConfigResult r = config.LoadConfig(QString::number(NFS_DOF), cnpj, uf, NFS_PTC);
         if (!r) {

@@ -288,7 +288,7 @@ public:
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
-        return ::AutorizaVenda(m_dm.Conexao(), titulo, tipo);
+        return ::AutorizaVenda(m_dm, titulo, tipo);
     }
     int TagCancelaCupom() override { return 0; }
     bool TelaVendaAberta() override { return false; }

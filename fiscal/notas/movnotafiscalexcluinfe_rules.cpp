@@ -152,7 +152,8 @@ ExcluiNfeServicos ExcluiNfeServicos::doModulo(TFrmDM &dm, const QString &modelo)
             PDV_SERVICO_AUSENTE("componente da nota fiscal eletrônica");
         if (!dm.Certificado() || !dm.NFe())
             PDV_SERVICO_AUSENTE("certificado digital");
-        FiscalNoteConfig config(dm.Conexao(), dm.QryPropriedade(), *dynamic_cast<NfeComponent *>(dm.zovNFe()),
+        FiscalNoteConfig config(dm.Sistema(), dm.Conexao(), dm.QryPropriedade(),
+                                *dynamic_cast<NfeComponent *>(dm.zovNFe()),
                                 *dynamic_cast<NfeComponent *>(dm.zovNFCe()));
         const LoadConfigResult r = config.LoadConfig(QString::number(n.NFS_DOF), n.DOF_INF, n.DOF_EST, n.NFS_PTC);
         if (!r) {

@@ -256,8 +256,9 @@ void MovNotaFiscalExportaNfeRules::NotaExportada::configuraDanfe()
         PDV_SERVICO_AUSENTE("componentes da NF-e e da NFC-e");
     const QString emissor = campo("DOF_COD");
     if (emissor != emissorConfigurado) {
-        const LoadConfigResult c = FiscalNoteConfig(regras.m_db, regras.m_prop, *regras.m_nfe, *regras.m_nfce)
-                                       .LoadConfig(campo("DOF_COD"), campo("DOF_INF"), campo("MUN_EST"), QString());
+        const LoadConfigResult c =
+            FiscalNoteConfig(regras.m_sistema, regras.m_db, regras.m_prop, *regras.m_nfe, *regras.m_nfce)
+                .LoadConfig(campo("DOF_COD"), campo("DOF_INF"), campo("MUN_EST"), QString());
         if (!c)
             throw PdvError(c.message());
         emissorConfigurado = emissor;

@@ -28,7 +28,7 @@ public:
         auto *nfce = dynamic_cast<NfeComponent *>(m_dm.zovNFCe());
         if (!nfe || !nfce)
             PDV_SERVICO_AUSENTE("NF-e");
-        const LoadConfigResult r = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
+        const LoadConfigResult r = FiscalNoteConfig(m_dm.Sistema(), m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
                                        .LoadConfig(documento, cnpj, uf, QString());
         if (!r)
             return Failure(r.message());
@@ -55,7 +55,7 @@ public:
         const TArquivoAuxiliar *registro = m_dm.pArquivoAuxiliar();
         if (!ecf || !registro)
             return true;
-        EcfStation estacao(*ecf);
+        EcfStation estacao(*ecf, EcfStation::caminhoIniEstacao(m_dm.Sistema()));
         return estacao.VerificaImpressoraEmLinha(*registro);
     }
 

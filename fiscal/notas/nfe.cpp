@@ -161,10 +161,10 @@ bool TNFe::ValidaVolume(Currency Qtde, const QString &Especie, const QString &Ma
            !NumVol.trimmed().isEmpty() || PLiquido > Currency() || PBruto > Currency();
 }
 
-void TNFe::DeletaLogNfe() const
+void TNFe::DeletaLogNfe(const TSistema &sistema) const
 {
     try {
-        DeletaLogNfe(TSistema::GetInstance()->GetPathUserSistemaLog(), Relogio::hoje());
+        DeletaLogNfe(sistema.GetPathUserSistemaLog(), Relogio::hoje());
     } catch (const std::exception &) {
         // The log folder could not be reached: nothing to clean this time.
     }

@@ -52,7 +52,7 @@ public:
 
     // Deletes the component's "*.xml" logs in the user's log folder dated more than 30 whole days
     // before today. A file that cannot be deleted is passed over; nothing is ever shown.
-    void DeletaLogNfe() const;
+    void DeletaLogNfe(const TSistema &sistema) const;
     void DeletaLogNfe(const QString &pasta, const QDate &hoje) const;
     // Deletes "Imagem.JPG" and "Imagem.BMP" of the user's temporary documents folder.
     void DeletaImagem(const TSistema &sistema) const;

@@ -146,9 +146,8 @@ bool LeArquivoAuxiliar(const QString &arquivo, const QString &chave, TArquivoAux
 }
 
 PafAuxiliaryFile::PafAuxiliaryFile(const QString &arquivo, const QString &iniEstacao)
-    : m_arquivo(arquivo.isEmpty() ? caminhoPadrao() : arquivo),
-      m_iniEstacao(iniEstacao.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
-                                        : iniEstacao),
+    : m_arquivo(arquivo),
+      m_iniEstacao(iniEstacao),
       m_arquivoNativo(QFile::encodeName(m_arquivo)),
       m_iniNativo(QFile::encodeName(m_iniEstacao))
 {
@@ -175,9 +174,9 @@ void PafAuxiliaryFile::concluiRenovacao()
     copiaParaDestino(ArquivoAuxiliar(1, Currency()));
 }
 
-QString PafAuxiliaryFile::caminhoPadrao()
+QString PafAuxiliaryFile::caminhoPadrao(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
+    return sistema.GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
 }
 
 QString PafAuxiliaryFile::chave() const
@@ -467,13 +466,13 @@ TInformacaoFilial PafAuxiliaryFile::InformacaoFilial(FbDatabase &conexao, const 
     return filial;
 }
 
-QString PafAuxiliaryFile::DiretorioPAFECF()
+QString PafAuxiliaryFile::DiretorioPAFECF(const TSistema &sistema)
 {
     // The executable's folder is not the shop's to write on an installed system: the PAF files go
     // to the program root when one is named, else to a program folder under the data root.
     if (!qEnvironmentVariableIsEmpty("PDV_PROGRAM_ROOT"))
-        return TSistema::GetInstance()->GetDiretorioOk(PlatformRoots::programFolder());
-    return TSistema::GetInstance()->GetDiretorioOk(PlatformRoots::allUsersData() + QStringLiteral("Programa"));
+        return sistema.GetDiretorioOk(PlatformRoots::programFolder());
+    return sistema.GetDiretorioOk(PlatformRoots::allUsersData() + QStringLiteral("Programa"));
 }
 
 QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvECF &ecf, const QString &executavel,

@@ -17,6 +17,7 @@
 class FbDatabase;
 class TClientDataSet;
 class TPdvECF;
+class TSistema;
 
 // The auxiliary file's record (the data module's pArquivoAuxiliar). Fields in file order
 // are listed by TArquivoAuxiliar::lineFields().
@@ -84,14 +85,15 @@ class PafAuxiliaryFile {
 public:
     using GeraMD5 = std::function<QString(const TArquivoAuxiliar &registro)>;
 
-    // arquivo empty: the per-user folder + "ArquivoAuxiliar.aax"; iniEstacao empty: the
-    // station INI ViduRID_PAF_ECF.ini of the data folder.
-    explicit PafAuxiliaryFile(const QString &arquivo = {}, const QString &iniEstacao = {});
+    // `arquivo`: the file (the program's is caminhoPadrao); `iniEstacao`: the station INI
+    // ViduRID_PAF_ECF.ini (the program's is its station's).
+    PafAuxiliaryFile(const QString &arquivo, const QString &iniEstacao);
     ~PafAuxiliaryFile();
     // Moved only before a renewal is asked for: the renewal belongs to the object that asked.
     PafAuxiliaryFile(PafAuxiliaryFile &&) = default;
 
-    static QString caminhoPadrao();
+    // The system's per-user folder + "ArquivoAuxiliar.aax".
+    static QString caminhoPadrao(const TSistema &sistema);
     QString arquivo() const { return m_arquivo; }
 
     void setEcf(TPdvECF *ecf) { m_ecf = ecf; }
@@ -128,7 +130,7 @@ public:
     static TInformacaoFilial InformacaoFilial(FbDatabase &conexao, const TClientDataSet &propriedade);
     // Where the PAF files are written, with a trailing separator, created when missing:
     // PDV_PROGRAM_ROOT when set, else "Programa" under the data root.
-    static QString DiretorioPAFECF();
+    static QString DiretorioPAFECF(const TSistema &sistema);
 
 private:
     // A file as last read or written here, known by its size and time: a till reads the

@@ -51,12 +51,12 @@ QString cnpj14(const QString &texto)
 }
 
 // A setting of the installation: the environment first, then the credentials file.
-QString configuracao(const char *variavel, const char *chave)
+QString configuracao(const TSistema &sistema, const char *variavel, const char *chave)
 {
     const QString valor = qEnvironmentVariable(variavel);
     if (!valor.isEmpty())
         return valor;
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
+    const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
     return ini.ReadString(QStringLiteral("Credenciais"), QLatin1String(chave), QString());
 }
 
@@ -180,17 +180,17 @@ QStringList linhasSemAssinatura(const QString &arquivo)
 
 } // namespace
 
-QString caminhoChavePrivadaEADPadrao()
+QString caminhoChavePrivadaEADPadrao(const TSistema &sistema)
 {
-    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ChavePrivadaEAD.pem");
+    return sistema.GetPathDataSistema() + QStringLiteral("ChavePrivadaEAD.pem");
 }
 
-QByteArray chavePrivadaEAD()
+QByteArray chavePrivadaEAD(const TSistema &sistema)
 {
-    const QString valor = configuracao("PDV_EAD_PRIVATE_KEY", "EAD_PRIVATE_KEY");
+    const QString valor = configuracao(sistema, "PDV_EAD_PRIVATE_KEY", "EAD_PRIVATE_KEY");
     if (!valor.isEmpty())
         return chaveDe(valor);
-    const QString arquivo = caminhoChavePrivadaEADPadrao();
+    const QString arquivo = caminhoChavePrivadaEADPadrao(sistema);
     const QByteArray guardada = chaveDe(arquivo);
     if (chavePrivadaLegivel(guardada))
         return guardada;
@@ -215,12 +215,12 @@ QByteArray chavePrivadaEAD()
     }
 }
 
-QByteArray chavePublicaEAD()
+QByteArray chavePublicaEAD(const TSistema &sistema)
 {
-    const QString valor = configuracao("PDV_EAD_PUBLIC_KEY", "EAD_PUBLIC_KEY");
+    const QString valor = configuracao(sistema, "PDV_EAD_PUBLIC_KEY", "EAD_PUBLIC_KEY");
     if (!valor.isEmpty())
         return chaveDe(valor);
-    const QByteArray privada = chavePrivadaEAD();
+    const QByteArray privada = chavePrivadaEAD(sistema);
     if (privada.isEmpty())
         return {};
     try {
@@ -242,14 +242,12 @@ PafMd5List::PafMd5List(RenovacaoArquivoAuxiliar &renovacao, const TSistema &sist
 {
 }
 
-void PafMd5List::PdvEADGetChavePrivada(QByteArray &Chave)
+void ligaChavesEAD(TPdvEAD &ead, const TSistema &sistema)
 {
-    Chave = chavePrivadaEAD();
-}
-
-void PafMd5List::PdvEADGetChavePublica(QByteArray &Chave)
-{
-    Chave = chavePublicaEAD();
+    // The events outlive this call: they hold the system itself, not the parameter.
+    const TSistema *s = &sistema;
+    ead.OnGetChavePrivada = [s](QByteArray &chave) { chave = chavePrivadaEAD(*s); };
+    ead.OnGetChavePublica = [s](QByteArray &chave) { chave = chavePublicaEAD(*s); };
 }
 
 PafMd5List::~PafMd5List()

@@ -21,12 +21,14 @@ class TSistema;
 // the file "ChavePrivadaEAD.pem" of the data folder, made on first use (1024-bit RSA,
 // readable by its owner only). The key is never logged or shown; empty when it cannot be
 // read or made.
-QByteArray chavePrivadaEAD();
+QByteArray chavePrivadaEAD(const TSistema &sistema);
 // The public key: PDV_EAD_PUBLIC_KEY or EAD_PUBLIC_KEY the same way, else the public half
 // of the private key.
-QByteArray chavePublicaEAD();
+QByteArray chavePublicaEAD(const TSistema &sistema);
 // The key file used when no setting names one.
-QString caminhoChavePrivadaEADPadrao();
+QString caminhoChavePrivadaEADPadrao(const TSistema &sistema);
+// The EAD component's key events answered with the system's keys; the system outlives it.
+void ligaChavesEAD(TPdvEAD &ead, const TSistema &sistema);
 
 // The digests of the program's files, read once per start.
 struct DigestosPrograma {
@@ -92,10 +94,6 @@ public:
     // says what it would be written with; returns the list's MD5 in upper-case hexadecimal
     // (empty when it could not be written).
     QString GeraMD5PAFECF(const TArquivoAuxiliar &registro);
-
-    // The EAD component's key events.
-    static void PdvEADGetChavePrivada(QByteArray &Chave);
-    static void PdvEADGetChavePublica(QByteArray &Chave);
 
 private:
     QString md5Exe();

@@ -13,7 +13,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 TFrmMovEstoqueDiario::TFrmMovEstoqueDiario(QWidget *aOwner, const QDateTime &dataHoraECF, FbTransaction &transacao)
-    : TFrmRelatorio(aOwner), m_dataHoraECF(dataHoraECF), m_transacao(transacao)
+    : TFrmRelatorio(aOwner, nullptr), m_dataHoraECF(dataHoraECF), m_transacao(transacao)
 {
     setObjectName(QStringLiteral("FrmMovEstoqueDiario"));
     setWindowTitle(QStringLiteral("Aguarde..."));

@@ -54,7 +54,7 @@ bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar,
             return false;
         dm.SetInfFilial(std::make_shared<TInformacaoFilial>(filial));
         RegistrosPafNfce rules(dm.writeTransaction(), *paf, *dm.PdvEAD(), dm.QryPropriedade(), filial,
-                               PafAuxiliaryFile::DiretorioPAFECF());
+                               PafAuxiliaryFile::DiretorioPAFECF(dm.Sistema()));
         TFrmMovRegistrosPAFNFCe dlg(owner, rules, DTI, DTF, Selecao);
         return roda(dlg);
     }
@@ -65,7 +65,7 @@ bool GeraRegistrosPAFECF(QWidget *owner, TFrmDM &dm, PafAuxiliaryFile &auxiliar,
         return false;
     const TInformacaoFilial filial = PafAuxiliaryFile::InformacaoFilial(dm.Conexao(), dm.QryPropriedade());
     RegistrosPafEcf rules(dm.writeTransaction(), *paf, *dm.ECF(), dm.QryPropriedade(), registro, filial,
-                          PafAuxiliaryFile::DiretorioPAFECF());
+                          PafAuxiliaryFile::DiretorioPAFECF(dm.Sistema()));
     TFrmMovRegistrosPAFECF dlg(owner, rules, Selecao, DTI, DTF);
     return roda(dlg);
 }
@@ -86,7 +86,7 @@ Result<PeriodoRegistros> ValidaPeriodoRegistros(const QString &inicial, const QS
 }
 
 TFrmAguardeRegistrosPAF::TFrmAguardeRegistrosPAF(QWidget *aOwner, const QString &nome, const QString &texto)
-    : TFrmRelatorio(aOwner)
+    : TFrmRelatorio(aOwner, nullptr)
 {
     setObjectName(nome);
     setWindowTitle(QStringLiteral("Aguarde..."));

@@ -118,12 +118,12 @@ bool mesmoValor2(double a, double b)
     return Currency::fromDouble(a).roundTo(2) == Currency::fromDouble(b).roundTo(2);
 }
 
-QString configuracaoAAC()
+QString configuracaoAAC(const TSistema &sistema)
 {
     const QString valor = qEnvironmentVariable("PDV_AAC_KEY");
     if (!valor.isEmpty())
         return valor;
-    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
+    const TIniFile ini(sistema.GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
     return ini.ReadString(QStringLiteral("Credenciais"), QStringLiteral("AAC_KEY"), QString());
 }
 
@@ -149,12 +149,12 @@ QByteArray aesCtr(const QByteArray &dados, const QByteArray &chave, const QByteA
 
 } // namespace
 
-QByteArray chaveAAC()
+QByteArray chaveAAC(const TSistema &sistema)
 {
-    const QString valor = configuracaoAAC();
+    const QString valor = configuracaoAAC(sistema);
     if (!valor.isEmpty())
         return valor.toLatin1();
-    const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ChaveAAC.key");
+    const QString arquivo = sistema.GetPathDataSistema() + QStringLiteral("ChaveAAC.key");
     {
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly)) {
@@ -210,7 +210,7 @@ QByteArray TPdvAAC::Chave() const
     if (OnGetChave)
         OnGetChave(chave);
     else
-        chave = chaveAAC();
+        chave = chaveAAC(*m_sistema);
     return chave;
 }
 

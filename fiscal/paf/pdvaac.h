@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class TSistema;
+
 class EPdvAAC : public PdvError {
 public:
     using PdvError::PdvError;
@@ -51,13 +53,16 @@ public:
 // of [Credenciais] in "Credenciais.ini" of the system data folder, else the file "ChaveAAC.key" of
 // the data folder, made on first use (random, readable by its owner only). Never logged or shown;
 // empty when it cannot be read or made.
-QByteArray chaveAAC();
+QByteArray chaveAAC(const TSistema &sistema);
 
 class TPdvAAC {
 public:
     using TAntesArquivo = std::function<void(bool &Continua)>;
     using TOnCrypt = std::function<void(const QByteArray &Conteudo, QByteArray &Resposta)>;
     using TNotificacao = std::function<void(TPdvAAC &Sender)>;
+
+    // The system whose data folder keeps the installation's key; it outlives the object.
+    explicit TPdvAAC(const TSistema &sistema) : m_sistema(&sistema) {}
 
     // The log of every step; empty: none. The key never reaches it.
     QString ArqLOG;
@@ -122,6 +127,7 @@ private:
     QByteArray decifra(const QByteArray &cifrado) const;
     QString nomeBak() const;
 
+    const TSistema *m_sistema;
     QString m_nomeArquivoAux;
     QString m_nomeCompleto;
 };

@@ -433,11 +433,10 @@ void TPdvRFDCupom::Descarrega()
     QFile::remove(m_nomeArq);
 }
 
-TPdvRFD::TPdvRFD()
+TPdvRFD::TPdvRFD(const TSistema &sistema)
 {
     // Signed with the installation's key, as every PAF file.
-    m_ead.OnGetChavePrivada = [](QByteArray &chave) { chave = chavePrivadaEAD(); };
-    m_ead.OnGetChavePublica = [](QByteArray &chave) { chave = chavePublicaEAD(); };
+    ligaChavesEAD(m_ead, sistema);
     Desativar();
 }
 

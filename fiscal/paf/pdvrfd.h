@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class TSistema;
+
 class EPdvRFD : public PdvError {
 public:
     using PdvError::PdvError;
@@ -123,7 +125,8 @@ public:
     using TCalcHashLog = std::function<void(const QString &Linha, QString &Hash)>;
     using TGetKeyHashLog = std::function<void(QString &Chave)>;
 
-    TPdvRFD();
+    // The system whose data folder keeps the signing key; it outlives the object.
+    explicit TPdvRFD(const TSistema &sistema);
     ~TPdvRFD() override;
     TPdvRFD(const TPdvRFD &) = delete;
     TPdvRFD &operator=(const TPdvRFD &) = delete;

@@ -181,7 +181,7 @@ TFrmEcfVendasPeriodo::TFrmEcfVendasPeriodo(QWidget *aOwner, TFrmDM &dm, TParamet
     connect(EdtMunicipio, &QLineEdit::editingFinished, this, &TFrmEcfVendasPeriodo::EdtMunicipioExit);
     connect(BtnMunicipio, &QToolButton::clicked, this, &TFrmEcfVendasPeriodo::BtnMunicipioClick);
 
-    DESalvar->setText(PafAuxiliaryFile::DiretorioPAFECF());
+    DESalvar->setText(PafAuxiliaryFile::DiretorioPAFECF(m_dm.Sistema()));
     if (m_dm.pArquivoAuxiliar())
         EdtEcf->setText(m_dm.pArquivoAuxiliar()->NumeroSerie20());
     const TIniFile ini(ArquivoIni(m_dm.Sistema()));
@@ -481,7 +481,7 @@ void TFrmEcfVendasPeriodo::EnviaArquivoEmail(const QString &arquivo)
     const QString corpo = QStringLiteral("Segue Anexo o arquivo ") + QFileInfo(vendasPeriodoCaminho(arquivo)).fileName()
                           + QStringLiteral("\r\n\r\nEsta é uma mensagem automática e não deve ser respondida.");
     // Manual settings without a host: the installation's relay account, its no-reply sender.
-    TEmail email(m_dm.QryAcesso(), m_dm.QryPesGeral());
+    TEmail email(m_dm.Sistema(), m_dm.QryAcesso(), m_dm.QryPesGeral());
     email.SetConfiguracaoManual(true);
     email.SetDestinatario(EdtEmail->text().trimmed());
     email.SetAssunto(assunto);

@@ -4,7 +4,6 @@
 #include <cloud/zeltonuvemapi.h>
 #include <core/codepage1252.h>
 #include <core/messages.h>
-#include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/validators.h>
 
@@ -687,8 +686,6 @@ QString TLibIBPT::UltimaVersaoLocal(const QString &UF) const
 
 TPdvIBPTax &TLibIBPT::GetTable(const QString &UF)
 {
-    if (m_pasta.isEmpty())
-        m_pasta = TSistema::GetInstance()->GetPathDataIBPT();
     QDir().mkpath(m_pasta);
     const QString uf = UF.trimmed().toUpper();
     std::unique_ptr<TPdvIBPTax> &tabela = m_tabelas[uf];

@@ -155,7 +155,8 @@ class dodedadorezevSoap;
 
 class TLibIBPT {
 public:
-    explicit TLibIBPT(const QString &versao, const QString &pasta = QString());
+    // `pasta`: the folder of the tables (the system's IBPT folder).
+    TLibIBPT(const QString &versao, const QString &pasta);
     ~TLibIBPT();
 
     // The table version the maker's cloud names (GetAzureVersaoIBPT with the cloud token); empty,

@@ -3,6 +3,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -142,7 +143,7 @@ private slots:
     {
         MessageRecorder recorder;
         TFrmDM::Factories() = TFrmDMFactories();
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         dm.Conectar(m_dir.filePath(QStringLiteral("operador.fdb")));
         TFrmInformaOperador dlg(nullptr, dm, QString(), QString(), true);
         dlg.show();

@@ -1,7 +1,10 @@
 #include <access/senhagerenteautorizacao.h>
 #include <access/senhagerenteautorizacao_rules.h>
 
+#include <core/check.h>
+#include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/parametro.h>
 #include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
@@ -373,19 +376,40 @@ private slots:
         QCOMPARE(recorder.shown().first().title, QStringLiteral("Liberar Exportação de Documento para Excel"));
     }
 
-    // Screens call the free routines; a test double installed for the run answers them.
+    // Screens call the free routines on their data module; the gate the module was given answers
+    // them, and a module given none refuses instead of letting the operation through.
     void portaoDeTesteResponde()
     {
-        FakeAutorizacao fake;
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM dm(*TSistema::GetInstance());
+        QVERIFY_THROWS_EXCEPTION(ServicoAusente, AutorizaVenda(dm, QStringLiteral("Estorno"), QStringLiteral("VENDA")));
+        FakeAutorizacao fake(dm);
         fake.queue(false);
         TListaOcorrencia lista;
-        QVERIFY(!AutorizaOperacao(m_db, QStringLiteral("PRS_VQE"), QStringLiteral("Item"), 6, 0, QString(), &lista));
-        QVERIFY(AutorizaOperacao(m_db, QStringLiteral("PRS_BCR"), QStringLiteral("Crédito"), 0, 0, QString(), &lista));
+        QVERIFY(!AutorizaOperacao(dm, QStringLiteral("PRS_VQE"), QStringLiteral("Item"), 6, 0, QString(), &lista));
+        QVERIFY(AutorizaOperacao(dm, QStringLiteral("PRS_BCR"), QStringLiteral("Crédito"), 0, 0, QString(), &lista));
         QCOMPARE(fake.chamadas().size(), 2);
         QCOMPARE(fake.chamadas().at(0).propriedade, QStringLiteral("PRS_VQE"));
         QCOMPARE(fake.chamadas().at(0).tipo, 6);
         QCOMPARE(lista.Count(), 1);
         QCOMPARE(lista.Items(0).Mensagem(), QStringLiteral("Crédito liberada com senha gerente."));
+    }
+
+    // Two tills in one process: each module's screens ask their own module's gate.
+    void cadaModuloSeuPortao()
+    {
+        TFrmDM::Factories() = TFrmDMFactories();
+        TFrmDM primeiro(*TSistema::GetInstance());
+        TFrmDM segundo(*TSistema::GetInstance());
+        FakeAutorizacao portaoPrimeiro(primeiro);
+        FakeAutorizacao portaoSegundo(segundo);
+        portaoSegundo.setDefault(false);
+        QVERIFY(PedeSenhaGerente(primeiro, QStringLiteral("Primeiro caixa")));
+        QVERIFY(!AutorizaVenda(segundo, QStringLiteral("Segundo caixa"), QStringLiteral("VENDA")));
+        QCOMPARE(portaoPrimeiro.chamadas().size(), 1);
+        QCOMPARE(portaoPrimeiro.chamadas().first().texto, QStringLiteral("Primeiro caixa"));
+        QCOMPARE(portaoSegundo.chamadas().size(), 1);
+        QCOMPARE(portaoSegundo.chamadas().first().texto, QStringLiteral("Segundo caixa"));
     }
 };
 

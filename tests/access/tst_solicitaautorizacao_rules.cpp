@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/screenhelpers.h>
+#include <core/sistema.h>
 #include <framework/parametro.h>
 #include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>
@@ -395,10 +396,10 @@ private slots:
         linha.AddField(QStringLiteral("FIL_APE"), ftString, 30);
         linha.CreateDataSet();
         linha.AppendRecord({7, QStringLiteral("SHOPPING")});
-        const SolicitaAutorizacaoServicos com = SolicitaAutorizacaoServicos::padrao(&linha);
+        const SolicitaAutorizacaoServicos com = SolicitaAutorizacaoServicos::padrao(*TSistema::GetInstance(), &linha);
         QCOMPARE(com.filial, 7);
         QCOMPARE(com.filialApelido, QStringLiteral("SHOPPING"));
-        const SolicitaAutorizacaoServicos sem = SolicitaAutorizacaoServicos::padrao(nullptr);
+        const SolicitaAutorizacaoServicos sem = SolicitaAutorizacaoServicos::padrao(*TSistema::GetInstance(), nullptr);
         QCOMPARE(sem.filial, 0);
         QVERIFY(sem.filialApelido.isEmpty());
     }

@@ -13,6 +13,7 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -169,7 +170,7 @@ public:
         };
         if (tefApi)
             f.tefApi = tefApi;
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_banco);
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();

@@ -104,7 +104,7 @@ private slots:
         QUrl aberto;
         int porta = 0;
         {
-            TEmailAPI api;
+            TEmailAPI api(*TSistema::GetInstance());
             api.ClientID = QStringLiteral("cliente-1");
             api.ClientSecret = QStringLiteral("segredo");
             api.EmailRemetente = QStringLiteral("loja@office.com.br");
@@ -141,7 +141,7 @@ private slots:
                      qPrintable(mensagens.texts(MessageKind::Error).join(QLatin1Char('|'))));
         if (grava) {
             // Renewal reads what the callback wrote.
-            TEmailAPI api;
+            TEmailAPI api(*TSistema::GetInstance());
             api.ClientID = QStringLiteral("cliente-1");
             api.ClientSecret = QStringLiteral("segredo");
             api.EmailRemetente = QStringLiteral("loja@office.com.br");

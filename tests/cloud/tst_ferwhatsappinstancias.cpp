@@ -4,6 +4,7 @@
 #include <cloud/ferwhatsappinstancias.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/hubwhatsapp.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
@@ -132,13 +133,15 @@ private slots:
             f->BtnConfirmar->click();
             return f->result();
         });
-        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}, m_dir->filePath(QStringLiteral("log"))),
+        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, *TSistema::GetInstance(), kFerContrato, 1, {kFerLoja},
+                                          m_dir->filePath(QStringLiteral("log"))),
                  kFerLoja);
         mensagens.queueForm([](QDialog *d) {
             d->findChild<QPushButton *>(QStringLiteral("BtnCancelar"))->click();
             return d->result();
         });
-        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}, m_dir->filePath(QStringLiteral("log"))),
+        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, *TSistema::GetInstance(), kFerContrato, 1, {kFerLoja},
+                                          m_dir->filePath(QStringLiteral("log"))),
                  QString());
         QCOMPARE(mensagens.shown().first().title, QStringLiteral("FrmFerWhatsAppInstancias"));
         // A hub that turns the station down: its message, and the register's instance still offered.
@@ -149,7 +152,8 @@ private slots:
             f->BtnConfirmar->click();
             return f->result();
         });
-        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, kFerContrato, 1, {kFerLoja}, m_dir->filePath(QStringLiteral("log"))),
+        QCOMPARE(EscolheInstanciaWhatsApp(*m_db, *TSistema::GetInstance(), kFerContrato, 1, {kFerLoja},
+                                          m_dir->filePath(QStringLiteral("log"))),
                  kFerLoja);
         QVERIFY(mensagens.texts(MessageKind::Information).contains(kErroConexao));
         for (const char *v : {"PDV_HUB_TOKEN", "PDV_HUB_CA_FILE", "PDV_HUB_URL_DESENVOLVIMENTO",

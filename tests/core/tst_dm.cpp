@@ -3,6 +3,7 @@
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <core/nfecomponents.h>
+#include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
@@ -71,7 +72,7 @@ private slots:
     {
         TFrmDM::SetBancoDados(QStringLiteral("servidor-que-nao-existe/3050:/dados/loja.fdb"));
         {
-            TFrmDM dm;
+            TFrmDM dm(*TSistema::GetInstance());
             QCOMPARE(FrmDM, &dm);
             QVERIFY(!dm.Conectado());
             QVERIFY(!dm.QryPesGeral().Active());
@@ -142,7 +143,7 @@ private slots:
         f.danfce = recorder<TDanfce>("danfce");
         f.formulario = recorder<TFormulario>("formulario");
 
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         const QStringList expected{
             "pdvEAD", "tef 1 0 7", "tefApi", "pdvPAF 1000", "pdvBlocoX erv0204 SP", "zovNFe", "zovNFeDataSets",
             "zovNFCe", "zovNFCeDataSets",
@@ -183,7 +184,7 @@ private slots:
             return std::shared_ptr<TzovNFCeDataSets>();
         };
         {
-            TFrmDM dm;
+            TFrmDM dm(*TSistema::GetInstance());
         }
         f = TFrmDMFactories();
 
@@ -226,7 +227,7 @@ private slots:
 
     void signingWithoutSignerSaysSo()
     {
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         QFile file(m_roots.filePath("registro2.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -242,7 +243,7 @@ private slots:
     {
         TFrmDM::Factories().ecf = [] { return std::unique_ptr<TPdvECF>(); };
         try {
-            TFrmDM dm;
+            TFrmDM dm(*TSistema::GetInstance());
             QFAIL("created");
         } catch (const PdvError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("EAD não configurado no ECF. Favor verificar!"));
@@ -264,7 +265,9 @@ private slots:
             t->inicializado = inicializado;
             return t;
         };
-        { TFrmDM dm; }
+        {
+            TFrmDM dm(*TSistema::GetInstance());
+        }
         QCOMPARE(g_calls.contains(QStringLiteral("TEFAPI.DesInicializar")), inicializado);
     }
 
@@ -272,7 +275,7 @@ private slots:
     {
         int made = 0;
         TFrmDM::Factories().libIBPT = [&made] { ++made; return std::shared_ptr<TLibIBPT>(); };
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         QTRY_COMPARE_WITH_TIMEOUT(made, 1, 5000);
         QVERIFY(!dm.TimerIBPT().isActive());
         QTest::qWait(1200);
@@ -297,7 +300,7 @@ private slots:
             db.db().executeImmediate(QString::fromLatin1(sql));
         const QString path = db.path();
 
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         dm.Conectar(path);
         QVERIFY(dm.Conectado());
         QCOMPARE(dm.Param(QStringLiteral("Database")), path);
@@ -340,7 +343,7 @@ private slots:
             ds.CreateDataSet();
             ds.AppendRecord({filial ? QStringLiteral("S") : QStringLiteral("N")});
         };
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         dm.CarregaPropriedades(false);
         QCOMPARE(dm.QryPropriedade().FieldByName(QStringLiteral("PRS_OFF"))->AsString(), QStringLiteral("N"));
         QCOMPARE(dm.QryPropriedade().RecordCount(), 1);

@@ -110,7 +110,7 @@ private slots:
         RecordingNfeComponent nfe, nfce;
         nfe.certificados = {QStringLiteral("LOJA CENTRO")};
         MessageRecorder recorder;
-        FiscalNoteConfig config(m_db->db(), m_prop, nfe, nfce);
+        FiscalNoteConfig config(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce);
         const LoadConfigResult r = config.LoadConfig(QStringLiteral("1"), QStringLiteral("11222333000181"), QStringLiteral("SP"), {});
         QVERIFY(r.ok());
         QVERIFY(r.value());
@@ -141,7 +141,7 @@ private slots:
     {
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
-        FiscalNoteConfig config(m_db->db(), m_prop, nfe, nfce);
+        FiscalNoteConfig config(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce);
         const LoadConfigResult r = config.LoadConfig(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("SP"), {});
         QVERIFY(r.ok());
         QCOMPARE(recorder.texts(MessageKind::Error), (QStringList{
@@ -173,7 +173,8 @@ private slots:
         nfe.SetAmbiente(AmbienteNfe::Producao);
         setProp(QStringLiteral("PRS_AAMB"), aamb);
         MessageRecorder recorder;
-        FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("1"), {}, {}, {});
+        FiscalNoteConfig(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce)
+            .LoadConfig(QStringLiteral("1"), {}, {}, {});
         QCOMPARE(nfe.valor(QStringLiteral("Ambiente")).toInt(), esperado);
         setProp(QStringLiteral("PRS_AAMB"), 0);
     }
@@ -195,7 +196,8 @@ private slots:
         RecordingNfeComponent nfe, nfce;
         nfe.a3Disponivel = disponivel;
         MessageRecorder recorder;
-        const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("2"), {}, {}, protocolo);
+        const LoadConfigResult r = FiscalNoteConfig(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce)
+                                       .LoadConfig(QStringLiteral("2"), {}, {}, protocolo);
         QCOMPARE(r.ok(), ok);
         const QString aviso = QStringLiteral("Nenhum recurso de cartão inteligente tipo A3 detectado, favor verificar!");
         QCOMPARE(recorder.texts(MessageKind::Information).contains(aviso), !ok);
@@ -207,7 +209,8 @@ private slots:
     {
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
-        const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("3"), {}, {}, {});
+        const LoadConfigResult r = FiscalNoteConfig(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce)
+                                       .LoadConfig(QStringLiteral("3"), {}, {}, {});
         QVERIFY(!r.ok());
         QCOMPARE(r.message(), QStringLiteral("Favor instalar a NFC-e 4.00 9!"));
         QCOMPARE(nfce.valores.size(), 1);
@@ -218,7 +221,7 @@ private slots:
         QDir().mkpath(data() + QStringLiteral("NFCe"));
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
-        FiscalNoteConfig config(m_db->db(), m_prop, nfe, nfce);
+        FiscalNoteConfig config(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce);
         QVERIFY(config.LoadConfig(QStringLiteral("3"), QStringLiteral("11222333000181"), QStringLiteral("SP"), {}).ok());
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.IdTokenNFCe")).toString(), QStringLiteral("000001"));
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.TokenNFCe")).toString(), QStringLiteral("CSC123"));
@@ -254,7 +257,8 @@ private slots:
         QFETCH(QString, documento);
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
-        const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(documento, {}, {}, {});
+        const LoadConfigResult r =
+            FiscalNoteConfig(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce).LoadConfig(documento, {}, {}, {});
         QVERIFY(r.ok());
         QVERIFY(!r.value());
         QCOMPARE(nfe.valores.size(), 1);
@@ -266,7 +270,8 @@ private slots:
         RecordingNfeComponent nfe, nfce;
         nfe.pacotesConhecidos = {QStringLiteral("pl_008")};
         MessageRecorder recorder;
-        const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("1"), {}, {}, {});
+        const LoadConfigResult r = FiscalNoteConfig(*TSistema::GetInstance(), m_db->db(), m_prop, nfe, nfce)
+                                       .LoadConfig(QStringLiteral("1"), {}, {}, {});
         QVERIFY(!r.ok());
         QVERIFY(r.message().startsWith(QStringLiteral("Versão de Esquema informado: pl_009 não é suportada.")));
     }

@@ -79,21 +79,52 @@ private slots:
 
     void recorderIsScoped()
     {
-        MessageService *before = &Messages::instance();
         {
             MessageRecorder outer;
             {
                 MessageRecorder inner;
-                QCOMPARE(&Messages::instance(), static_cast<MessageService *>(&inner));
                 Messages::information(QStringLiteral("interno"));
+                QCOMPARE(inner.shown().size(), 1);
                 QCOMPARE(outer.shown().size(), 0);
             }
-            QCOMPARE(&Messages::instance(), static_cast<MessageService *>(&outer));
+            Messages::information(QStringLiteral("externo"));
+            QCOMPARE(outer.shown().size(), 1);
+            QCOMPARE(outer.shown().at(0).text, QStringLiteral("externo"));
         }
-        QCOMPARE(&Messages::instance(), before);
         // Nobody installed: nothing confirms by itself.
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without a service")));
         QVERIFY(!Messages::confirm(QStringLiteral("Apagar tudo?")));
+    }
+
+    void serviceInFrontPassesBoxesOn()
+    {
+        // A service that stands in front (the input block of the sale's close) shows each box
+        // through the one it replaced, also when that is the fallback nobody installed.
+        struct NaFrente : MessageService {
+            MessageService *atras = nullptr;
+            int vistas = 0;
+            MessageReply show(const MessageRequest &r) override
+            {
+                ++vistas;
+                return atras->show(r);
+            }
+            InputReply input(const InputRequest &r) override { return atras->input(r); }
+            int execModal(QDialog *f) override { return atras->execModal(f); }
+        } frente;
+        frente.atras = Messages::setService(&frente);
+        QVERIFY(frente.atras && frente.atras != &frente);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without a service")));
+        QVERIFY(!Messages::confirm(QStringLiteral("Apagar tudo?")));
+        QCOMPARE(frente.vistas, 1);
+        {
+            MessageRecorder recorder;
+            Messages::information(QStringLiteral("por cima"));
+            QCOMPARE(recorder.shown().size(), 1);
+        }
+        QCOMPARE(Messages::setService(frente.atras), static_cast<MessageService *>(&frente));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("without a service")));
+        Messages::information(QStringLiteral("depois"));
+        QCOMPARE(frente.vistas, 1);
     }
 
     void inputBox()

@@ -57,7 +57,7 @@ int main(int argc, char **argv)
         if (acao == QLatin1String("mescla")) {
             DavRegistros registros(db, a.at(3));
             DavDialogosTeste dialogos;
-            MovVendaDavRules regras(db, registros, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
+            MovVendaDavRules regras(db, registros, ConfigDav(), QStringLiteral("2"), QString(), dialogos, nullptr);
             DavDataSets d(db, regras);
             for (int cod : davs) {
                 if (!d.lista.Locate(QStringLiteral("DAV_COD"), cod))

@@ -6,6 +6,7 @@
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <dav/davitens_rules.h>
 #include <dav/davregistros.h>
 #include <dav/movvendadav_rules.h>
@@ -166,9 +167,11 @@ struct DavItensMundo {
         config = ConfigDav::Carrega(prop, 0);
         tela.setObjectName(QStringLiteral("FrmMovVendaDAV"));
         registros = std::make_unique<DavRegistros>(db, QStringLiteral("AA-AA-AA-AA-AA-01"));
-        regras = std::make_unique<MovVendaDavRules>(db, *registros, config, QStringLiteral("2"), QString(), dialogos);
+        regras = std::make_unique<MovVendaDavRules>(db, *registros, config, QStringLiteral("2"), QString(), dialogos,
+                                                    nullptr);
         ds = std::make_unique<DavDataSets>(db, *regras);
-        itens = std::make_unique<DavItensRules>(db, prop, config, portao, &tela, ds->lista, ds->linhas, ds->devolucao);
+        itens = std::make_unique<DavItensRules>(db, prop, config, portao, *TSistema::GetInstance(), &tela, ds->lista,
+                                                ds->linhas, ds->devolucao);
         ds->lista.Append();
         ds->lista.FieldByName(QStringLiteral("DAV_FUN"))->SetAsInteger(1);
         itens->NovoDav();

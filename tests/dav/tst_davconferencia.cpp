@@ -5,6 +5,7 @@
 #include "davfixture.h"
 
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <dav/movvendadavconferencia.h>
 #include <dav/movvendadavconferencia_rules.h>
 #include <framework/dbgrid.h>
@@ -112,7 +113,7 @@ private slots:
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         FbDatabase &db = m_dm->Conexao();
         davCadastros(db);

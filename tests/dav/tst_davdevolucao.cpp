@@ -23,8 +23,9 @@ class TstDavDevolucao : public QObject {
         Dialogo d;
         d.m = std::make_unique<DavItensMundo>(*m_banco.db, valores);
         d.m->lista().FieldByName(QStringLiteral("DAV_VAV"))->SetAsString(vav);
-        d.dev = std::make_unique<DavDevolucaoRules>(*m_banco.db, d.m->prop, d.m->config, d.m->portao, d.m->lista(),
-                                                    d.m->ds->devolucao, d.m->itens->CDSEpc(), d.m->itens->CDSUnico());
+        d.dev = std::make_unique<DavDevolucaoRules>(*m_banco.db, d.m->prop, d.m->config, d.m->portao,
+                                                    *TSistema::GetInstance(), d.m->lista(), d.m->ds->devolucao,
+                                                    d.m->itens->CDSEpc(), d.m->itens->CDSUnico());
         return d;
     }
     // "produto qtd preço promoção [tamanho:peças]" of every returned line.

@@ -134,7 +134,7 @@ void TstDavImpressao::init()
     TFrmDM::Factories().ecf = [memoria] {
         return std::unique_ptr<TPdvECF>(std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria));
     };
-    m_dm = std::make_unique<TFrmDM>();
+    m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
     m_dm->Conectar(path);
     davCadastros(m_dm->Conexao());
     RegistraTelaMovVendaDAV(*m_dm, m_servicos);

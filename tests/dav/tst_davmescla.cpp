@@ -182,8 +182,8 @@ class TstDavMescla : public QObject {
                                 p.size() > 6 ? QVariant(p.at(6)) : QVariant()});
                 }
         }
-        m.regras =
-            std::make_unique<MovVendaDavRules>(db, *m_registros, config, QStringLiteral("2"), QString(), m_dialogos);
+        m.regras = std::make_unique<MovVendaDavRules>(db, *m_registros, config, QStringLiteral("2"), QString(),
+                                                      m_dialogos, nullptr);
         m.ds = std::make_unique<DavDataSets>(db, *m.regras);
         for (int c = kPrimeiro; c <= cod; ++c) {
             m.ds->lista.Locate(QStringLiteral("DAV_COD"), c);

@@ -124,8 +124,8 @@ void TstDavRegistros::duasEstacoesGravamPeloEditor()
     davGravado(*m_a, 900, 7);
     DavRegistros ra(*m_a, kMacA), rb(*m_b, kMacB);
     DavDialogosTeste dialogos;
-    MovVendaDavRules a(*m_a, ra, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
-    MovVendaDavRules b(*m_b, rb, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
+    MovVendaDavRules a(*m_a, ra, ConfigDav(), QStringLiteral("2"), QString(), dialogos, nullptr);
+    MovVendaDavRules b(*m_b, rb, ConfigDav(), QStringLiteral("2"), QString(), dialogos, nullptr);
     DavDataSets da(*m_a, a), db(*m_b, b);
     for (DavDataSets *d : {&da, &db}) {
         d->lista.Append();
@@ -323,7 +323,7 @@ void TstDavRegistros::mesclaDeUmDavQueOutraEstacaoTomou()
     }
     DavRegistros ra(*m_a, kMacA);
     DavDialogosTeste dialogos;
-    MovVendaDavRules a(*m_a, ra, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
+    MovVendaDavRules a(*m_a, ra, ConfigDav(), QStringLiteral("2"), QString(), dialogos, nullptr);
     DavDataSets d(*m_a, a);
     for (int cod : {900, 901}) {
         QVERIFY(d.lista.Locate(QStringLiteral("DAV_COD"), cod));

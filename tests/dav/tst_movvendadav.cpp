@@ -8,6 +8,7 @@
 
 #include <core/dm.h>
 #include <core/machineaddress.h>
+#include <core/sistema.h>
 #include <dav/movvendadav.h>
 #include <dav/movvendadavdevolucao.h>
 #include <framework/dbedit.h>
@@ -81,7 +82,7 @@ void TstMovVendaDav::init()
     QString erro;
     QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
     TFrmDM::Factories() = TFrmDMFactories();
-    m_dm = std::make_unique<TFrmDM>();
+    m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
     m_dm->Conectar(path);
     davCadastros(m_dm->Conexao());
     RegistraTelaMovVendaDAV(*m_dm, m_servicos);
@@ -335,7 +336,7 @@ void TstMovVendaDav::cancelamento()
     davGravado(m_dm->Conexao(), 1, 1);
     MessageRecorder rec;
     rec.queueReply(confirma ? MessageReply::Yes : MessageReply::No);
-    FakeAutorizacao gate;
+    FakeAutorizacao gate(*m_dm);
     auto tela = abre();
     QTest::keyClick(tela->DBGPesquisa, Qt::Key_F4);
     QCOMPARE(rec.texts(), mensagens);

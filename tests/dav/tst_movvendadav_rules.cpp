@@ -43,6 +43,7 @@ private:
     DavBanco m_banco;
     std::unique_ptr<DavRegistros> m_registros;
     DavDialogosTeste m_dialogos;
+    FakeAutorizacao m_gate;
 };
 
 void TstMovVendaDavRules::init()
@@ -51,6 +52,8 @@ void TstMovVendaDavRules::init()
     QVERIFY2(m_banco.monta(&erro), qPrintable(erro));
     m_registros = std::make_unique<DavRegistros>(*m_banco.db, QStringLiteral("AA-AA-AA-AA-AA-01"));
     m_dialogos = DavDialogosTeste();
+    m_gate.clear();
+    m_gate.setDefault(true);
 }
 
 void TstMovVendaDavRules::cleanup()
@@ -62,7 +65,8 @@ void TstMovVendaDavRules::cleanup()
 
 std::unique_ptr<MovVendaDavRules> TstMovVendaDavRules::regras(const ConfigDav &config, const QString &modo)
 {
-    return std::make_unique<MovVendaDavRules>(*m_banco.db, *m_registros, config, QStringLiteral("2"), modo, m_dialogos);
+    return std::make_unique<MovVendaDavRules>(*m_banco.db, *m_registros, config, QStringLiteral("2"), modo, m_dialogos,
+                                              &m_gate);
 }
 
 int TstMovVendaDavRules::contador(const QString &tipo)
@@ -169,7 +173,7 @@ void TstMovVendaDavRules::gravacaoRecusada()
     config.bpmd = bpmd;
     config.ldmp = TestSupport::money(ldmp);
     auto r = regras(config, modo);
-    FakeAutorizacao gate;
+    FakeAutorizacao &gate = m_gate;
     gate.setDefault(liberacao);
     m_dialogos.resposta = liberacao;
     DavDataSets d(*m_banco.db, *r);
@@ -528,7 +532,7 @@ void TstMovVendaDavRules::cancelamento()
     ConfigDav config;
     config.bev = bev;
     auto r = regras(config);
-    FakeAutorizacao gate;
+    FakeAutorizacao &gate = m_gate;
     gate.setDefault(liberado);
     const Result<void> pode = r->PodeCancelar();
     QCOMPARE(pode.ok(), bev != QLatin1String("S") && liberado);

@@ -27,14 +27,13 @@ int main(int argc, char **argv)
     const QString modo = app.arguments().value(1);
     MessageRecorder mensagens;
     if (modo == QLatin1String("chave"))
-        return chavePrivadaEAD().isEmpty() ? 1 : 0;
+        return chavePrivadaEAD(*TSistema::GetInstance()).isEmpty() ? 1 : 0;
     if (modo != QLatin1String("lista") || app.arguments().size() < 3)
         return 2;
     const QDir pasta(app.arguments().at(2));
     RenovacaoInterrompida renovacao;
     TPdvEAD ead;
-    ead.OnGetChavePrivada = &PafMd5List::PdvEADGetChavePrivada;
-    ead.OnGetChavePublica = &PafMd5List::PdvEADGetChavePublica;
+    ligaChavesEAD(ead, *TSistema::GetInstance());
     PafMd5List lista(renovacao, *TSistema::GetInstance());
     lista.setArquivo(pasta.filePath(QStringLiteral("ArqMD5.txt")));
     lista.setPastaPrograma(pasta.filePath(QStringLiteral("programa")));

@@ -5,6 +5,7 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/roots.h>
 #include <tests/support/messagerecorder.h>
@@ -94,13 +95,14 @@ private slots:
     {
         const QByteArray antes = qgetenv("PDV_PROGRAM_ROOT");
         qunsetenv("PDV_PROGRAM_ROOT");
-        const QString padrao = QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF());
+        const QString padrao = QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance()));
         QVERIFY2(padrao.startsWith(QDir::fromNativeSeparators(PlatformRoots::allUsersData())), qPrintable(padrao));
         QVERIFY(!padrao.startsWith(QCoreApplication::applicationDirPath() + QLatin1Char('/')));
         QVERIFY(QDir(padrao).exists());
         const QString programa = m_dir->filePath(QStringLiteral("programa"));
         qputenv("PDV_PROGRAM_ROOT", QFile::encodeName(programa));
-        QCOMPARE(QDir(PafAuxiliaryFile::DiretorioPAFECF()).absolutePath(), QDir(programa).absolutePath());
+        QCOMPARE(QDir(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance())).absolutePath(),
+                 QDir(programa).absolutePath());
         if (antes.isEmpty())
             qunsetenv("PDV_PROGRAM_ROOT");
         else

@@ -25,6 +25,8 @@ const QDate DiaCancela(2024, 3, 5);
 class FakeGiftCard : public GiftCardService {
 public:
     bool recusa = false;
+    // How the cloud answers the post itself: "aceito", "recusado", or "sem resposta" (the call fails).
+    QString grava = QStringLiteral("aceito");
     QList<TMovimentoCartaoPresente> verificados, gravados;
     ServiceAnswer VerificaMovimentoCartaoPresente(const TMovimentoCartaoPresente &m) override
     {
@@ -34,6 +36,10 @@ public:
     ServiceAnswer GravaMovimentoCartaoPresente(const TMovimentoCartaoPresente &m) override
     {
         gravados << m;
+        if (grava == QLatin1String("sem resposta"))
+            throw PdvError(QStringLiteral("Sem conexão"));
+        if (grava == QLatin1String("recusado"))
+            return {false, QStringLiteral("Cartão bloqueado")};
         return {};
     }
 };
@@ -425,6 +431,53 @@ private slots:
         QCOMPARE(gift.gravados.size(), 1);
         QCOMPARE(gift.gravados.first().FTipoMovimento, QStringLiteral("4"));
         QCOMPARE(gift.gravados.first().FHistorico, QStringLiteral("ESTORNO DA VENDA Nº 9"));
+    }
+
+    // The reversal is posted once the cancel is stored, and owed from that commit: taken, its
+    // record is done; refused or unanswered, it stays owed with what was sent (the same key goes
+    // again) and the cashier reads each card with the amount that did not go back to it.
+    void estornoDoCartaoPresenteDepoisDoCommit_data()
+    {
+        QTest::addColumn<QString>("resposta");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("aceito") << "aceito" << "C";
+        QTest::newRow("recusado") << "recusado" << "D";
+        QTest::newRow("sem resposta") << "sem resposta" << "D";
+    }
+    void estornoDoCartaoPresenteDepoisDoCommit()
+    {
+        QFETCH(QString, resposta);
+        QFETCH(QString, estado);
+        MessageRecorder msgs;
+        FakeGiftCard gift;
+        gift.grava = resposta;
+        setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (1, 9, current_date, -5, 1001, 30)"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (2, 9, current_date, -5, 1002, 1234.5)"));
+        m_servicos.giftCard = &gift;
+        if (estado != QLatin1String("C"))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("estorno do cartão presente da venda 9")));
+        QVERIFY(cancelamento().CancelaCupom(QStringLiteral("troca"), 9));
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(), QStringLiteral("C"));
+        QCOMPARE(gift.gravados.size(), 1);
+        const OperacoesExternas::Operacao o =
+            OperacoesExternas::Busca(*m_db, OperacoesExternas::kEstornoCartaoPresente, QStringLiteral("9"));
+        QCOMPARE(o.estado, estado.at(0));
+        QCOMPARE(o.movimento, 9);
+        QCOMPARE(o.valor, Currency::fromString(QStringLiteral("1264.50")));
+        QCOMPARE(o.dados, PedidoCartaoPresente(gift.gravados.first()));
+        const QStringList avisos = msgs.texts(MessageKind::Warning);
+        if (estado == QLatin1String("C")) {
+            QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(QLatin1Char('|'))));
+            return;
+        }
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY(avisos.first().startsWith(QStringLiteral("Venda 9 cancelada")));
+        QVERIFY(avisos.first().contains(QStringLiteral("Cartão presente 1001: R$ 30,00")));
+        QVERIFY(avisos.first().contains(QStringLiteral("Cartão presente 1002: R$ 1.234,50")));
+        QVERIFY(avisos.first().contains(QStringLiteral("Não devolva o valor ao cliente de outra forma")));
     }
 
     // A program without the payment area's services: a sale paid with a gift card is not

@@ -96,8 +96,7 @@ private slots:
         m_publica = TPdvEAD::ChavePublicaDe(m_privada);
         qputenv("PDV_EAD_PRIVATE_KEY", m_privada);
         qputenv("PDV_EAD_PUBLIC_KEY", m_publica);
-        m_ead.OnGetChavePrivada = &PafMd5List::PdvEADGetChavePrivada;
-        m_ead.OnGetChavePublica = &PafMd5List::PdvEADGetChavePublica;
+        ligaChavesEAD(m_ead, *TSistema::GetInstance());
     }
     void init()
     {
@@ -358,13 +357,13 @@ private slots:
         qunsetenv("PDV_EAD_PRIVATE_KEY");
         qunsetenv("PDV_EAD_PUBLIC_KEY");
         qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toLocal8Bit());
-        const QString arquivo = caminhoChavePrivadaEADPadrao();
+        const QString arquivo = caminhoChavePrivadaEADPadrao(*TSistema::GetInstance());
         QVERIFY(arquivo.startsWith(m_dir->path()));
-        const QByteArray gerada = chavePrivadaEAD();
+        const QByteArray gerada = chavePrivadaEAD(*TSistema::GetInstance());
         QVERIFY(gerada.startsWith("-----BEGIN RSA PRIVATE KEY-----"));
         QCOMPARE(QFile(arquivo).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
-        QCOMPARE(chavePrivadaEAD(), gerada);
-        QCOMPARE(chavePublicaEAD(), TPdvEAD::ChavePublicaDe(gerada));
+        QCOMPARE(chavePrivadaEAD(*TSistema::GetInstance()), gerada);
+        QCOMPARE(chavePublicaEAD(*TSistema::GetInstance()), TPdvEAD::ChavePublicaDe(gerada));
         qputenv("PDV_EAD_PRIVATE_KEY", privada);
         qputenv("PDV_EAD_PUBLIC_KEY", publica);
         if (raiz.isEmpty())
@@ -416,7 +415,7 @@ private slots:
             qunsetenv("PDV_EAD_PUBLIC_KEY");
             qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toLocal8Bit());
         }
-        const QString arquivoChave = caminhoChavePrivadaEADPadrao();
+        const QString arquivoChave = caminhoChavePrivadaEADPadrao(*TSistema::GetInstance());
         if (!chaveDeixada.isNull()) {
             QDir().mkpath(QFileInfo(arquivoChave).absolutePath());
             writeFile(arquivoChave, chaveDeixada);
@@ -452,7 +451,7 @@ private slots:
         if (chaveInstalacao) {
             QFile chave(arquivoChave);
             QVERIFY(chave.open(QIODevice::ReadOnly));
-            QCOMPARE(chave.readAll(), chavePrivadaEAD());
+            QCOMPARE(chave.readAll(), chavePrivadaEAD(*TSistema::GetInstance()));
             QCOMPARE(chave.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
         }
     }

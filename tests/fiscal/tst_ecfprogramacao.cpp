@@ -4,6 +4,7 @@
 #include <fiscal/ecf/ecfmemorias.h>
 #include <fiscal/paf/pdvead.h>
 
+#include <core/sistema.h>
 #include <platform/bematech/bemamfd.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
@@ -173,7 +174,7 @@ private slots:
     void espelhoPorCoo()
     {
         MessageRecorder rec;
-        TFrmEcfMemoriaFitaDetalhe tela(nullptr, *m_ecf, QStringLiteral("e"), pasta());
+        TFrmEcfMemoriaFitaDetalhe tela(nullptr, *m_ecf, *TSistema::GetInstance(), QStringLiteral("e"), pasta());
         mostra(tela);
         // Both COO fields start at the printer's current number, without leading zeros.
         const QString atual = QString::number(m_ecf->NumCupom().toInt());
@@ -193,7 +194,7 @@ private slots:
                                           pasta()});
         // It stays open for another range; the MFD file takes "Arquivo" and the dates.
         QVERIFY(tela.isVisible());
-        TFrmEcfMemoriaFitaDetalhe mfd(nullptr, *m_ecf, QStringLiteral("a"), pasta());
+        TFrmEcfMemoriaFitaDetalhe mfd(nullptr, *m_ecf, *TSistema::GetInstance(), QStringLiteral("a"), pasta());
         mostra(mfd);
         mfd.DEInicial->setText(QStringLiteral("01/03/2024"));
         mfd.DEFinal->setText(QStringLiteral("10/03/2024"));
@@ -219,14 +220,14 @@ private slots:
         MessageRecorder rec;
         const int fita = m_ecf->tape().size();
         if (lmf) {
-            TFrmEcfLeituraMemoriaFiscal t(nullptr, *m_ecf, pasta());
+            TFrmEcfLeituraMemoriaFiscal t(nullptr, *m_ecf, *TSistema::GetInstance(), pasta());
             mostra(t);
             (datas ? t.RBData : t.RBReducao)->setChecked(true);
             (datas ? t.DEInicial : t.EdtRedInicial)->clear();
             QTest::keyClick(&t, Qt::Key_F8);
             QVERIFY(t.isVisible());
         } else {
-            TFrmEcfMemoriaFitaDetalhe t(nullptr, *m_ecf, QStringLiteral("e"), pasta());
+            TFrmEcfMemoriaFitaDetalhe t(nullptr, *m_ecf, *TSistema::GetInstance(), QStringLiteral("e"), pasta());
             mostra(t);
             (datas ? t.RBData : t.RBReducao)->setChecked(true);
             (datas ? t.DEInicial : t.EdtCOOInicial)->clear();
@@ -241,7 +242,7 @@ private slots:
     void leituraPorReducoes()
     {
         MessageRecorder rec;
-        TFrmEcfLeituraMemoriaFiscal tela(nullptr, *m_ecf, pasta());
+        TFrmEcfLeituraMemoriaFiscal tela(nullptr, *m_ecf, *TSistema::GetInstance(), pasta());
         mostra(tela);
         QVERIFY(!tela.CBImprimir->isVisible() && !tela.CBArquivo->isVisible());
         tela.RBReducao->setChecked(true);
@@ -263,7 +264,7 @@ private slots:
     void espelhoLmfEmArquivo()
     {
         MessageRecorder rec;
-        TFrmEcfLeituraMemoriaFiscal tela(nullptr, *m_ecf, pasta());
+        TFrmEcfLeituraMemoriaFiscal tela(nullptr, *m_ecf, *TSistema::GetInstance(), pasta());
         mostra(tela);
         tela.RBSimplificada->setChecked(true);
         tela.DEInicial->setText(QStringLiteral("01/03/2024"));

@@ -6,6 +6,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/gridhelpers.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
@@ -53,7 +54,7 @@ private slots:
         f.ecf = [memoria]() -> std::unique_ptr<TPdvECF> {
             return std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
     }
     void cleanup()

@@ -53,7 +53,7 @@ class TstEcfVendasPeriodo : public QObject {
         return QStringLiteral("Arquivo Gerado com Sucesso!\rArquivo gerado em: ")
                + QDir::toNativeSeparators(QFileInfo(pasta() + QStringLiteral("x")).absolutePath());
     }
-    QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(); }
+    QString pasta() const { return PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance()); }
     QStringList arquivos() const { return QDir(pasta()).entryList({QStringLiteral("*.TXT")}, QDir::Files); }
     void propriedades()
     {
@@ -114,7 +114,7 @@ private slots:
             e->OnGetChavePublica = m_ead.OnGetChavePublica;
             return e;
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         auto aux = std::make_shared<TArquivoAuxiliar>();
         aux->NumLaudo = QStringLiteral("LAU1234");

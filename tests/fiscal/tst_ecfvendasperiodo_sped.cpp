@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -151,7 +152,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         m_tabelas = std::make_unique<VendasPeriodoTabelas>(m_dm->Conexao());
         propriedades();

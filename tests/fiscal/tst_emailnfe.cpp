@@ -196,7 +196,7 @@ private slots:
         QVERIFY(arquivoTokens.open(QIODevice::ReadOnly));
         const QByteArray guardado = arquivoTokens.readAll();
         QVERIFY2(!guardado.contains("token-novo-123") && !guardado.contains("renova-789"), guardado.constData());
-        TEmailAPI api;
+        TEmailAPI api(*TSistema::GetInstance());
         api.EmailRemetente = QStringLiteral("loja@office.com.br");
         QCOMPARE(api.AccessToken(), QStringLiteral("token-novo-123"));
 

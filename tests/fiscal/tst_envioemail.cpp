@@ -6,6 +6,7 @@
 #include <cloud/emailapi.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/smtpsink.h>
@@ -69,7 +70,7 @@ private slots:
                            "'S', 'S', 'app-loja', 'segredo-app')")
                 .arg(m_sink->port()));
         sql(QStringLiteral("insert into USUARIO (USU_COL, USU_SVE, USU_REM) values (3, 'o365@loja.com.br', null)"));
-        TEmailAPI tokens;
+        TEmailAPI tokens(*TSistema::GetInstance());
         tokens.EmailRemetente = QStringLiteral("o365@loja.com.br");
         tokens.GravaTokens(QStringLiteral("token-o365"), QStringLiteral("renovacao-o365"), 3600);
         QFile anexo(p(QStringLiteral("vendas.txt")));
@@ -109,7 +110,7 @@ private slots:
         TSQLQuery acesso(*m_db), consulta(*m_db);
         acesso.SetCommandText(QStringLiteral("select USU_COL from USUARIO where USU_COL = %1").arg(usuario));
         acesso.Open();
-        TEmail email(acesso, consulta);
+        TEmail email(*TSistema::GetInstance(), acesso, consulta);
         email.SetConfiguracaoManual(manual);
         email.SetRemetente(remetenteDado);
         email.SetDestinatario(QStringLiteral("ana@cliente.com.br, bia@cliente.com.br"));
@@ -169,7 +170,7 @@ private slots:
         QFETCH(QString, destinatario);
         QFETCH(QString, causa);
         TSQLQuery acesso(*m_db), consulta(*m_db);
-        TEmail email(acesso, consulta);
+        TEmail email(*TSistema::GetInstance(), acesso, consulta);
         email.SetConfiguracaoManual(true);
         email.SetHost(QStringLiteral("127.0.0.1"));
         // A port nobody listens on for the server that is down.

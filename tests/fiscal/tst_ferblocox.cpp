@@ -9,6 +9,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbedit.h>
 #include <framework/parametro.h>
 #include <platform/relogio.h>
@@ -68,7 +69,7 @@ class TstFerBlocoX : public QObject {
         TParametro p;
         p.Parametro = m_serie;
         p.Parametro2 = QStringLiteral("06/15/2023");
-        auto t = std::make_unique<TFrmFerBlocoX>(nullptr, &p, [this](QWidget *w) { return driver(w); });
+        auto t = std::make_unique<TFrmFerBlocoX>(nullptr, *m_dm, &p, [this](QWidget *w) { return driver(w); });
         t->show();
         t->activateWindow();
         if (!QTest::qWaitForWindowActive(t.get()))
@@ -104,7 +105,7 @@ private slots:
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(banco);
 
         const QString pasta = m_dir->filePath(QStringLiteral("certificados"));
@@ -280,7 +281,7 @@ private slots:
         MessageRecorder rec;
         QCOMPARE(TFrmFerTotalizadoresPAF::SqlLista(), QStringLiteral("select CTP_NFE, CTP_R03, CTP_CTP from TOTALIZADORPAF"));
         TParametro p;
-        TFrmFerTotalizadoresPAF t(nullptr, &p, [this] { return m_serie + QStringLiteral("XYZ"); });
+        TFrmFerTotalizadoresPAF t(nullptr, *m_dm, &p, [this] { return m_serie + QStringLiteral("XYZ"); });
         t.show();
         QCOMPARE(t.CDSCadastro->FieldByName(QStringLiteral("CTP_R03"))->DisplayLabel(), QStringLiteral("Totalizador impressora"));
         QCOMPARE(t.CDSCadastro->FieldByName(QStringLiteral("CTP_CTP"))->DisplayLabel(), QStringLiteral("Totalizador bloco X"));

@@ -8,6 +8,7 @@
 #include <cloud/emailapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
 #include <tests/support/messagerecorder.h>
@@ -99,7 +100,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         // The sink takes the shop's login: its password, or the same text as the bearer token.
         m_sink = std::make_unique<SmtpSink>(m_dir->filePath(QStringLiteral("smtp")),
@@ -223,7 +224,7 @@ private slots:
         QFETCH(bool, xoauth2);
         servidor(api);
         const int passos = int(m_sink->sessao().size());
-        TEmailAPI tokens;
+        TEmailAPI tokens(m_dm->Sistema());
         tokens.EmailRemetente = QStringLiteral("loja@propria.com.br");
         tokens.GravaTokens(QStringLiteral("segredo"), QStringLiteral("renovacao"), 3600);
         const int antes = int(m_sink->mensagens().size());

@@ -11,6 +11,7 @@
 #include <core/check.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <platform/cheque/impressoracheque.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
@@ -104,7 +105,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (4200101, 'ARARANGUA', 'SC')"));
         // Kind 'N': codes 3 and 7 active, 2 inactive; kind 'C': code 9. The first of all is 3.
@@ -371,7 +372,7 @@ private slots:
         TFrmDM::Factories().zovNFe = [](const NfeDesignSettings &) -> std::shared_ptr<NFeComponent> {
             return std::make_shared<nfe::TzovNFe>();
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         ServicosInutilizacaoModulo servicos(*m_dm);
         QString falha;

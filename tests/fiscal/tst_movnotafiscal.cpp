@@ -39,7 +39,8 @@
 // noted.
 class TelaEscolhe : public TFrmCadastro {
 public:
-    TelaEscolhe(QWidget *owner, TParametro *parametro, const QString &sql) : TFrmCadastro(owner, parametro), m_sql(sql)
+    TelaEscolhe(QWidget *owner, TFrmDM &dm, TParametro *parametro, const QString &sql)
+        : TFrmCadastro(owner, &dm, parametro), m_sql(sql)
     {
         CriaTela();
     }
@@ -57,12 +58,12 @@ private:
 
 QStringList g_escolhas;
 
-void registraEscolha(const QString &classe, const QString &sql)
+void registraEscolha(TFrmDM &dm, const QString &classe, const QString &sql)
 {
     TFormulario::RegistrarFabrica(classe, &TFrmCadastro::staticMetaObject,
-                                  [classe, sql](QWidget *owner, TParametro *p) -> QWidget * {
+                                  [&dm, classe, sql](QWidget *owner, TParametro *p) -> QWidget * {
                                       g_escolhas << classe;
-                                      return new TelaEscolhe(owner, p, sql);
+                                      return new TelaEscolhe(owner, dm, p, sql);
                                   });
 }
 
@@ -122,7 +123,7 @@ private slots:
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (3550308, 'SAO PAULO', 'SP')"));
         sql(QStringLiteral(
@@ -286,9 +287,9 @@ private slots:
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (2, '000002', 'CALCA')"));
         sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_NOM, OPC_CFO, OPC_SIT) values (1, 'VENDA', "
                            "'5102', 'S')"));
-        registraEscolha(QStringLiteral("TFrmCadDocFiscal"),
+        registraEscolha(*m_dm, QStringLiteral("TFrmCadDocFiscal"),
                         QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = 90"));
-        registraEscolha(QStringLiteral("TFrmCadProduto"),
+        registraEscolha(*m_dm, QStringLiteral("TFrmCadProduto"),
                         QStringLiteral("select PRO_COD from PRODUTO where PRO_COD = 2"));
         auto fim = qScopeGuard([] {
             TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocFiscal"));
@@ -679,7 +680,7 @@ private slots:
     {
         MessageRecorder rec;
         g_escolhas.clear();
-        registraEscolha(QStringLiteral("TFrmCadDocFiscal"),
+        registraEscolha(*m_dm, QStringLiteral("TFrmCadDocFiscal"),
                         QStringLiteral("select DOF_COD from DOCUMENTOFISCAL where DOF_COD = 1"));
         auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocFiscal")); });
         auto tela = abre();
@@ -735,7 +736,7 @@ private slots:
                            "values (9, 4, 'S', current_date, 1, 'CPF', '12345678909')"));
         sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_DTE, "
                            "MOI_PRU) values (1, 9, 1, 'A', 3, current_date, 25)"));
-        registraEscolha(QStringLiteral("TFrmCadOperacaoComercial"),
+        registraEscolha(*m_dm, QStringLiteral("TFrmCadOperacaoComercial"),
                         QStringLiteral("select OPC_COD from OPERACAOCOMERCIAL where OPC_COD = 11"));
         auto fim = qScopeGuard([] { TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadOperacaoComercial")); });
         TParametroNotaOrigem origem;

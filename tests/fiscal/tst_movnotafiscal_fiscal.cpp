@@ -168,7 +168,7 @@ private slots:
         TFrmDM::Factories().zovNFCe = [](const NfceDesignSettings &) -> std::shared_ptr<NFCeComponent> {
             return std::make_shared<nfce::TzovNFCe>();
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         // The editor without the printer's and the sale's services: these notes need neither.
         RegistraTelaNotaFiscal(*m_dm, {});

@@ -178,7 +178,7 @@ class TstMovNotaFiscalExcluiNfe : public QObject, protected NfeEmissaoFixture {
             };
         if (comEmail)
             TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
-        auto dm = std::make_unique<TFrmDM>();
+        auto dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(p(QStringLiteral("nfe.fdb")));
         {
             TClientDataSet &prop = dm->QryPropriedade();

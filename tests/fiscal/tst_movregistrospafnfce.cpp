@@ -14,6 +14,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
@@ -161,7 +162,7 @@ private slots:
         f.pdvPAF = [](const PafWriterSettings &) -> std::shared_ptr<PafWriterComponent> {
             return std::make_shared<TPdvPAF>();
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
@@ -480,7 +481,7 @@ private slots:
         });
         QVERIFY(GeraRegistrosPAFECF(nullptr, *m_dm, auxiliar, QString(), m_ini, m_fim));
         QCOMPARE(rotulo, QStringLiteral("Gerando arquivo dos registros do PAF-NFC-e"));
-        const QString arquivo = QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF())
+        const QString arquivo = QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance()))
                                 + QStringLiteral("Registros do PAF-NFC-e 31032024.txt");
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo gerado com sucesso em\r")
                                           + QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath())});

@@ -8,6 +8,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
@@ -76,7 +77,7 @@ private slots:
         f.pdvPAF = [](const PafWriterSettings &) -> std::shared_ptr<PafWriterComponent> {
             return std::make_shared<TPdvPAF>();
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(auxiliar()));
         auto filial = std::make_shared<TInformacaoFilial>();
@@ -284,7 +285,7 @@ private slots:
         const auto apaga = qScopeGuard([&] { QFile::remove(arquivo); });
         QCOMPARE(QFileInfo(arquivo).fileName(), QStringLiteral("Vendas Identificadas pelo CPF-CNPJ 012024-032024.txt"));
         QCOMPARE(QFileInfo(arquivo).absolutePath() + QLatin1Char('/'),
-                 QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF()));
+                 QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance())));
         QVERIFY(m_ead.VerificarEADArquivo(arquivo));
         QCOMPARE(rec.texts().size(), 1);
         QVERIFY(rec.texts().first().startsWith(QStringLiteral("Arquivo de Vendas Identificadas pelo CPF/CNPJ gerado com sucesso!\rArquivo Gerado em: ")));

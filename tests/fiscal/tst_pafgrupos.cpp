@@ -5,6 +5,7 @@
 #include <fiscal/paf/pdvpaf.h>
 
 #include <core/files.h>
+#include <core/sistema.h>
 
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
@@ -177,7 +178,7 @@ private slots:
         const QString pasta = m_dir.filePath(QStringLiteral("aac-n"));
         QVERIFY(QDir().mkpath(pasta));
         gravaGrupos(pasta + QStringLiteral("/pdv.exe"), "exe");
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         aac.OnGetChave = [](QByteArray &c) { c = "chave de teste"; };
         aac.SetNomeArquivoAux(pasta + QStringLiteral("/paf.aac"));
         aac.IdentPAF.Empresa.SetCNPJ(QStringLiteral("11.222.333/0001-81"));
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(l.at(2), QStringLiteral("N3") + QStringLiteral("PDV.EXE").leftJustified(50) + md5De("exe"));
         QVERIFY(ead.VerificarEADArquivo(arquivo));
 
-        TPdvAAC relido;
+        TPdvAAC relido(*TSistema::GetInstance());
         relido.OnGetChave = aac.OnGetChave;
         relido.SetNomeArquivoAux(aac.NomeCompleto());
         relido.AbrirArquivo();

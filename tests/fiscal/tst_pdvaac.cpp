@@ -138,13 +138,13 @@ private slots:
     {
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.SalvarArquivo();
         QVERIFY(!aac.ArquivoInvalido());
         QVERIFY(!lerAAC(arquivo).contains("Software"));
 
-        TPdvAAC lido;
+        TPdvAAC lido(*TSistema::GetInstance());
         lido.OnGetChave = chaveDeTeste;
         lido.SetNomeArquivoAux(arquivo);
         lido.AbrirArquivo();
@@ -183,7 +183,7 @@ private slots:
         QFETCH(int, caso);
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         QByteArray texto = aac.TextoArquivo();
         const qsizetype crc = texto.lastIndexOf("CRC:");
@@ -196,7 +196,7 @@ private slots:
             chave = "outra chave";
         gravaAAC(arquivo, TPdvAAC::Cifrar(texto, chave));
 
-        TPdvAAC lido;
+        TPdvAAC lido(*TSistema::GetInstance());
         lido.OnGetChave = chaveDeTeste;
         lido.SetNomeArquivoAux(arquivo);
         try {
@@ -211,7 +211,7 @@ private slots:
 
     void falhas()
     {
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         aac.OnGetChave = chaveDeTeste;
         try {
             aac.AbrirArquivo();
@@ -268,7 +268,7 @@ private slots:
         QFETCH(double, devolvido);
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.SalvarArquivo();
         QCOMPARE(aac.VerificarGTECF(serie, gt), resultado);
@@ -282,7 +282,7 @@ private slots:
     {
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.IdentPAF.Paf.RecompoeNumSerie = true;
         aac.IdentPAF.Paf.RecompoeGT = true;
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(aac.VerificarGTECF(QStringLiteral("SN1"), gt), -2);
         QCOMPARE(gt, gtSn1);
 
-        TPdvAAC lido;
+        TPdvAAC lido(*TSistema::GetInstance());
         lido.OnGetChave = chaveDeTeste;
         lido.SetNomeArquivoAux(arquivo);
         QCOMPARE(lido.AchaIndiceECF(QStringLiteral("SN7")), -1);
@@ -309,7 +309,7 @@ private slots:
     {
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.SalvarArquivo();
         QVERIFY(aac.AchaECF(QStringLiteral(" SN2 ")));
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(!aac.AchaECF(QStringLiteral("sn2")));
 
         // Another program's change is read before the next search.
-        TPdvAAC outro;
+        TPdvAAC outro(*TSistema::GetInstance());
         preencheAAC(outro, arquivo);
         outro.IdentPAF.ECFsAutorizados.New().SetLinhaDados(QStringLiteral("SN3|1|0|20240101000000|0"));
         QTest::qWait(20);
@@ -330,7 +330,7 @@ private slots:
     {
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.SalvarArquivo();
         int gravacoes = 0;
@@ -355,7 +355,7 @@ private slots:
         aac.IdentPAF.ECFsAutorizados.New().SetLinhaDados(QStringLiteral("SN3|1|0|20240101000000|0"));
         aac.SalvarArquivo();
         aac.AtualizarValorGT(QStringLiteral("SN2"), 11);
-        TPdvAAC lido;
+        TPdvAAC lido(*TSistema::GetInstance());
         lido.OnGetChave = chaveDeTeste;
         lido.SetNomeArquivoAux(arquivo);
         lido.AbrirArquivo();
@@ -368,14 +368,14 @@ private slots:
     {
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.IdentPAF.OutrosArquivos.Add(QStringLiteral("outro.dll"));
         aac.IdentPAF.OutrosArquivos.New().SetNome(QStringLiteral("PDV.EXE"));
         aac.IdentPAF.OutrosArquivos[1].SetMD5(QStringLiteral("fedcba9876543210fedcba9876543210"));
         aac.SalvarArquivo();
         aac.AtualizarMD5(QStringLiteral("  aaaabbbbccccddddeeeeffff00001111 tail"));
-        TPdvAAC lido;
+        TPdvAAC lido(*TSistema::GetInstance());
         lido.OnGetChave = chaveDeTeste;
         lido.SetNomeArquivoAux(arquivo);
         lido.AbrirArquivo();
@@ -385,7 +385,7 @@ private slots:
 
     void nomeDoArquivo()
     {
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         aac.PastaPrograma = QStringLiteral("/programa");
         aac.SetNomeArquivoAux(QStringLiteral("paf.aac"));
         QCOMPARE(aac.NomeCompleto(), QStringLiteral("/programa/paf.aac"));
@@ -401,13 +401,13 @@ private slots:
         const QByteArray ambiente = qgetenv("PDV_AAC_KEY");
         qunsetenv("PDV_AAC_KEY");
         qputenv("PDV_DATA_ROOT", m_dir.filePath(QStringLiteral("dados")).toLocal8Bit());
-        const QByteArray chave = chaveAAC();
+        const QByteArray chave = chaveAAC(*TSistema::GetInstance());
         QVERIFY(chave.size() >= 32);
-        QCOMPARE(chaveAAC(), chave);
+        QCOMPARE(chaveAAC(*TSistema::GetInstance()), chave);
 
         const QString arquivo = novoArquivo();
         QVERIFY(QDir().mkpath(QFileInfo(arquivo).path()));
-        TPdvAAC aac;
+        TPdvAAC aac(*TSistema::GetInstance());
         preencheAAC(aac, arquivo);
         aac.OnGetChave = nullptr;
         aac.ArqLOG = m_dir.filePath(QStringLiteral("aac.log"));
@@ -425,7 +425,7 @@ private slots:
                  QFileDevice::Permissions());
 
         qputenv("PDV_AAC_KEY", "uma chave dada");
-        QCOMPARE(chaveAAC(), QByteArray("uma chave dada"));
+        QCOMPARE(chaveAAC(*TSistema::GetInstance()), QByteArray("uma chave dada"));
         if (ambiente.isEmpty())
             qunsetenv("PDV_AAC_KEY");
         else

@@ -4,6 +4,7 @@
 #include <fiscal/paf/pdvrfd.h>
 
 #include <core/dmcomponents.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 
 #include <tests/support/testmain.h>
@@ -84,7 +85,7 @@ struct CenaRfd {
 
     QTemporaryDir pasta;
     EcfEmulator ecf;
-    TPdvRFD rfd;
+    TPdvRFD rfd{*TSistema::GetInstance()};
 };
 
 // Something linked that is not a fiscal printer.
@@ -526,7 +527,7 @@ private slots:
         QVERIFY(!c->ecf.Ativo());
         QVERIFY(!c->rfd.Ativo());
 
-        TPdvRFD sobra;
+        TPdvRFD sobra(*TSistema::GetInstance());
         {
             EcfEmulator outro(TPdvECFModelo::ecfBematech, c->pasta.filePath(QStringLiteral("ecf2")));
             sobra.SetECF(&outro);

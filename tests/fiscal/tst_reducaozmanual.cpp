@@ -7,6 +7,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>
+#include <core/sistema.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
@@ -141,7 +142,7 @@ private slots:
             m_ecf = e.get();
             return e;
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         QVERIFY(m_ecf);
         m_ecf->Ativar();

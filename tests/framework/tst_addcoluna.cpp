@@ -4,6 +4,7 @@
 #include <core/datasetprovider.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/addcoluna.h>
 #include <framework/camposbanco.h>
 #include <framework/colunasrules.h>
@@ -88,7 +89,7 @@ private slots:
                                            "GRU_OBS varchar(40), GRU_COR integer)"));
         db.executeImmediate(QStringLiteral("insert into COR values (1, 'AZUL')"));
         db.executeImmediate(QStringLiteral("insert into GRUPO values ('CAMISAS', 5, 'LINHA VERAO', 1)"));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_db->path());
         m_dm->pUsuarioSupervisor = true;   // may arrange grids
     }
@@ -128,7 +129,7 @@ private slots:
     // from the module it was given, not from the newest one (here never connected).
     void telaLeOModuloQueRecebeu()
     {
-        TFrmDM outro;
+        TFrmDM outro(*TSistema::GetInstance());
         {
             TFrmCadGrupoColuna tela(m_dm.get());
             QCOMPARE(tela.Modulo(), m_dm.get());

@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/addcoluna.h>
 #include <framework/addfieldsgrid.h>
 #include <framework/camposbanco.h>
@@ -95,7 +96,7 @@ private slots:
                                            "GRU_OBS varchar(40), GRU_COR integer)"));
         db.executeImmediate(QStringLiteral("insert into COR values (1, 'AZUL')"));
         db.executeImmediate(QStringLiteral("insert into GRUPO values ('CAMISAS', 5, 'LINHA VERAO', 1)"));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_db->path());
         m_dm->pUsuarioSupervisor = true;
     }

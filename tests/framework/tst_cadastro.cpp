@@ -4,6 +4,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <framework/cadastro.h>
 #include <framework/dbedit.h>
@@ -105,7 +106,7 @@ private slots:
                 m_db->db().executeImmediate(sql);
         m_db->db().executeImmediate(QStringLiteral(
             "CREATE TABLE COR (COR_COD INTEGER NOT NULL PRIMARY KEY, COR_NOM VARCHAR(30) NOT NULL, COR_SIT CHAR(1))"));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_db->path());
         QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abreArquivo");
     }

@@ -1,5 +1,6 @@
 // Lookup descriptors, the type choosers and the lookup edit resolving a code or CPF to a person.
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/editpesquisazelto.h>
 #include <framework/pesquisa.h>
 
@@ -147,7 +148,7 @@ private slots:
                  "INSERT INTO CLIENTE VALUES (12, 1)"})
             db.db().executeImmediate(QString::fromLatin1(sql));
         // The controls look up through the data module's connection they were given.
-        TFrmDM dm;
+        TFrmDM dm(*TSistema::GetInstance());
         dm.Conectar(db.path());
         TEditPesquisaZelto edit(nullptr, &dm);
         QLabel descricao;

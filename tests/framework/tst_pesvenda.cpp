@@ -4,6 +4,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
@@ -118,7 +119,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("pesvenda.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         sql(QStringLiteral("DELETE FROM PRODUTO WHERE PRO_COD = 1"));
         sql(QStringLiteral("INSERT INTO PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) VALUES (1, '000001', 'CAMISA POLO')"));

@@ -584,8 +584,9 @@ private slots:
         RecordingNfeComponent nfe;
         TzovNFCe nfce;
         nfce.SenhaCertificado = kSenha;
-        const LoadConfigResult r = FiscalNoteConfig(db, prop, nfe, nfce)
-                                       .LoadConfig(QStringLiteral("7"), QStringLiteral("12345678000100"), QStringLiteral("sp"), {});
+        const LoadConfigResult r =
+            FiscalNoteConfig(*TSistema::GetInstance(), db, prop, nfe, nfce)
+                .LoadConfig(QStringLiteral("7"), QStringLiteral("12345678000100"), QStringLiteral("sp"), {});
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(nfce.UF(), QStringLiteral("SP"));
         QCOMPARE(nfce.Ambiente(), akHomologacao);

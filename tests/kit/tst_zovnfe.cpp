@@ -190,7 +190,7 @@ private slots:
         TzovNFe nfe;
         RecordingNfeComponent nfce;
         const LoadConfigResult r =
-            FiscalNoteConfig(db, prop, nfe, nfce)
+            FiscalNoteConfig(*TSistema::GetInstance(), db, prop, nfe, nfce)
                 .LoadConfig(QStringLiteral("5"), QStringLiteral("12345678000100"), QStringLiteral("sp"), {});
         QCOMPARE(r.ok() ? QString() : r.message(), mensagem);
         if (!mensagem.isEmpty())

@@ -162,7 +162,7 @@ private slots:
         m_f.setting("PRS_LDPD", QStringLiteral("30"));
         m_f.setting("PRS_BDEV", bdev);
         m_f.exec(QStringLiteral("update CLIENTE set CLI_DUC = current_date - 31"));
-        FakeAutorizacao autorizacao;
+        FakeAutorizacao autorizacao(*m_f.dm);
         autorizacao.setDefault(resposta);
         MessageRecorder msgs;
         const auto r = regras(8);

@@ -51,8 +51,26 @@ struct NuvemCartaoFalsa : dodedadorezevSoap {
         r.controle = {s.codigo, s.mensagem};
         return r;
     }
-    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
+    // Each card's movements, as the history answers them.
+    QMultiMap<QString, AzureCartaoPresente> historico;
+    bool falhaHistorico = false;
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &c) override
+    {
+        if (falhaHistorico)
+            throw PdvError(QStringLiteral("Connection refused"));
+        return historico.values(c.codigoCartao);
+    }
 };
+
+AzureCartaoPresente movimentoDoHistorico(int filial, int caixa, const char *tipo, double valor)
+{
+    AzureCartaoPresente a;
+    a.filial.codigo = filial;
+    a.movimentoCaixa = caixa;
+    a.tipo = QString::fromLatin1(tipo);
+    a.valorCartao = valor;
+    return a;
+}
 
 QByteArray respostaSoapCartao(const QByteArray &operacao, const QByteArray &corpo)
 {
@@ -402,6 +420,49 @@ private slots:
         QVERIFY(servico.GravaMovimentoCartaoPresente(mov).Sucesso);
         QCOMPARE(soap.postados.size(), 1);
         QCOMPARE(soap.postados.first().listaCartaoPresente.first().valor, 10.0);
+    }
+
+    // A refused reversal is owed only while a card holds something of the sale's use (its branch
+    // and till entry); a use that never reached the cloud, or was given back already, leaves
+    // nothing to give back. A history that cannot be read keeps the refusal.
+    void estornoRecusadoLidoNoHistorico_data()
+    {
+        QTest::addColumn<QList<AzureCartaoPresente>>("movimentos");
+        QTest::addColumn<bool>("falhaHistorico");
+        QTest::addColumn<bool>("devido");
+        const AzureCartaoPresente ativacao = movimentoDoHistorico(0, 0, "1", 50);
+        const AzureCartaoPresente uso = movimentoDoHistorico(1, 17, "3", -10);
+        QTest::newRow("o uso no cartão") << QList<AzureCartaoPresente>{ativacao, uso} << false << true;
+        QTest::newRow("uso de outro lançamento ou filial")
+            << QList<AzureCartaoPresente>{ativacao, movimentoDoHistorico(1, 18, "3", -10),
+                                          movimentoDoHistorico(2, 17, "3", -10)}
+            << false << false;
+        QTest::newRow("o uso já devolvido")
+            << QList<AzureCartaoPresente>{ativacao, uso, movimentoDoHistorico(1, 17, "4", 10)} << false << false;
+        QTest::newRow("histórico sem resposta") << QList<AzureCartaoPresente>{} << true << true;
+    }
+    void estornoRecusadoLidoNoHistorico()
+    {
+        QFETCH(QList<AzureCartaoPresente>, movimentos);
+        QFETCH(bool, falhaHistorico);
+        QFETCH(bool, devido);
+        MessageRecorder msgs;
+        NuvemCartaoFalsa soap;
+        soap.respostaPost = {1, QStringLiteral("Cartão bloqueado")};
+        soap.falhaHistorico = falhaHistorico;
+        for (const AzureCartaoPresente &m : movimentos)
+            soap.historico.insert(QStringLiteral("100"), m);
+        TCartaoPresenteNuvem nuvem(&soap);
+        TMovimentoCartaoPresente estorno;
+        estorno.FFilial = 1;
+        estorno.FLancamentoCaixa = 17;
+        estorno.FTipoMovimento = QStringLiteral("4");
+        estorno.FListaCartaoPresente = {{QStringLiteral("100"), Currency(10)}};
+        const ServiceAnswer r = GiftCardServiceNuvem(nuvem).GravaMovimentoCartaoPresente(estorno);
+        QCOMPARE(r.Sucesso, !devido);
+        QCOMPARE(r.Erro, devido ? QStringLiteral("Cartão bloqueado") : QString());
+        QCOMPARE(soap.postados.size(), 1);
+        QVERIFY(msgs.texts(MessageKind::Information).isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/reportengine.h>
+#include <core/sistema.h>
 #include <framework/impressao.h>
 #include <framework/impressaoextratocaixa.h>
 #include <framework/impressaofechamentocaixa.h>
@@ -182,7 +183,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("caixa.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         TClientDataSet &p = m_dm->QryPropriedade();
         p.AddField(QStringLiteral("PRS_COD"), ftInteger);

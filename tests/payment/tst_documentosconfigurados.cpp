@@ -175,7 +175,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("documentos.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         TClientDataSet &prop = m_dm->QryPropriedade();
         for (const char *c : {"PRS_COD", "PRS_CDQ"})

@@ -150,7 +150,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("documentosvenda.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         TClientDataSet &prop = m_dm->QryPropriedade();
         for (const char *c : {"PRS_COD", "PRS_CDQ", "PRS_PARC"})
@@ -160,7 +160,7 @@ private slots:
         prop.CreateDataSet();
         prop.AppendRecord({1, 0, 0});
         semeiaVendas();
-        m_preco = TLibProdutoPreco::New(db());
+        m_preco = TLibProdutoPreco::New(db(), *TSistema::GetInstance());
         servicos(m_device);
     }
 

@@ -119,7 +119,7 @@ private slots:
         const QString path = m_dir->filePath(QStringLiteral("impressao.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(path);
         RegistraTelaImpressao(*m_dm, m_device);
     }

@@ -181,7 +181,8 @@ private slots:
         QCOMPARE(venda->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger(), 81);
         auto aux = m_f.arquivoAuxiliar();
         QVERIFY(aux);
-        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), *aux, CouponCancelServices::ausentes());
+        TAutorizacaoRules autorizacao;
+        ServicosFechamento programa(*m_f.dm, autorizacao, *aux, CouponCancelServices::ausentes());
         std::unique_ptr<PagamentoVenda> pagamento = programa.Pagamento(*venda);
         QVERIFY(pagamento);
 

@@ -891,7 +891,8 @@ private slots:
         cab().FieldByName(QStringLiteral("MOV_VFR"))->SetAsCurrency(Currency(5));
         auto aux = m_f.arquivoAuxiliar();
         QVERIFY(aux);
-        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), *aux, CouponCancelServices::ausentes());
+        TAutorizacaoRules autorizacao;
+        ServicosFechamento programa(*m_f.dm, autorizacao, *aux, CouponCancelServices::ausentes());
         std::unique_ptr<PagamentoVenda> pagamento = programa.Pagamento(*m_tela);
         QVERIFY(pagamento);
         MessageRecorder rec;

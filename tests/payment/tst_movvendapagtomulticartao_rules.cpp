@@ -4,6 +4,7 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/sistema.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <payment/movtefapi.h>
 #include <payment/movvendapagto_rules.h>
@@ -1070,8 +1071,10 @@ private slots:
         QVERIFY(r.Confirma().ok());
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
-        PafAuxiliaryFile aux;
-        ServicosFechamento programa(*m_f.dm, Autorizacao::instance(), aux, CouponCancelServices::ausentes());
+        PafAuxiliaryFile aux(PafAuxiliaryFile::caminhoPadrao(m_f.dm->Sistema()),
+                             EcfStation::caminhoIniEstacao(m_f.dm->Sistema()));
+        TAutorizacaoRules autorizacao;
+        ServicosFechamento programa(*m_f.dm, autorizacao, aux, CouponCancelServices::ausentes());
         TPdvTEFD *tef = programa.Tef();
         QVERIFY(tef && tef->TemTransacoesPendentes());
         tef->ImprimirTransacoesPendentes();

@@ -126,7 +126,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("loja.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("loja.fdb")));
         local(QStringLiteral(
             "update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_COD', 2) matching (PRP_COD)"));

@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/support/messagerecorder.h>
@@ -41,7 +42,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         m_impressora.saidas.clear();
         m_impressora.dialogos.clear();

@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -102,7 +103,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         sql(QStringLiteral("insert into GRADE (GRD_COD, GRD_G01, GRD_G02) values (1, 'P', 'M')"));
         sql(QStringLiteral(

@@ -8,6 +8,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -113,7 +114,7 @@ private slots:
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("pdv.fdb")), &erro),
                  qPrintable(erro));
         TFrmDM::Factories() = TFrmDMFactories();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
         propriedades(0);
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (10, '000010', 'CAMISA')"));

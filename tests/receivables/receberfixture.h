@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -81,7 +82,7 @@ struct ReceberFixture {
         if (!TestSupport::TemplateDatabase::copyTo(path, erro))
             return false;
         TFrmDM::Factories() = TFrmDMFactories();
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(path);
         propriedades({});
         return true;

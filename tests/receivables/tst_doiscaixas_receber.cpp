@@ -7,6 +7,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/receivables/receberfixture.h>
 #include <tests/support/privatefbserver.h>
@@ -127,7 +128,7 @@ private slots:
         TFrmDM::Factories().ecf = [memoria]() -> std::unique_ptr<TPdvECF> {
             return std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
         };
-        m_outro = std::make_unique<TFrmDM>();
+        m_outro = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_outro->Conectar(m_f.m_banco);
         QVERIFY(m_outro->ECF());
         m_outro->ECF()->Ativar();

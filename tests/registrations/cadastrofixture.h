@@ -6,6 +6,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <registrations/cadproduto_rules.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
@@ -57,7 +58,7 @@ struct CadastroFixture {
         if (!TestSupport::TemplateDatabase::copyTo(path, erro))
             return false;
         TFrmDM::Factories() = TFrmDMFactories();
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(path);
         propriedades({});
         return true;

@@ -477,7 +477,7 @@ private slots:
     {
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
-        FakeAutorizacao portao;
+        FakeAutorizacao portao(*m_f.dm);
         TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();
         const auto blm = [this] {
@@ -732,7 +732,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         propriedades({{QStringLiteral("PRS_PAGE"), page}});
         MessageRecorder rec;
-        FakeAutorizacao portao;
+        FakeAutorizacao portao(*m_f.dm);
         portao.queue(senha);
         TFrmCadCliente tela(nullptr, *m_f.dm, false);
         tela.show();

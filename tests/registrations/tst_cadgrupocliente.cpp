@@ -133,7 +133,7 @@ private slots:
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
-        FakeAutorizacao portao;
+        FakeAutorizacao portao(*m_f.dm);
         bool semBotoes = false, semFaixas = false, f2Ignorado = false, f12Ignorado = false;
         rec.queueForm([&](QDialog *d) {
             auto *tela = qobject_cast<TFrmCadGrupoCliente *>(d);

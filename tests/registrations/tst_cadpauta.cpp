@@ -267,7 +267,7 @@ private slots:
         m_f.exec(
             QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
-        FakeAutorizacao portao;
+        FakeAutorizacao portao(*m_f.dm);
         QString parametro;
         rec.queueForm([&](QDialog *form) {
             auto *p = qobject_cast<TFrmCadPauta *>(form);

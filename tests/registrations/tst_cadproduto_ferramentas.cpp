@@ -151,7 +151,7 @@ private slots:
         QTest::keyClick(&e, Qt::Key_F8);
         QVERIFY(rec.texts().isEmpty());
         // The page's prices to a spreadsheet, behind the export right.
-        FakeAutorizacao gate;
+        FakeAutorizacao gate(*m_f.dm);
         gate.queue(false);
         e.BtnExcel->click();
         QVERIFY(rec.texts(MessageKind::Confirmation).isEmpty());
@@ -263,7 +263,7 @@ private slots:
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values ('789000000001', 2, 2)"));
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM) values ('789000000002', 2, 2)"));
         MessageRecorder rec;
-        FakeAutorizacao gate;
+        FakeAutorizacao gate(*m_f.dm);
         TFrmCadProduto tela(nullptr, *m_f.dm, m_servicos);
         tela.resize(1366, 768);
         tela.show();
@@ -317,8 +317,8 @@ private slots:
         // The price look-up is the queries' own: here one that keeps what it was given.
         QStringList visto;
         TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmCadastro::staticMetaObject,
-                                      [&visto](QWidget *owner, TParametro *p) -> QWidget * {
-                                          auto *t = new TFrmCadastro(owner, p);
+                                      [this, &visto](QWidget *owner, TParametro *p) -> QWidget * {
+                                          auto *t = new TFrmCadastro(owner, m_f.dm.get(), p);
                                           visto << p->Parametro;
                                           new QLineEdit(t);
                                           t->findChild<QLineEdit *>()->setObjectName(QStringLiteral("EdtProduto"));
@@ -343,10 +343,10 @@ private slots:
         QVERIFY(conectada.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
         // The branch stock screen is the queries' own: here one that lists what it was given.
         QStringList dados;
-        const auto registra = [&dados](bool linhas) {
+        const auto registra = [this, &dados](bool linhas) {
             TFormulario::RegistrarFabrica(QStringLiteral("TFrmConEstoqueFilial"), &TFrmCadastro::staticMetaObject,
-                                          [&dados, linhas](QWidget *owner, TParametro *p) -> QWidget * {
-                                              auto *t = new TFrmCadastro(owner, p);
+                                          [this, &dados, linhas](QWidget *owner, TParametro *p) -> QWidget * {
+                                              auto *t = new TFrmCadastro(owner, m_f.dm.get(), p);
                                               dados << p->Parametro << p->Parametro2;
                                               auto *rotulo = new QLabel(t);
                                               rotulo->setObjectName(QStringLiteral("LblSelecao"));

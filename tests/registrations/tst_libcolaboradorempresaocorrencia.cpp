@@ -147,7 +147,7 @@ private slots:
         TParametro p;
         p.Parametro = QStringLiteral("CPF");
         p.Parametro2 = QStringLiteral("52998224725");
-        TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_f.dm->Conexao(), false, &p);
+        TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, m_f.dm.get(), m_f.dm->Conexao(), m_f.dm->Sistema(), false, &p);
         QStringList motivo;
         for (int i = 1; i <= linhas; ++i)
             motivo << QStringLiteral("linha %1").arg(i);
@@ -209,7 +209,8 @@ private slots:
                            && tela->PagAbas->tabText(0) == QLatin1String("Categoria financeira");
             return int(QDialog::Accepted);
         });
-        TValidaCliente v(m_f.dm->Conexao(), [] { return std::unique_ptr<FbDatabase>(); });
+        TValidaCliente v(m_f.dm->Conexao(), &m_f.dm->Sistema(), [] { return std::unique_ptr<FbDatabase>(); },
+                         m_f.dm.get());
         QCOMPARE(v.ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QString(), Currency(),
                                  QStringLiteral("Cliente")),
                  motivo);
@@ -246,7 +247,8 @@ private slots:
         QVERIFY(stub.start());
         apontaServico(stub);
         MessageRecorder rec;
-        TValidaCliente v(m_f.dm->Conexao(), [] { return std::unique_ptr<FbDatabase>(); });
+        TValidaCliente v(m_f.dm->Conexao(), &m_f.dm->Sistema(), [] { return std::unique_ptr<FbDatabase>(); },
+                         m_f.dm.get());
         v.ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QString(), Currency(),
                         QStringLiteral("Cliente"));
         QCOMPARE(rec.texts(MessageKind::Information),

@@ -5,6 +5,7 @@
 #include <registrations/listanegracliente.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/integradorstub.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
@@ -117,12 +118,12 @@ class TstValidaCliente : public QObject {
     {
         if (!alcanca) {
             TestSupport::IntegradorStub::apontaParaNinguem();
-            return TValidaCliente(m_local, [] { return std::unique_ptr<FbDatabase>(); });
+            return TValidaCliente(m_local, TSistema::GetInstance(), [] { return std::unique_ptr<FbDatabase>(); });
         }
         const QString caminho = matriz.isEmpty() ? m_matriz : matriz;
         m_caminhoServidor = caminho;
         m_servidor->aponta();
-        return TValidaCliente(m_local, [this, caminho] { return abreMatriz(caminho); });
+        return TValidaCliente(m_local, TSistema::GetInstance(), [this, caminho] { return abreMatriz(caminho); });
     }
 
 private slots:

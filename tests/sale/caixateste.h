@@ -9,6 +9,7 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -93,7 +94,7 @@ struct CaixaTeste {
             ecf = e.get();
             return e;
         };
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(database);
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();

@@ -48,7 +48,31 @@ public:
             r.valorCartao = double(saldo) / 100;
         return r;
     }
-    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
+    // The card's lines of the ledger, each with the branch, till date, period, entry and type of
+    // its key (an activation has none).
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &c) override
+    {
+        QList<AzureCartaoPresente> r;
+        for (const LancamentoServico &l : m_servico.Lancamentos()) {
+            if (l.conta != c.codigoCartao)
+                continue;
+            const QStringList k = l.chave.split(QLatin1Char('/'));
+            AzureCartaoPresente a;
+            a.codigoCartao = l.conta;
+            if (k.size() == 5) {
+                a.filial.codigo = k.at(0).toInt();
+                a.data = QDateTime(QDate::fromString(k.at(1), Qt::ISODate), QTime(0, 0), Qt::UTC);
+                a.periodo = k.at(2).toInt();
+                a.movimentoCaixa = k.at(3).toInt();
+                a.tipo = k.at(4);
+            } else {
+                a.tipo = QStringLiteral("1");
+            }
+            a.valorCartao = double(l.centavos) / 100;
+            r << a;
+        }
+        return r;
+    }
 
 private:
     CartaoPresenteEmulator m_servico;

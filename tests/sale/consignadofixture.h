@@ -6,6 +6,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -29,7 +30,7 @@ struct ConsignadoFixture {
         if (!TestSupport::TemplateDatabase::copyTo(path, erro))
             return false;
         TFrmDM::Factories() = TFrmDMFactories();
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(path);
         propriedades(QStringLiteral("D"), 30);
         return true;

@@ -16,6 +16,8 @@
 // till entry) or "MSG text" (the last box the
 // till showed), then "ECF LIVRE" or "ECF OCUPADA" and each box as "BOX text"; exit 0 when the
 // run went to its end.
+#include <core/sistema.h>
+#include <framework/dbedit.h>
 #include <payment/cadsaldoabatimento_rules.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtocredito_rules.h>
@@ -24,14 +26,13 @@
 #include <receivables/movreceberbaixa_rules.h>
 #include <registrations/cadcliente_rules.h>
 #include <registrations/cadproduto.h>
-#include <framework/dbedit.h>
+#include <sale/movvenda_consignado.h>
+#include <sale/movvendaconsignado_rules.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/receivables/receberfixture.h>
 #include <tests/registrations/cadastrofixture.h>
-#include <tests/sale/cartaopresentelivro.h>
-#include <sale/movvenda_consignado.h>
-#include <sale/movvendaconsignado_rules.h>
 #include <tests/sale/caixateste.h>
+#include <tests/sale/cartaopresentelivro.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QTextStream>
@@ -66,7 +67,7 @@ public:
         m_prop.CreateDataSet();
         m_prop.AppendRecord({QStringLiteral("N"), QStringLiteral("V"), QStringLiteral("N"), QStringLiteral("S"),
                              QStringLiteral("D"), 0, 0, 100, 100, 30});
-        m_regras = std::make_unique<TMovVendaConsignadoRules>(db, m_prop);
+        m_regras = std::make_unique<TMovVendaConsignadoRules>(db, m_prop, *TSistema::GetInstance());
         m_regras->tela = &m_tela;
         if (!m_regras->Consulta(QStringLiteral("CPF"), m_cpf, QString()))
             throw PdvError(QStringLiteral("consulta do consignado recusada"));

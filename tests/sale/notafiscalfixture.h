@@ -6,6 +6,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/sqlteste.h>
@@ -71,7 +72,7 @@ struct NotaFiscalFixture {
         servicos = FakeServicosVenda();
         redistribui = RedistribuiGravada();
         TFrmDM::Factories() = TFrmDMFactories();
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(banco);
 
         TClientDataSet &p = dm->QryPropriedade();

@@ -5,9 +5,10 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <sale/feravisoproduto.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -122,7 +123,7 @@ private slots:
                 mostrado = a->LblMensagem->toPlainText();
             return int(QDialog::Accepted);
         });
-        TCodigoUnico c(cuni);
+        TCodigoUnico c(cuni, *TSistema::GetInstance());
         c.CodigoMovimento = 500;
         c.CodigoBarras = codigo + QStringLiteral("  ");
         c.TipoCodigo = tipo;
@@ -147,7 +148,7 @@ private slots:
         exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TIP, CBA_SIT, CBA_TMO) "
                             "values ('111', 1, 'U', 'S', 1)"));
         MessageRecorder rec;
-        TCodigoUnico c(QStringLiteral("T"));
+        TCodigoUnico c(QStringLiteral("T"), *TSistema::GetInstance());
         c.CodigoBarras = QStringLiteral("x' or CBA_TIP = 'U");
         c.TipoCodigo = QStringLiteral("U");
         c.TipoMovimento = 1;

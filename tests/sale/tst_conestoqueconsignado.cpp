@@ -9,6 +9,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/sale/consignadofixture.h>
+#include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
 
 #include <tests/support/testmain.h>
@@ -248,6 +249,7 @@ private slots:
     void exportacao()
     {
         MessageRecorder rec;
+        AutorizacaoPrograma portao(*m_f.dm);
         m_f.propriedades(QStringLiteral("D"), 30, QStringLiteral("N"));
         auto tela = abre();
         QVERIFY(tela);

@@ -79,7 +79,7 @@ private slots:
                 aviso->findChild<QPushButton *>(acao)->click();
             return aviso->isVisible() ? int(QDialog::Rejected) : aviso->result();
         });
-        QCOMPARE(ExibeAvisoProduto(QStringLiteral("Produto sem estoque!"), tipo), esperado);
+        QCOMPARE(ExibeAvisoProduto(*TSistema::GetInstance(), QStringLiteral("Produto sem estoque!"), tipo), esperado);
         QCOMPARE(okVisivel, tipo != 1);
         QCOMPARE(simVisivel, tipo == 1);
         QCOMPARE(rec.shown().size(), 1);
@@ -91,8 +91,8 @@ private slots:
         QCOMPARE(AvisoProduto::topoMensagem(QStringLiteral("uma linha")), 152);
         QCOMPARE(AvisoProduto::topoMensagem(QStringLiteral("a\nb\nc")), 120);
         QCOMPARE(AvisoProduto::topoMensagem(QStringLiteral("a\nb\nc\nd")), 32);
-        TFrmFerAvisoProduto uma(nullptr, QStringLiteral("uma linha"), 0);
-        TFrmFerAvisoProduto quatro(nullptr, QStringLiteral("a\nb\nc\nd"), 0);
+        TFrmFerAvisoProduto uma(nullptr, *TSistema::GetInstance(), QStringLiteral("uma linha"), 0);
+        TFrmFerAvisoProduto quatro(nullptr, *TSistema::GetInstance(), QStringLiteral("a\nb\nc\nd"), 0);
         QVERIFY(uma.LblMensagem->y() > quatro.LblMensagem->y());
         QCOMPARE(uma.LblMensagem->toPlainText(), QStringLiteral("uma linha"));
         QCOMPARE(uma.size(), QSize(698, 362));
@@ -126,7 +126,7 @@ private slots:
         QStringList carregados;
         int tocados = 0;
         {
-            TFrmFerAvisoProduto aviso(nullptr, QStringLiteral("x"), 0,
+            TFrmFerAvisoProduto aviso(nullptr, *TSistema::GetInstance(), QStringLiteral("x"), 0,
                                       std::make_unique<SomGravado>(carregados, tocados));
             QCOMPARE(carregados, comArquivo ? QStringList{arquivo} : QStringList{});
             QCOMPARE(tocados, 0);
@@ -194,7 +194,7 @@ private slots:
             QTest::qWait(100);
             return int(QDialog::Accepted);
         });
-        QVERIFY(ExibeAvisoProduto(QStringLiteral("Produto sem estoque!"), 0));
+        QVERIFY(ExibeAvisoProduto(*TSistema::GetInstance(), QStringLiteral("Produto sem estoque!"), 0));
         QCOMPARE(rec.shown().size(), 1);
         QFile::remove(arquivo);
     }

@@ -9,6 +9,7 @@
 
 #include <core/formats.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -59,7 +60,7 @@ private slots:
         MessageRecorder rec;
         std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         QVERIFY(tela);
-        QCOMPARE(TFrmMovVenda::Instancia(), tela.get());
+        QCOMPARE(m_servicos.telaVenda.data(), static_cast<QWidget *>(tela.get()));
         QCOMPARE(tela->windowTitle(), QStringLiteral("Venda"));
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
@@ -188,11 +189,13 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(m_f.dir->path()));
         // The frame checks the station's auxiliary file (in this test's user folder) before it cancels.
         qputenv("PDV_USER_ROOT", QFile::encodeName(m_f.dir->filePath(QStringLiteral("user"))));
-        QVERIFY(escreveArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), VendaFixture::serie(),
-                                       FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
+        QVERIFY(escreveArquivoAuxiliar(
+            PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()), chaveEmbaralhamento(), VendaFixture::serie(),
+            FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
         ServicosFiscais fiscais(*m_f.dm);
         TServicosSaldo saldo(*m_f.dm);
-        TFrmPrincipalPAF principal(*m_f.dm, fiscais, saldo, Autorizacao::instance(), nullptr);
+        TAutorizacaoRules autorizacao;
+        TFrmPrincipalPAF principal(*m_f.dm, fiscais, saldo, autorizacao, nullptr);
         if (tmp.isEmpty())
             qunsetenv("TMPDIR");
         else

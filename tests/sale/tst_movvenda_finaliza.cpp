@@ -45,7 +45,7 @@ private slots:
         m_aux = m_f.arquivoAuxiliar();
         QVERIFY(m_aux);
         m_servicos.auxiliar = m_aux.get();
-        QFile ini(EcfStation::caminhoIniEstacao());
+        QFile ini(EcfStation::caminhoIniEstacao(*TSistema::GetInstance()));
         QDir().mkpath(QFileInfo(ini).path());
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"

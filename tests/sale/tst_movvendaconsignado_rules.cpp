@@ -48,7 +48,8 @@ class TstMovVendaConsignadoRules : public QObject {
     }
     std::unique_ptr<TMovVendaConsignadoRules> acrRegras(TMovVendaConsignadoRules::Agrupamento g)
     {
-        auto r = std::make_unique<TMovVendaConsignadoRules>(m_f.dm->Conexao(), m_f.dm->QryPropriedade());
+        auto r =
+            std::make_unique<TMovVendaConsignadoRules>(m_f.dm->Conexao(), m_f.dm->QryPropriedade(), m_f.dm->Sistema());
         r->agrupamento = g;
         r->tela = &m_tela;
         if (!r->Consulta(QStringLiteral("CPF"), kAcrCpf, QString()))

@@ -33,7 +33,7 @@ private slots:
         QVERIFY2(monta(QStringLiteral("produto"), &erro), qPrintable(erro));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        auto preco = TLibProdutoPreco::New(m_dm->Conexao());
+        auto preco = TLibProdutoPreco::New(m_dm->Conexao(), m_dm->Sistema());
         preco->SetTipoPauta(m_venda->TipoPauta);
         m_rules = std::make_unique<TMovVendaProdutoRules>(m_dm->Conexao(), m_dm->QryPropriedade(), preco, 0,
                                                           QStringLiteral("V"));
@@ -165,7 +165,7 @@ private slots:
         exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
                             "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_G04, PRO_G05, PRO_G06) "
                             "values (1300, '001300', 'VESTIDO', 'T', 7, 120, 8, 'UN', 1, '34', '36', '38', '40', '42', '44')"));
-        auto preco = TLibProdutoPreco::New(m_dm->Conexao());
+        auto preco = TLibProdutoPreco::New(m_dm->Conexao(), m_dm->Sistema());
         preco->SetTipoPauta(m_venda->TipoPauta);
         TMovVendaProdutoRules r(m_dm->Conexao(), m_dm->QryPropriedade(), preco, 0, QStringLiteral("V"),
                                 TTelaItemVenda(tela));
@@ -205,7 +205,7 @@ private slots:
         QFETCH(bool, aceito);
         QVERIFY(escreveArquivoAuxiliar(dir("ArquivoAuxiliar.aax"), chave(), QStringLiteral("EM010000000000000999"),
                                        QStringLiteral("0")));
-        auto preco = TLibProdutoPreco::New(m_dm->Conexao());
+        auto preco = TLibProdutoPreco::New(m_dm->Conexao(), m_dm->Sistema());
         preco->SetTipoPauta(m_venda->TipoPauta);
         MessageRecorder msgs;
         TFrmMovVendaProduto d(nullptr,

@@ -4,9 +4,10 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
-#include <tests/support/sqlteste.h>
+#include <core/sistema.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -108,7 +109,9 @@ private slots:
         });
         TListaOcorrencia lista;
         QString obs = QStringLiteral("OBS");
-        QCOMPARE(VerificaProdutoInativo(m_db, prop, produto, &obs, &lista, QStringLiteral("RESUMO"), gate), esperado);
+        QCOMPARE(VerificaProdutoInativo(m_db, prop, produto, &obs, &lista, QStringLiteral("RESUMO"), gate,
+                                        *TSistema::GetInstance()),
+                 esperado);
         QCOMPARE(mostrado, aviso);
         QCOMPARE(lista.Count(), ocorrencia.isEmpty() ? 0 : 1);
         if (!ocorrencia.isEmpty()) {
@@ -131,7 +134,8 @@ private slots:
         prop.AppendRecord({QStringLiteral("G")});
         MessageRecorder rec;
         FakeServicosVenda semResposta;
-        QVERIFY(!VerificaProdutoInativo(m_db, prop, 1, nullptr, nullptr, QString(), semResposta));
+        QVERIFY(
+            !VerificaProdutoInativo(m_db, prop, 1, nullptr, nullptr, QString(), semResposta, *TSistema::GetInstance()));
         QCOMPARE(rec.shown().size(), 1);
     }
 };

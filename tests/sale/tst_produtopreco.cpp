@@ -3,9 +3,10 @@
 #include <sale/produtopreco.h>
 
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <core/sqlquery.h>
-#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -104,7 +105,7 @@ private slots:
         QFETCH(QString, permite);
         dados();
         MessageRecorder rec;
-        TLibProdutoPreco lib(m_db);
+        TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
         lib.SetCodigoProduto(produto);
         lib.SetCodigoPauta(pauta);
         lib.SetPautaVarejoAtacado(QStringLiteral("V"));
@@ -128,7 +129,7 @@ private slots:
             mostrado = form->findChild<QPlainTextEdit *>(QStringLiteral("LblMensagem"))->toPlainText();
             return int(QDialog::Accepted);
         });
-        TLibProdutoPreco lib(m_db);
+        TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
         lib.SetCodigoProduto(20);
         lib.SetCodigoPauta(1);
         const auto r = lib.GetValor();
@@ -174,7 +175,7 @@ private slots:
                  {c[0].toInt(), QVariant::fromValue(Currency::fromString(c[1])),
                   QVariant::fromValue(Currency::fromString(c[2]))});
         }
-        TLibProdutoPreco lib(m_db);
+        TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
         lib.SetCodigoProduto(10);
         lib.SetCodigoPauta(1);
         lib.SetGrade(1);
@@ -205,7 +206,7 @@ private slots:
         QFETCH(bool, promocao);
         dados(QStringLiteral("S"));
         setting(QStringLiteral("PRS_TPP"), diferenca);
-        TLibProdutoPreco lib(m_db);
+        TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
         lib.SetCodigoProduto(20);
         lib.SetPautaVarejoAtacado(tipo);
         const auto r = lib.GetValor();
@@ -230,7 +231,7 @@ private slots:
         QFETCH(int, produto);
         QFETCH(QString, tipo);
         dados(QStringLiteral("S"));
-        TLibProdutoPreco lib(m_db);
+        TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
         lib.SetCodigoProduto(produto);
         lib.SetPautaVarejoAtacado(tipo);
         const auto lido = lib.GetValor();
@@ -286,7 +287,7 @@ private slots:
         else
             setting(QStringLiteral("PRS_TPPL"), tppl);
         try {
-            TLibProdutoPreco lib(m_db);
+            TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
             QVERIFY(!falha);
             QCOMPARE(lib.TrabalhaPrecoPromocional(), promocional ? rtSim : rtNao);
         } catch (const ETipoNaoDefinido &e) {
@@ -307,7 +308,7 @@ private slots:
     void precoSimples()
     {
         dados();
-        TLibProdutoPreco lib(m_db);
+        TLibProdutoPreco lib(m_db, *TSistema::GetInstance());
         lib.SetCodigoProduto(10);
         lib.SetBuscaPrecoPor(1);
         QCOMPARE(lib.GetValor()->Valor(), m("55"));

@@ -8,6 +8,7 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
@@ -124,7 +125,7 @@ struct VendaFixture {
         TFrmDM::Factories().tef = criaTef;
         TFrmDM::Factories().webService = criaWebService;
         TFrmDM::Factories().servidorFTP = criaServidorFTP;
-        dm = std::make_unique<TFrmDM>();
+        dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         dm->Conectar(path);
         auto aux = std::make_shared<TArquivoAuxiliar>();
         aux->NumeroSerie = serie();
@@ -332,7 +333,7 @@ public:
             m_ecf = e.get();
             return e;
         };
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_dm->Conectar(dir("pdv.fdb"));
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();

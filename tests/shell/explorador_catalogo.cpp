@@ -222,7 +222,8 @@ const QList<QByteArray> &falhasDeSaldo()
 bool falhaDeSaldo(Tipo t, const QByteArray &falha)
 {
     if (falha.startsWith("presente-"))
-        return ehPresente(t) && falhasDoPresente().contains(falha);
+        return (ehPresente(t) && falhasDoPresente().contains(falha))
+               || (t == Tipo::Cancela && falhasDoEstornoPresente().contains(falha));
     if (falha == "pix-falha")
         return t == Tipo::Pix || t == Tipo::PixDividido;
     // A charge never paid is taken in cash instead: the split's card beside it is not walked.
@@ -241,6 +242,10 @@ bool Modelo::podeAgir(const Acao &a) const
     if (ehPresente(a.tipo))
         return modo != Modo::Nfce && !diaEncerrado && vendaAberta && itens > 0
                && (a.falhaPar.isEmpty() || falhasDoPresente().contains(a.falhaPar));
+    // The last coupon cancelled with the cloud refusing or losing its gift card's reversal.
+    if (a.tipo == Tipo::Cancela && !a.falhaPar.isEmpty())
+        return modo != Modo::Nfce && !diaEncerrado && !vendaAberta && cupomCancelavel
+               && falhasDoEstornoPresente().contains(a.falhaPar);
     // The MF-e station walks the POS roads; the online balances are the other two stations'.
     if (modo == Modo::Mfe && (a.tipo == Tipo::Pix || a.tipo == Tipo::PixDividido || a.tipo == Tipo::Cashback))
         return false;
@@ -664,6 +669,12 @@ const QList<QByteArray> &pontosDoPresente()
 bool presenteDesfazVenda(const QByteArray &falha)
 {
     return falha == "presente-lancamento-recusa" || falha == "presente-lancamento-perde";
+}
+
+const QList<QByteArray> &falhasDoEstornoPresente()
+{
+    static const QList<QByteArray> l{"presente-lancamento-recusa", "presente-lancamento-perde"};
+    return l;
 }
 
 const QList<QByteArray> &falhasDoPresente()

@@ -145,6 +145,9 @@ const QList<QByteArray> &pontosDoPresente();
 // losing its answer and refusing it sent again ("presente-lancamento-perde").
 const QList<QByteArray> &falhasDoPresente();
 bool ehPresente(Tipo t);
+// The cloud's failures at a cancelled coupon's reversal of its gift card, once the cancel is
+// stored: the post refused, or taken with its answer lost ("cancela ~presente-lancamento-recusa").
+const QList<QByteArray> &falhasDoEstornoPresente();
 // The failures after which the till cancels the coupon with its sale: the post refused.
 bool presenteDesfazVenda(const QByteArray &falha);
 

@@ -155,7 +155,7 @@ private slots:
             return e;
         };
         f.carregaPropriedades = TPropriedades::Carrega;
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
     }
     void cleanup()

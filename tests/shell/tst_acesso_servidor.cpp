@@ -99,7 +99,7 @@ private slots:
             return e;
         };
         f.carregaPropriedades = TPropriedades::Carrega;
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
     }
     void cleanup()
@@ -324,7 +324,7 @@ private slots:
             rec.queueInput(QStringLiteral("suporte2"));
             QVERIFY(pedeSenhaSuporteInput(QStringLiteral("Senha")));
         }
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         MessageRecorder rec;
         TAcessoRules r(*m_dm, m_servicos);

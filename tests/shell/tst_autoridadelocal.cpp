@@ -72,7 +72,7 @@ class TstAutoridadeLocal : public QObject {
     {
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
-        auto dm = std::make_unique<TFrmDM>();
+        auto dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
         dm->CarregaPropriedades(true);
@@ -288,7 +288,7 @@ private slots:
             QVERIFY(QFile::rename(lista, lista + QStringLiteral(".fora")));
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
-        auto dm = std::make_unique<TFrmDM>();
+        auto dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
         dm->CarregaPropriedades(true);
@@ -350,7 +350,7 @@ private slots:
         }
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
-        auto dm = std::make_unique<TFrmDM>();
+        auto dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
         dm->CarregaPropriedades(true);
@@ -499,7 +499,7 @@ private slots:
     {
         MessageRecorder mensagens;
         InstalaFabricas(*TSistema::GetInstance());
-        auto dm = std::make_unique<TFrmDM>();
+        auto dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(dm->QryPropriedade());
         dm->Conectar(banco());
         dm->CarregaPropriedades(true);
@@ -512,7 +512,7 @@ private slots:
         auto *nfce = dynamic_cast<NfeComponent *>(dm->zovNFCe());
         QVERIFY(nfe && nfce);
         const LoadConfigResult configurado =
-            FiscalNoteConfig(dm->Conexao(), dm->QryPropriedade(), *nfe, *nfce)
+            FiscalNoteConfig(dm->Sistema(), dm->Conexao(), dm->QryPropriedade(), *nfe, *nfce)
                 .LoadConfig(dof.toString(), QStringLiteral("12345678000195"), QStringLiteral("SP"), QString());
         QVERIFY2(configurado, qPrintable(configurado.message()));
         const QString resposta = fiscais.consultaCadastro().ConsultarCadastro(

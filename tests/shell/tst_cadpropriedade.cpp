@@ -7,6 +7,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/sistema.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <tests/support/conflitoinjetado.h>
@@ -52,7 +53,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m_original);
         f.close();
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         m_estacao = std::make_unique<EcfStation>(*m_dm->ECF(), m_ini);
     }
     void cleanup()

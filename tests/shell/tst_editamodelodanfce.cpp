@@ -4,6 +4,7 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/sistema.h>
 #include <kit/nfce/zovnfce.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/reportrecorder.h>
@@ -106,7 +107,7 @@ private slots:
         nfce::TzovNFCe componente;
         TestSupport::ReportRecorder rec;
         componente.SetDispositivoRelatorio(&rec);
-        EditaModeloDanfceRules regras(*m_db, m_prop, &componente);
+        EditaModeloDanfceRules regras(*TSistema::GetInstance(), *m_db, m_prop, &componente);
         const auto escolhida = regras.UltimaNota();
         QCOMPARE(escolhida.has_value(), !xml.isEmpty());
         if (escolhida) {
@@ -122,7 +123,7 @@ private slots:
         const QString porque = QStringLiteral("O modelo do DANFCE abre com uma NFC-e emitida: emita a primeira NFC-e "
                                               "por um documento fiscal com certificado válido e tente novamente.");
         QCOMPARE(regras.Executa().message(), porque);
-        QCOMPARE(EditaModeloDanfceRules(*m_db, m_prop, nullptr).Executa().message(), porque);
+        QCOMPARE(EditaModeloDanfceRules(*TSistema::GetInstance(), *m_db, m_prop, nullptr).Executa().message(), porque);
         QVERIFY(rec.saidas.isEmpty());
         QVERIFY(componente.UF().isEmpty());
     }

@@ -107,7 +107,8 @@ private slots:
         nota(11, QStringLiteral("55"), QStringLiteral("2024-05-11"), notaModeloDanfe(QStringLiteral("2")));
         nota(12, QStringLiteral("65"), QStringLiteral("2024-05-12"), QStringLiteral("<nfce/>"));
         nota(13, QStringLiteral("55"), QStringLiteral("2024-05-13"), QVariant());
-        const auto n = EditaModeloDanfeRules(*m_db, m_prop, nullptr, pastaDados()).UltimaNota();
+        const auto n =
+            EditaModeloDanfeRules(*TSistema::GetInstance(), *m_db, m_prop, nullptr, pastaDados()).UltimaNota();
         QVERIFY(n);
         QCOMPARE(n->xml, notaModeloDanfe(QStringLiteral("2")));
         QCOMPARE(n->documento, QStringLiteral("1"));
@@ -131,7 +132,7 @@ private slots:
         QFETCH(int, adan);
         QFETCH(QString, modelo);
         layout(adan);
-        QCOMPARE(EditaModeloDanfeRules(*m_db, m_prop, nullptr, pastaDados()).ArquivoModelo(),
+        QCOMPARE(EditaModeloDanfeRules(*TSistema::GetInstance(), *m_db, m_prop, nullptr, pastaDados()).ArquivoModelo(),
                  TSistema::GetInstance()->GetPathData() + QStringLiteral("Templates/vm60/Danfe/") + modelo);
     }
 
@@ -144,12 +145,13 @@ private slots:
         nfe::TzovNFe componente;
         TestSupport::ReportRecorder rec;
         componente.SetDispositivoRelatorio(&rec);
-        const QString modelo = EditaModeloDanfeRules(*m_db, m_prop, &componente, pastaDados()).ArquivoModelo();
+        const QString modelo =
+            EditaModeloDanfeRules(*TSistema::GetInstance(), *m_db, m_prop, &componente, pastaDados()).ArquivoModelo();
         const QString novo =
             QStringLiteral("pagina colunas=40 largura=80 margem=2\nbanda Dados\n  texto : NOTA {nNF}\nfim\n");
         rec.modeloEditado = novo;
         rec.salvaModelo = true;
-        QVERIFY(EditaModeloDanfeRules(*m_db, m_prop, &componente, pastaDados()).Executa());
+        QVERIFY(EditaModeloDanfeRules(*TSistema::GetInstance(), *m_db, m_prop, &componente, pastaDados()).Executa());
         QCOMPARE(rec.saidas.size(), 1);
         QCOMPARE(rec.saidas[0].tipo, QStringLiteral("edita"));
         QCOMPARE(componente.GetDanfe().Configuracao().ReportFile, modelo);
@@ -162,7 +164,7 @@ private slots:
     void semNotaNadaAcontece()
     {
         nota(12, QStringLiteral("65"), QStringLiteral("2024-05-12"), QStringLiteral("<nfce/>"));
-        QVERIFY(!EditaModeloDanfeRules(*m_db, m_prop, nullptr, pastaDados()).Executa());
+        QVERIFY(!EditaModeloDanfeRules(*TSistema::GetInstance(), *m_db, m_prop, nullptr, pastaDados()).Executa());
     }
 };
 

@@ -49,7 +49,9 @@
 // loses the answer and refuses it sent again, "~presente-lancamento-perde", and a card short of
 // balance is refused): each card's balance there is its activation less the stored sales' gift
 // card tenders, or the difference was named, no cancelled sale keeps a hold on a card, and a post
-// the cloud refused leaves no stored sale paying with the card, the cashier told the cloud's text.
+// the cloud refused leaves no stored sale paying with the card, the cashier told the cloud's text;
+// the last coupon's cancel meets the same two post orders at its reversal ("cancela
+// ~presente-lancamento-recusa"), each card it owes then named with its amount.
 //
 //   tst_explorador                        the named rows and the CI budget (PDV_EXPLORADOR_SEQUENCIAS
 //                                         sequences from seed PDV_EXPLORADOR_SEMENTE, 24 steps each)
@@ -98,6 +100,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
@@ -119,6 +122,10 @@
 #include <cstdio>
 
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <netinet/in.h>
 
 int vezidazozoMain(int argc, char *argv[]);
 
@@ -706,6 +713,7 @@ PassosDaAcao passosDosSaldos(const Acao &a);
 PassosDaAcao passosDaAutoridade(const Acao &a);
 bool consoleParadoExp();
 PassosDaAcao passosDoPresente(const Acao &a);
+PassosDaAcao passosDoEstornoPresente(const Acao &a);
 // ---------------------------------------------------------------------------------------------
 // The electronic-note station's counter: the fiscal-note sale screen, its payment form, "Finaliza
 // venda" and the NFC-e console that sends the note to the authority, then the DANFCE closed.
@@ -1211,6 +1219,8 @@ PassosDaAcao passosDe(const Acao &a)
                  {n + QStringLiteral(": Esc"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }}},
                 [] { return focoNoCodigoExp() && itensExp() > 0; }};
     case Tipo::Cancela: {
+        if (!a.falhaPar.isEmpty())
+            return passosDoEstornoPresente(a);
         auto vistas = std::make_shared<qsizetype>(0);
         return {{{n, quadroLivre,
                   [vistas] {
@@ -3272,6 +3282,87 @@ PassosDaAcao passosDoPresente(const Acao &a)
     return {l, vendaLivre};
 }
 
+// The last coupon cancelled with the cloud told to refuse the reversal of its gift card
+// ("cancela ~presente-lancamento-recusa") or to take it and lose the answer ("~presente-lancamento-
+// perde"); with a kill on the action, the till dies once the cancel is stored, before the post.
+// Each card the cancelled sale paid with is then named to the cashier with its amount; the
+// balances' invariant reads the card against the stored sales at every step after, also after
+// the next start, which sends the reversal again.
+PassosDaAcao passosDoEstornoPresente(const Acao &a)
+{
+    const QString n = a.texto();
+    const QByteArray falha = a.falhaPar;
+    const QByteArray mata = a.mata;
+    auto vistas = std::make_shared<qsizetype>(0);
+    auto canceladaAntes = std::make_shared<int>(0);
+    QList<Passo> l{
+        {n, quadroLivre, [=] {
+             *vistas = g_caixas.size();
+             *canceladaAntes = linha(QStringLiteral("select coalesce(max(MOV_COD), 0) from MOVIMENTO where MOV_MOT = 7"))
+                                   .value(0)
+                                   .toInt();
+             CartaoPresenteEmulator nuvem(pastaSaldosExp() + QStringLiteral("presente"));
+             nuvem.RecusaProximosLancamentos(0);
+             nuvem.PerdeProximasRespostas(0);
+             if (falha == "presente-lancamento-perde")
+                 saldosExp({QStringLiteral("perde"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+                            QStringLiteral("1")});
+             else
+                 saldosExp({QStringLiteral("falha"), QStringLiteral("presente"), QStringLiteral("lancamento"),
+                            QStringLiteral("1")});
+             g_respondeSim << QStringLiteral("Confirma o cancelamento da venda?")
+                           << QStringLiteral("Deseja cancelar o comprovante do cartão");
+             g_proximaEntrada = QStringLiteral("CLIENTE DESISTIU");
+             if (!mata.isEmpty())
+                 qputenv("PDV_MATA_EM", mata);
+             principal()->acao(QStringLiteral("MenCancelaCupom"))->trigger();
+         }}};
+    l << Passo{n + QStringLiteral(": o estorno do cartão presente avisado"),
+               [vistas] { return quadroLivre() && g_caixas.size() > *vistas; },
+               [vistas, canceladaAntes] {
+                   g_respondeSim.removeAll(QStringLiteral("Confirma o cancelamento da venda?"));
+                   g_respondeSim.removeAll(QStringLiteral("Deseja cancelar o comprovante do cartão"));
+                   CartaoPresenteEmulator nuvem(pastaSaldosExp() + QStringLiteral("presente"));
+                   // An order the cancel never met (no gift card on the coupon) is no later sale's.
+                   nuvem.RecusaProximosLancamentos(0);
+                   nuvem.PerdeProximasRespostas(0);
+                   const int venda = linha(QStringLiteral("select coalesce(max(MOV_COD), 0) from MOVIMENTO where "
+                                                          "MOV_MOT = 7"))
+                                         .value(0)
+                                         .toInt();
+                   if (venda <= *canceladaAntes)
+                       return;
+                   // A use the cloud refused took nothing: there is nothing to give back.
+                   if (linha(QStringLiteral("select count(*) from OPERACAOEXTERNA where OPX_SRV = 'PRESENTE' and "
+                                            "OPX_MOV = %1 and OPX_STS = 'X'")
+                                 .arg(venda))
+                           .value(0)
+                           .toInt()
+                       > 0)
+                       return;
+                   const QStringList cartoes =
+                       linha(QStringLiteral("select list(trim(MOP_CRP) || '=' || MOP_VLR, ';') from MOVIMENTOPARCELAS "
+                                            "where MOP_MOV = %1 and MOP_FPA = -5")
+                                 .arg(venda))
+                           .value(0)
+                           .toString()
+                           .split(QLatin1Char(';'), Qt::SkipEmptyParts);
+                   const QStringList vistasAgora = g_caixas.mid(*vistas);
+                   for (const QString &c : cartoes) {
+                       const QString cartao = c.section(QLatin1Char('='), 0, 0);
+                       const QString valor = FormatFloat(QStringLiteral("###,##0.00"),
+                                                         Currency::fromString(c.section(QLatin1Char('='), 1)));
+                       const QString nome = QStringLiteral("Cartão presente %1: R$ %2").arg(cartao, valor);
+                       if (vistasAgora.filter(nome).isEmpty())
+                           quebra(QStringLiteral("estorno do cartão presente não lançado avisado"),
+                                  QStringLiteral("venda %1: nenhuma caixa com \"%2\"; caixas: %3")
+                                      .arg(venda)
+                                      .arg(nome, vistasAgora.join(QStringLiteral(" | "))));
+                   }
+               }};
+    return {l, quadroLivre};
+}
+
 // The cashback the sale earned, shown once it is stored wherever the close stands: the cashier
 // reads it and presses Ok.
 void leCashbackGanhoExp()
@@ -3468,6 +3559,33 @@ Explorador::Modo g_modo = Explorador::Modo::Ecf; // the mode the sequences now r
 QString g_estacaoNfce; // the electronic-note station, made on its mode's first sequence
 quint16 g_portaSaldos = 0; // the online balances' port, named in the stations' cashback programme
 
+// The balances' port outlives each sequence's stand-in, so between two sequences it is free: a port
+// the kernel hands out for port 0 (another test's server, any client's own end) could take it then.
+// One below the kernel's range is taken only by whoever asks for it by number.
+quint16 portaForaDaFaixaDoKernel()
+{
+    int baixa = 32768;
+    QFile faixa(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (faixa.open(QIODevice::ReadOnly))
+        baixa = QString::fromLatin1(faixa.readAll()).simplified().section(QLatin1Char(' '), 0, 0).toInt();
+    if (baixa <= 12000)
+        return 0;
+    for (int tentativa = 0; tentativa < 50; ++tentativa) {
+        const auto porta = quint16(10000 + QRandomGenerator::global()->bounded(baixa - 10000));
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(porta);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool livre = s >= 0 && ::bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+        if (s >= 0)
+            ::close(s);
+        if (livre)
+            return porta;
+    }
+    return 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The online balances' stand-in (PIX and cashback) beside a station: the example shop's programme
 // and contract, its charges waiting for the customer's payment, on the port the station's
@@ -3554,7 +3672,7 @@ bool preparaPresente(const QString &raiz, const QProcessEnvironment &env, QStrin
 // customer's cashback earned before the first day.
 bool preparaSaldos(const QString &raiz, const QProcessEnvironment &env, bool nfce, QString *erro)
 {
-    SaldosExp saldos(env, g_portaSaldos);
+    SaldosExp saldos(env, g_portaSaldos ? g_portaSaldos : portaForaDaFaixaDoKernel());
     if (!saldos.ok()) {
         *erro = QStringLiteral("vezidazozo-saldos não começou");
         return false;
@@ -4666,6 +4784,17 @@ private slots:
             << QStringLiteral("abre; bipa 1; presente-dividido ~presente-lancamento-recusa; sai; extrato");
         QTest::newRow("cartão presente: morte com a venda gravada, o lançamento recusado no início")
             << QStringLiteral("abre; bipa 1; presente ~presente-lancamento-recusa !gravada; abre; bipa 2; dinheiro");
+        // The cancel's reversal failing after the cancel is stored: the cashier told each card and
+        // its amount, the reversal sent again at the next start under its key (taken once).
+        QTest::newRow("cartão presente: cupom cancelado, o estorno recusado e enviado de novo no início")
+            << QStringLiteral("abre; bipa 2; presente-dividido; sai; cancela ~presente-lancamento-recusa; abre; bipa 1; "
+                              "dinheiro !gravada; abre; bipa 3; presente");
+        QTest::newRow("cartão presente: cupom cancelado, a resposta do estorno perdida")
+            << QStringLiteral("abre; bipa 1; presente; sai; cancela ~presente-lancamento-perde; abre; bipa 2; "
+                              "presente-dividido");
+        QTest::newRow("cartão presente: morte com o cancelamento gravado, o estorno recusado no início")
+            << QStringLiteral("abre; bipa 2; presente-dividido; sai; cancela ~presente-lancamento-recusa !estorno "
+                              "presente devido; abre; bipa 1; dinheiro");
     }
     void presente() { sequencias(); }
 

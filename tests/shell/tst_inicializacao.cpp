@@ -9,17 +9,20 @@
 #include <core/operacoesexternas.h>
 #include <core/tefestacao.h>
 #include <payment/posmfe.h>
+#include <payment/servicossaldo.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
+#include <tests/sale/cartaopresentelivro.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
@@ -122,13 +125,13 @@ class TstInicializacao : public QObject {
         st.execute();
         g.commit();
     }
-    void roda(TPdvTEFD *tef = nullptr)
+    void roda(TPdvTEFD *tef = nullptr, QList<ServicoSaldoVenda *> saldos = {})
     {
         FakePassosInicio p;
         p.anotaPostagens = true;
-        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->Sistema(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p,
-                                CouponCancelServices::ausentes(), tef, {}, m_dm->pInfFilial());
+        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->Sistema(), m_dm->writeTransaction(), *m_ecf,
+                                m_fiscais->estacao(), m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(),
+                                p, CouponCancelServices::ausentes(), tef, saldos, m_dm->pInfFilial());
         inicio.TimerTefTimer();
         m_log << p.log;
         m_postadas << p.postadas;
@@ -159,7 +162,7 @@ private slots:
             return e;
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -464,6 +467,71 @@ private slots:
         // What could not be settled stays pending for the next start; the rest left the clients.
         classico.foraDoAr = false;
         QCOMPARE(tef.TransacoesPendentes().size(), aviso.isEmpty() ? 0 : 1);
+    }
+
+    // A cancelled sale's gift-card reversal left owed (a kill before its post, or the cloud
+    // failing it) goes at the start under its key: taken, it is done and nothing is said; refused
+    // or unanswered, it stays owed and the cashier reads the card and the amount, since the
+    // cancel's own box may never have shown.
+    void estornoDoCartaoNoInicio_data()
+    {
+        QTest::addColumn<QString>("nuvem");
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<QString>("titulo"); // the heading over the reversal in the start's box
+        QTest::newRow("aceito") << "aceito"
+                                << "C" << QString();
+        QTest::newRow("recusado") << "recusado"
+                                  << "D"
+                                  << "Lançamentos recusados pelo serviço:";
+        QTest::newRow("sem resposta") << "sem resposta"
+                                      << "D"
+                                      << "Estornos sem resposta do serviço:";
+    }
+    void estornoDoCartaoNoInicio()
+    {
+        QFETCH(QString, nuvem);
+        QFETCH(QString, estado);
+        QFETCH(QString, titulo);
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_FUN) values "
+                            "(902, 7, 'C', '2026-03-02', '2026-03-02', 1)"));
+        TMovimentoCartaoPresente estorno;
+        estorno.FFilial = 1;
+        estorno.FDataCaixa = QDate(2026, 3, 2);
+        estorno.FPeriodoCaixa = 1;
+        estorno.FLancamentoCaixa = 61;
+        estorno.FHistorico = QStringLiteral("ESTORNO DA VENDA Nº 902");
+        estorno.FTipoMovimento = QStringLiteral("4");
+        estorno.FListaCartaoPresente << TCartaoPresente{QStringLiteral("333"), Currency::fromDecimal(25, 0)};
+        {
+            TransactionGuard g(m_dm->Conexao());
+            OperacoesExternas::RegistraDevida(g.transaction(), 902, OperacoesExternas::kEstornoCartaoPresente,
+                                              QStringLiteral("902"), Currency::fromDecimal(25, 0),
+                                              PedidoCartaoPresente(estorno));
+            g.commit();
+        }
+        CartaoPresenteLivro livro(m_roots->filePath(QStringLiteral("presente")));
+        livro.Servico().Ativa(QStringLiteral("333"), 10000);
+        QVERIFY(livro.Servico().Movimenta(QStringLiteral("1/2026-03-02/1/61/3"), {{QStringLiteral("333"), -2500}}).ok);
+        if (nuvem == QLatin1String("recusado"))
+            livro.Servico().RecusaProximosLancamentos(1);
+        if (nuvem == QLatin1String("sem resposta"))
+            livro.Servico().RecusaProximas(1);
+        TServicosSaldo saldos(*m_dm, {}, &livro);
+        MessageRecorder rec;
+        roda(nullptr, {&saldos.CartaoPresenteVenda()});
+        QCOMPARE(
+            OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kEstornoCartaoPresente, QStringLiteral("902"))
+                .estado,
+            estado.at(0));
+        QCOMPARE(livro.Servico().Saldo(QStringLiteral("333")), qint64(estado == QLatin1String("C") ? 10000 : 7500));
+        const QStringList avisos = rec.texts(MessageKind::Warning).filter(QStringLiteral("Venda 902"));
+        if (titulo.isEmpty()) {
+            QCOMPARE(avisos, QStringList());
+            return;
+        }
+        QCOMPARE(avisos.size(), 1);
+        QVERIFY2(avisos.first().startsWith(titulo + QLatin1Char('\r')), qPrintable(avisos.first()));
+        QVERIFY(avisos.first().contains(QStringLiteral("Cartão presente 333: R$ 25,00")));
     }
 
     void liberaReservaDAV_data()

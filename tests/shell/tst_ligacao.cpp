@@ -339,6 +339,9 @@ class TstLigacao : public QObject {
     std::unique_ptr<ServicosFechamento> m_fechamento;
     std::unique_ptr<ServicosPesVenda> m_pesVenda;
     std::unique_ptr<ServicosCaixaPrograma> m_caixa;
+    // The program's gate over its own dialogs, given to the module as shell/main.cpp gives it.
+    TAutorizacaoRules m_autorizacao;
+    TTefApiPrograma *m_tefApi = nullptr;
     QString m_raiz;
     std::optional<QByteArray> m_tmpdir;
 
@@ -372,7 +375,7 @@ class TstLigacao : public QObject {
         QVERIFY(e);
         e->Ativar();
         {
-            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
             QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
             for (int i = 1; i <= 25; ++i) {
                 const QString v = i == 20 ? e->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
@@ -446,7 +449,8 @@ private slots:
         // As shell/main.cpp: factories, module, fiscal services, the screens' wiring.
         TFrmDM::Factories() = TFrmDMFactories();
         InstalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
+        m_dm->SetAutorizador(&m_autorizacao);
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -458,13 +462,11 @@ private slots:
         // The day's till takes the day's movements.
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
-        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, Autorizacao::instance(), *m_fiscais);
-        m_fechamento =
-            std::make_unique<ServicosFechamento>(*m_dm, Autorizacao::instance(), m_fiscais->arquivoAuxiliar(),
-                                                 CouponCancelServices::ausentes(), &m_fiscais->estacao());
-        m_pesVenda =
-            std::make_unique<ServicosPesVenda>(*m_dm, Autorizacao::instance(), CouponCancelServices::ausentes());
-        LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
+        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, m_autorizacao, *m_fiscais);
+        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_autorizacao, m_fiscais->arquivoAuxiliar(),
+                                                            CouponCancelServices::ausentes(), &m_fiscais->estacao());
+        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, m_autorizacao, CouponCancelServices::ausentes());
+        m_tefApi = LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda).tefApi;
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
         preparaEstacao();
@@ -532,7 +534,7 @@ private slots:
         else if (preparo == QLatin1String("cartaopresente"))
             setPropriedade(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("dp20"))
-            TIniFile(PrincipalRules::estacaoIni())
+            TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
                 .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("capturarz")) {
             QFile rz(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("rz.txt")));
@@ -559,7 +561,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         // The frame starts without a manager; the manager's password makes one.
@@ -574,8 +576,9 @@ private slots:
         QVERIFY2(a->isEnabled(), qPrintable(item));
         a->trigger();
         // Files the PAF rules put in the program's folder name it in their message.
-        QCOMPARE(primeiroMostrado(rec), QString(mostrado).replace(QStringLiteral("{pasta PAF}"),
-                                                                  PafAuxiliaryFile::DiretorioPAFECF()));
+        QCOMPARE(primeiroMostrado(rec),
+                 QString(mostrado).replace(QStringLiteral("{pasta PAF}"),
+                                           PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance())));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QVERIFY2(!primeiroMostrado(rec).contains(QStringLiteral("ainda não está disponível")), qPrintable(item));
     }
@@ -875,7 +878,7 @@ private slots:
         else if (preparo == QLatin1String("crediario"))
             setPropriedade(QStringLiteral("PRS_UCR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("dp20"))
-            TIniFile(PrincipalRules::estacaoIni())
+            TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
                 .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("cartao")) {
             setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));
@@ -887,7 +890,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -933,7 +936,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -986,7 +989,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
@@ -1275,7 +1278,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
@@ -1306,7 +1309,7 @@ private slots:
                  qPrintable(rec.texts().join(QLatin1Char('|'))));
         const QString caminho = info.last().section(QLatin1Char('\r'), 1);
         QVERIFY2(QFileInfo(caminho).isAbsolute() && caminho.endsWith(hoje + QStringLiteral(".txt")), qPrintable(caminho));
-        QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF()));
+        QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance())));
         auto *ead = dynamic_cast<TPdvEAD *>(m_dm->PdvEAD());
         QVERIFY(ead && ead->VerificarEADArquivo(caminho));
     }
@@ -1323,7 +1326,7 @@ private slots:
         exec(QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, R02_HRE, "
                             "R02_VBD, R02_VGT) values ('LIG01', 3, 5, 1, ?, ?, '20:00:00', 10, 0)"),
              {hoje, hoje});
-        QDir().mkpath(PafAuxiliaryFile::DiretorioPAFECF());
+        QDir().mkpath(PafAuxiliaryFile::DiretorioPAFECF(*TSistema::GetInstance()));
         MessageRecorder rec;
         QString escolha;
         rec.queueForm([&](QDialog *d) {
@@ -1387,7 +1390,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         const int antes = int(ecf()->tape().size());
         MensagensPrincipalRules regras(frame);
@@ -1410,7 +1413,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const int crz = ecf()->NumCRZ().toInt();
@@ -1432,7 +1435,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), TTefApiPrograma::Instancia());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, m_tefApi);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -1665,7 +1668,7 @@ private slots:
         exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 2, 129.90, 0)"));
         MessageRecorder rec;
         // Priced as the sale screen prices its items: by the shop's price list.
-        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao());
+        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao(), m_dm->Sistema());
         preco->SetTipoPauta(QStringLiteral("M"));
         TFrmMovVendaProduto dialogo(nullptr,
                                     std::make_unique<TMovVendaProdutoRules>(m_dm->Conexao(), m_dm->QryPropriedade(),

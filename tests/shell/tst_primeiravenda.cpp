@@ -31,6 +31,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
@@ -1613,7 +1614,7 @@ int main(int argc, char *argv[])
     EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
     ecf.Ativar();
     TArquivoAuxiliar aux;
-    if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), aux))
+    if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()), chaveEmbaralhamento(), aux))
         falha(QStringLiteral("arquivo auxiliar ilegível"));
     else if (Currency::fromString(aux.GrandeTotal.replace(QLatin1Char(','), QLatin1Char('.')))
              != Currency::fromDouble(ecf.GrandeTotal()).roundTo(2))

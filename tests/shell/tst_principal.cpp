@@ -6,7 +6,7 @@
 #include <cloud/geravisos.h>
 #include <cloud/threadavisos.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
-#include <framework/principaldavenda.h>
+#include <payment/movtef.h>
 #include <payment/movtefapi.h>
 #include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
@@ -82,6 +82,8 @@ class TstPrincipal : public QObject {
     std::unique_ptr<QTemporaryDir> m_roots;
     std::unique_ptr<TFrmDM> m_dm;
     std::unique_ptr<ServicosFiscais> m_fiscais;
+    // The program's gate over its own dialogs, given to the module as shell/main.cpp gives it.
+    TAutorizacaoRules m_autorizacao;
     EcfEmulator *m_ecf = nullptr;
     TestSupport::VersaoRecorder m_versao;
 
@@ -102,7 +104,7 @@ class TstPrincipal : public QObject {
     {
         QVERIFY(m_ecf);
         m_ecf->Ativar();
-        QFile f(PafAuxiliaryFile::caminhoPadrao());
+        QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
         QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
         for (int i = 1; i <= 25; ++i) {
             const QString v = i == 20 ? m_ecf->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
@@ -163,7 +165,8 @@ private slots:
             return e;
         };
         ServicosFiscais::instalaFabricas(*TSistema::GetInstance());
-        m_dm = std::make_unique<TFrmDM>();
+        m_dm = std::make_unique<TFrmDM>(*TSistema::GetInstance());
+        m_dm->SetAutorizador(&m_autorizacao);
         TPropriedades::DefineCampos(m_dm->QryPropriedade());
         m_dm->Conectar(banco());
         m_dm->CarregaPropriedades(true);
@@ -192,7 +195,7 @@ private slots:
                             "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -217,8 +220,8 @@ private slots:
         TServicosSaldo saldo(*m_dm);
         // The other till's module, made last and never connected; it has no printer of its own.
         TFrmDM::Factories().ecf = nullptr;
-        TFrmDM outro;
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmDM outro(*TSistema::GetInstance());
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -246,7 +249,7 @@ private slots:
         CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente")));
         nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
         TServicosSaldo saldo(*m_dm, {}, &nuvem);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerRepostagem"));
         QVERIFY(timer);
@@ -258,6 +261,53 @@ private slots:
         const OperacoesExternas::Operacao o =
             OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kCartaoPresente, QStringLiteral("900"));
         QCOMPARE(o.estado, QLatin1Char('C'));
+    }
+
+    // A cancelled sale's gift-card reversal its cancel could not post goes with the frame's timer
+    // too: refused, the cashier reads it once, with the card and the amount, however often the
+    // timer meets the refusal; taken, the card gets its value back once.
+    void estornoDoCartaoPeloTimer()
+    {
+        MessageRecorder rec;
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TOP, MOV_TOT, "
+                            "MOV_FUN) values (901, 7, 'C', current_date, current_date, 10, 10, 1)"));
+        TMovimentoCartaoPresente estorno;
+        estorno.FContrato = QStringLiteral("1");
+        estorno.FFilial = 1;
+        estorno.FDataCaixa = QDate(2026, 12, 17);
+        estorno.FPeriodoCaixa = 1;
+        estorno.FLancamentoCaixa = 78;
+        estorno.FHistorico = QStringLiteral("ESTORNO DA VENDA Nº 901");
+        estorno.FTipoMovimento = QStringLiteral("4");
+        estorno.FListaCartaoPresente << TCartaoPresente{QStringLiteral("222"), Currency::fromDecimal(10, 0)};
+        {
+            TransactionGuard g(m_dm->Conexao());
+            OperacoesExternas::RegistraDevida(g.transaction(), 901, OperacoesExternas::kEstornoCartaoPresente,
+                                              QStringLiteral("901"), Currency::fromDecimal(10, 0),
+                                              PedidoCartaoPresente(estorno));
+            g.commit();
+        }
+        CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente-estorno")));
+        nuvem.Servico().Ativa(QStringLiteral("222"), 5000);
+        QVERIFY(nuvem.Servico().Movimenta(QStringLiteral("1/2026-12-17/1/78/3"), {{QStringLiteral("222"), -1000}}).ok);
+        nuvem.Servico().RecusaProximosLancamentos(2);
+        TServicosSaldo saldo(*m_dm, {}, &nuvem);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
+        frame.mMensagemSair = false;
+        const auto avisos = [&] { return rec.texts(MessageKind::Warning).filter(QStringLiteral("Venda 901")); };
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(avisos().size(), 1);
+        QVERIFY2(avisos().first().contains(QStringLiteral("Cartão presente 222: R$ 10,00")), qPrintable(avisos().first()));
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(4000));
+        QCOMPARE(frame.TimerRepostagemTimer(), 1);
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("222")), qint64(5000));
+        QCOMPARE(OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kEstornoCartaoPresente,
+                                          QStringLiteral("901"))
+                     .estado,
+                 QLatin1Char('C'));
+        QCOMPARE(avisos().size(), 1);
     }
 
     // The program's Bloco X driver: the start-up check writes the Z-reduction document owed (the
@@ -307,7 +357,7 @@ private slots:
         rec.setDefaultReply(MessageReply::No);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -342,7 +392,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         QVERIFY(m_ecf);
         const QDate dia(2026, 3, 2);
@@ -408,7 +458,7 @@ private slots:
         setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(QStringLiteral("LIVRE"));
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
@@ -440,7 +490,7 @@ private slots:
         }
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -463,7 +513,7 @@ private slots:
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
         TTefApiPrograma tefApi(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), comTefApi ? &tefApi : nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, comTefApi ? &tefApi : nullptr);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -477,7 +527,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.acao(QStringLiteral("MenCadProduto"))->trigger();
         QCOMPARE(rec.texts(MessageKind::Information),
@@ -490,13 +540,17 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         auto *rotulo = frame.findChild<QLabel *>(QStringLiteral("LblNotificacao"));
         auto *icone = frame.findChild<QLabel *>(QStringLiteral("ImgNotificacao"));
         QVERIFY(rotulo && icone && !rotulo->isVisible());
-        QCOMPARE(PrincipalDaVenda::Instancia(), static_cast<PrincipalDaVenda *>(&frame));
+        // The TEF client's view reaches the printer-state mirror of the frame it is given.
+        TVisaoTefTelas visao;
+        visao.DefinePrincipal(&frame);
+        visao.HabilitaBotao(QStringLiteral("REQUER Z"));
+        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), QStringLiteral("REQUER Z"));
         // The task agenda hands its count over through the registrations' services of the program.
         ServicosCadastroPrograma cadastro;
         cadastro.MostraTarefasPrincipal(3);
@@ -512,7 +566,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear(); // creation reads the PAF auxiliary file, which a test station lacks
         m_dm->pUsuariogerente = true;
@@ -530,7 +584,7 @@ private slots:
                             "values (1, 'MENCADCLIENTE', 'S', 0, 0, '')"));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.show();
         auto *filha = frame.mdiArea()->addSubWindow(new QWidget);
         filha->show();
@@ -585,14 +639,14 @@ private slots:
             linhas << EmbaralhaTexto(i == 24 ? QStringLiteral("ANTIGO") : QStringLiteral("V%1").arg(i),
                                      chaveEmbaralhamento(), 0, 1);
         {
-            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QFile f(PafAuxiliaryFile::caminhoPadrao(*TSistema::GetInstance()));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
         }
         const QString lista = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt");
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.show();
         PafAuxiliaryFile &aux = m_fiscais->arquivoAuxiliar();
@@ -625,7 +679,7 @@ private slots:
             st.execute();
             g.commit();
         }
-        TIniFile(PrincipalRules::estacaoIni())
+        TIniFile(PrincipalRules::estacaoIni(m_dm->Sistema()))
             .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 1);
         ChequePrinterEmulator cheque(QStringLiteral("COM1:2400,N,8,1"));
         setChequePrinterPorts(&cheque);
@@ -637,7 +691,7 @@ private slots:
         QVERIFY(m_ecf);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         // A sale of this station's printer, as its auxiliary file names it, left unfinished.
         {
@@ -717,7 +771,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         QVERIFY(frame.mensagens());
         auto *nota = frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"));
@@ -788,7 +842,7 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         if (documento == QLatin1String("relatorio"))
             m_ecf->AbreRelatorioGerencial();
@@ -825,7 +879,7 @@ private slots:
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
@@ -877,7 +931,7 @@ private slots:
         };
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         rec.queueReply(MessageReply::Yes);
@@ -903,7 +957,7 @@ private slots:
     {
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         rec.clear();
         QString texto;
@@ -943,7 +997,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programa));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.VerificaSuporteRemoto();
         const QBrush fundo = frame.mdiArea()->background();
@@ -1001,7 +1055,7 @@ private slots:
 
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        auto frame = std::make_unique<TFrmPrincipalPAF>(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame->mMensagemSair = false;
         frame->resize(1200, 800);
         auto *icone = frame->findChild<QToolButton *>(QStringLiteral("ImgAvisos"));
@@ -1075,7 +1129,7 @@ private slots:
                      .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
         MessageRecorder rec;
         TServicosSaldo saldo(*m_dm);
-        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, Autorizacao::instance(), nullptr);
+        TFrmPrincipalPAF frame(*m_dm, *m_fiscais, saldo, m_autorizacao, nullptr);
         frame.mMensagemSair = false;
         frame.MostraAmbienteHomologacao();
         QFETCH(QString, texto);

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <access/senhagerenteautorizacao_rules.h>
+#include <core/dm.h>
 
 #include <QtCore/QList>
 #include <QtCore/QString>
 
-// Installs itself as the gate for its lifetime and puts the previous one back when it goes.
+// Given a data module, it is that module's gate for its lifetime and puts the previous one back
+// when it goes; made without one, it answers only where it is handed over.
 // Every call takes the next queued answer, or the default answer (true) when the queue is empty.
 // A release of AutorizaOperacao with a list notes what the program's gate would: the first 300
 // characters of the description + " liberada com senha gerente." (tuGerente, protocol 0), or,
@@ -30,8 +32,13 @@ public:
         bool comLista = false;
     };
 
-    FakeAutorizacao() { m_anterior = Autorizacao::setInstance(this); }
-    ~FakeAutorizacao() override { Autorizacao::setInstance(m_anterior); }
+    FakeAutorizacao() = default;
+    explicit FakeAutorizacao(TFrmDM &dm) : m_dm(&dm), m_anterior(dm.Autorizador()) { dm.SetAutorizador(this); }
+    ~FakeAutorizacao() override
+    {
+        if (m_dm)
+            m_dm->SetAutorizador(m_anterior);
+    }
     FakeAutorizacao(const FakeAutorizacao &) = delete;
     FakeAutorizacao &operator=(const FakeAutorizacao &) = delete;
 
@@ -96,8 +103,23 @@ private:
         return m_respostas.isEmpty() ? Resposta{m_padrao, 0, QString()} : m_respostas.takeFirst();
     }
 
+    TFrmDM *m_dm = nullptr;
     Autorizacao *m_anterior = nullptr;
     QList<Resposta> m_respostas;
     QList<Chamada> m_chamadas;
     bool m_padrao = true;
+};
+
+// The program's own gate over its own dialogs, given to a test's data module for its lifetime as
+// shell/main.cpp gives it, for tests that walk the real prompts through the message recorder.
+class AutorizacaoPrograma : public TAutorizacaoRules {
+public:
+    explicit AutorizacaoPrograma(TFrmDM &dm) : m_dm(dm), m_anterior(dm.Autorizador()) { dm.SetAutorizador(this); }
+    ~AutorizacaoPrograma() override { m_dm.SetAutorizador(m_anterior); }
+    AutorizacaoPrograma(const AutorizacaoPrograma &) = delete;
+    AutorizacaoPrograma &operator=(const AutorizacaoPrograma &) = delete;
+
+private:
+    TFrmDM &m_dm;
+    Autorizacao *m_anterior;
 };

@@ -6,13 +6,16 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
+#include <fiscal/ecf/dm_ecf.h>
 #include <fiscal/paf/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <sale/notafiscaldav.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
@@ -69,7 +72,11 @@ public:
     int telasNFe = 0;
     QList<QPair<int, TDadosNotaDav>> notasDav;
 
+    // The sale screen that said it opened, while it lives.
+    QPointer<QWidget> telaVenda;
+
     EcfStation *estacao() override { return estacaoVenda; }
+    void telaVendaAberta(QWidget *tela) override { telaVenda = tela; }
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
                           TListaOcorrencia *ocorrencias) override
@@ -81,7 +88,8 @@ public:
         if (auxiliar)
             return *auxiliar;
         if (!m_proprio) {
-            m_proprio = std::make_unique<PafAuxiliaryFile>();
+            m_proprio = std::make_unique<PafAuxiliaryFile>(PafAuxiliaryFile::caminhoPadrao(FrmDM->Sistema()),
+                                                           EcfStation::caminhoIniEstacao(FrmDM->Sistema()));
             m_proprio->setEcf(FrmDM->ECF());
             m_proprio->setPropriedade(&FrmDM->QryPropriedade());
             m_proprio->setDestino(FrmDM->pArquivoAuxiliar());

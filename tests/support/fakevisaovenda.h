@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/sistema.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_cliente.h>
@@ -74,7 +75,7 @@ public:
         if (avisoProduto)
             avisoProduto(mensagem);
         else
-            ExibeAvisoProduto(mensagem, 0);
+            ExibeAvisoProduto(*TSistema::GetInstance(), mensagem, 0);
     }
     Currency ValorPromocaoItem(const QString &nome, Currency preco) override
     {
