@@ -97,6 +97,13 @@ bool TefEstacao::CancelarTransacao(const QString &rede, const QString &nsu, doub
     PDV_SERVICO_AUSENTE("TEF");
 }
 
+bool TefEstacao::CancelarTransacaoApi(const QString &rede, const QString &nsu, double valor)
+{
+    if (!api())
+        PDV_SERVICO_AUSENTE("TEF API");
+    return api()->CancelarTransacao(rede, nsu, valor);
+}
+
 void TefEstacao::SetGPAtual(int gp)
 {
     TPdvTEFD::SetGPAtual(gp);

@@ -33,6 +33,8 @@ public:
     // A POS payment goes to the POS client (which refuses: it is given back on the terminal); any
     // other card to the classic client, or to the TEF API where the station has no classic one.
     bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) override;
+    // A card of a TEF API contract goes back through the TEF API, whatever other client the station has.
+    bool CancelarTransacaoApi(const QString &rede, const QString &nsu, double valor);
     void SetGPAtual(int gp) override;
     bool ADM() override;
 

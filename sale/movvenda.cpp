@@ -19,6 +19,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/tefestacao.h>
 #include <fiscal/ecf/dm_cancelacupom.h>
 #include <fiscal/ecf/registrocaixa.h>
 #include <framework/formulario.h>
@@ -109,6 +110,10 @@ public:
             PDV_SERVICO_AUSENTE("TEF");
         tef->SetGPAtual(gerenciador.trimmed().toInt());
         return tef->CancelarTransacao(rede, nsu, valor.toDouble());
+    }
+    bool TefApiCancelaCartao(const QString &rede, const QString &nsu, const Currency &valor) override
+    {
+        return TefEstacao(m_tela.Dm()).CancelarTransacaoApi(rede, nsu, valor.toDouble());
     }
     void HabilitaBotao(const QString &estado) override { m_tela.HabilitaBotao(estado); }
     void LimpaMmCupom() override { m_tela.MmCupom->clear(); }

@@ -983,6 +983,10 @@ public:
         tef.SetGPAtual(gerenciador.trimmed().toInt());
         return tef.CancelarTransacao(rede, nsu, valor.toDouble());
     }
+    bool TefApiCancelaCartao(const QString &rede, const QString &nsu, const Currency &valor) override
+    {
+        return TefEstacao(m_dm).CancelarTransacaoApi(rede, nsu, valor.toDouble());
+    }
     void SetTagCancelaCupom(int tag) override { m_frame.TagCancelaCupom = tag; }
     void SetTagPrincipal(int tag) override { m_frame.Tag = tag; }
     void HabilitaBotao(const QString &estado) override { m_frame.HabilitaBotao(estado); }

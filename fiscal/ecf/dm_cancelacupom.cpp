@@ -163,6 +163,11 @@ void posta(const QString &servico, Post post)
 
 CouponCancelView::~CouponCancelView() = default;
 
+bool CouponCancelView::TefApiCancelaCartao(const QString &, const QString &, const Currency &)
+{
+    PDV_SERVICO_AUSENTE("TEF API");
+}
+
 void CouponCancelView::MostraCashback(const QString &texto)
 {
     Messages::error(texto, QStringLiteral("Cashback"));
@@ -272,8 +277,16 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
                           {{QStringLiteral("MOV"), cod}});
     if (r04.value(QStringLiteral("R04_CFV")).toInt() > 0)
         coo -= 1;
+    // The classic TEF prints its receipt on the printer after the coupon; the TEF API prints its
+    // own, so a sale paid by it alone left the coupon the printer's last document.
     if (inteiroDoCampo(fpa) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
-        && estado() == QStringLiteral("LIVRE"))
+        && estado() == QStringLiteral("LIVRE")
+        && !Sql::linhaPorNome(t,
+                              QStringLiteral("select first 1 1 as X from MOVIMENTOPARCELAS join CONTRATOCARTAO on "
+                                             "CTC_COD = MOP_ADC where MOP_MOV = :MOV and MOP_NSU <> '' and "
+                                             "CTC_STS = 2"),
+                              {{QStringLiteral("MOV"), cod}})
+                .isEmpty())
         coo -= 1;
     if ((fpa.isEmpty() || fpa == QStringLiteral("3")) && coo == movEcf + 2)
         return recusa(soUltimo);
@@ -478,7 +491,8 @@ void CouponCancellation::devolveCartoesTef(int venda)
             for (const OperacoesExternas::Operacao &o : operacoes)
                 if (o.identificador.section(QLatin1Char('/'), 1) == nsu)
                     operacao = o;
-            if (operacao.rede == OperacoesExternas::kRedeMFe || c.value(QStringLiteral("CTC_STS")).toInt() == 1)
+            const int situacao = c.value(QStringLiteral("CTC_STS")).toInt();
+            if (operacao.rede == OperacoesExternas::kRedeMFe || situacao == 1)
                 continue;
             Currency valor = operacao.codigo > 0 ? operacao.valor : dinheiroDoCampo(c.value(QStringLiteral("MOP_VLC")));
             if (valor <= Currency())
@@ -486,8 +500,12 @@ void CouponCancellation::devolveCartoesTef(int venda)
             const QString cartao =
                 QStringLiteral("Cartão NSU %1 de R$ %2").arg(nsu, FormatFloat(QStringLiteral("###,##0.00"), valor));
             try {
-                if (!m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(), operacao.rede, nsu,
-                                             valor)) {
+                // A TEF API card goes back through the TEF API: the classic client never held it.
+                const bool devolvido =
+                    situacao == 4 ? m_tela.TefApiCancelaCartao(operacao.rede, nsu, valor)
+                                  : m_tela.TefCancelaCartao(c.value(QStringLiteral("CTC_GER")).toString(),
+                                                            operacao.rede, nsu, valor);
+                if (!devolvido) {
                     falhas << cartao + QStringLiteral(": cancelamento interrompido, cancele pelo TEF.");
                     continue;
                 }

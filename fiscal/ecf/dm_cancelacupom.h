@@ -138,6 +138,9 @@ public:
     virtual void TefCancelarPendentes() = 0;
     virtual bool TefCancelaCartao(const QString &gerenciador, const QString &rede, const QString &nsu,
                                   const Currency &valor) = 0;
+    // The same for a card of a TEF API contract, through the TEF API client; refused where the
+    // view has none.
+    virtual bool TefApiCancelaCartao(const QString &rede, const QString &nsu, const Currency &valor);
     // What is shown; the main frame and the sale screen show it, nobody else has to.
     virtual void SetTagCancelaCupom(int) {}
     virtual void SetTagPrincipal(int) {}

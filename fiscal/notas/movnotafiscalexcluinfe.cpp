@@ -301,6 +301,10 @@ public:
         tef.SetGPAtual(gerenciador.trimmed().toInt());
         return tef.CancelarTransacao(rede, nsu, valor.toDouble());
     }
+    bool TefApiCancelaCartao(const QString &rede, const QString &nsu, const Currency &valor) override
+    {
+        return TefEstacao(m_dm).CancelarTransacaoApi(rede, nsu, valor.toDouble());
+    }
 
 private:
     TFrmDM &m_dm;

@@ -127,6 +127,12 @@ public:
             throw ETefError(recusa);
         return true;
     }
+    // "api network nsu value" of each card given back through the TEF API.
+    bool TefApiCancelaCartao(const QString &rede, const QString &nsu, const Currency &valor) override
+    {
+        adm << QStringLiteral("api %1 %2 %3").arg(rede, nsu, FormatFloat(QStringLiteral("0.00"), valor));
+        return true;
+    }
     QString recusa;
 };
 
@@ -251,6 +257,39 @@ private slots:
         MessageRecorder msgs;
         QCOMPARE(cancelamento().PodeCancelarCupom(true, movimento), resposta);
         QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    }
+
+    // A card sale's coupon is still the last one when the classic TEF printed its receipt after
+    // it, and when the TEF API (which prints its own) took the card and nothing followed it.
+    void podeCancelarCupomDoCartao_data()
+    {
+        QTest::addColumn<int>("situacao"); // the card's contract: 2 classic TEF, 4 TEF API
+        QTest::addColumn<bool>("comprovante"); // the printer's last document is the receipt after the coupon
+        QTest::addColumn<int>("resposta");
+        QTest::newRow("TEF: o comprovante depois do cupom") << 2 << true << 9;
+        QTest::newRow("TEF API: o cupom é o último documento") << 4 << false << 9;
+        QTest::newRow("TEF: o comprovante faltando, o cupom não é o último") << 2 << false << 0;
+    }
+    void podeCancelarCupomDoCartao()
+    {
+        QFETCH(int, situacao);
+        QFETCH(bool, comprovante);
+        QFETCH(int, resposta);
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (1, 1, ?, ?)"),
+            {situacao, situacao == 2 ? QStringLiteral("1") : QStringLiteral("0")});
+        sql(QStringLiteral("update MOVIMENTO set MOV_FPA = '3', MOV_TEF = 'S' where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA, MOP_ADC, "
+                           "MOP_NPC, MOP_TPC, MOP_VLC, MOP_NSU) values (9, 1, ?, 100, 3, 1, 1, 1, 100, '000003')"),
+            {DiaCancela});
+        if (comprovante) {
+            sql(QStringLiteral("update MOVIMENTO set MOV_ECF = ? where MOV_COD = 9"), {m_coo - 1});
+            sql(QStringLiteral("update RELATORIOR04 set R04_COO = ? where R04_MOV = 9"), {m_coo - 1});
+        }
+        MessageRecorder msgs;
+        QCOMPARE(cancelamento().PodeCancelarCupom(true, 0), resposta);
+        QCOMPARE(msgs.texts(MessageKind::Information),
+                 resposta ? QStringList()
+                          : QStringList{QStringLiteral("É Permitido cancelar apenas o último documento emitido!")});
     }
 
     void cancelaVendaFinalizada()
@@ -624,7 +663,7 @@ private slots:
     void cancelamentoNomeiaCartoes_data()
     {
         // "contract kind nsu value [network]": kind 1 POS (its network MFE: through the MF-e,
-        // the validator's payment number in the record), kind 2 TEF
+        // the validator's payment number in the record), kind 2 TEF, kind 4 the TEF API
         QTest::addColumn<QStringList>("cartoes");
         QTest::addColumn<QStringList>("avisos");
         QTest::addColumn<bool>("tef"); // the sale took its card through TEF (MOV_TEF)
@@ -655,6 +694,13 @@ private slots:
                            + "Cartão NSU 9911 de R$ 70,00: cancele pelo TEF.\r"
                              "Pagamento POS 1005 (NSU POS1005) de R$ 30,00: estorne no POS."}
             << true << QString() << QStringList{"1 REDE 9911 70,00"} << QString();
+        // The station's classic client never held the TEF API's card: it goes back through the API.
+        QTest::newRow("cartão TEF API e cartão TEF")
+            << QStringList{"4 000003 70.00 REDE", "2 9911 30.00 REDE"}
+            << QStringList{titulo
+                           + "Cartão NSU 000003 de R$ 70,00: cancele pelo TEF.\r"
+                             "Cartão NSU 9911 de R$ 30,00: cancele pelo TEF."}
+            << true << QString() << QStringList{"api REDE 000003 70,00", "1 REDE 9911 30,00"} << QString();
         QTest::newRow("TEF recusa o cancelamento")
             << QStringList{"2 9911 100.00 REDE"}
             << QStringList{titulo + "Cartão NSU 9911 de R$ 100,00: cancele pelo TEF."} << true
@@ -672,6 +718,7 @@ private slots:
         QFETCH(QString, recusa);
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS) values (1, 1, 1)"));
         sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (2, 2, 2, '1')"));
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_STS, CTC_GER) values (4, 4, 4, '0')"));
         sql(QStringLiteral("update MOVIMENTO set MOV_FPA = ?, MOV_TEF = ? where MOV_COD = 9"),
             {cartoes.isEmpty() ? QStringLiteral("1") : QStringLiteral("3"), tef ? QStringLiteral("S") : QStringLiteral("N")});
         // A TEF sale's coupon is the one before the printer's last document (the card's receipt).

@@ -323,7 +323,8 @@ void confereNotas()
     const QSet<QString> valendo = autorizadas - canceladas;
     // A note still out: a key sent without an answer the till holds to settle at its next send
     // (what the authority holds of it is found there), and a note stored in offline contingency
-    // not yet sent. Right after the console sent the notes left, none may stay so.
+    // with no protocol stored (not sent yet, or its answer lost). Right after the console sent the
+    // notes left, none may stay so.
     QSet<QString> pendentes, contingencia;
     for (const QVariant &c :
          linha(QStringLiteral("select list(trim(NCP_CHA), ' ') from NFCECHAVEPENDENTE where NCP_SIT "
@@ -360,9 +361,12 @@ void confereNotas()
                 quebra(QStringLiteral("uma nota por venda"),
                        QStringLiteral("venda %1: %2").arg(it.key()).arg(it.value().join(QLatin1Char(' '))));
     }
-    if ((valendo - pendentes) != (guardadas - contingencia)) {
-        QStringList soNaAutoridade = QStringList((valendo - pendentes - guardadas).values());
-        QStringList soNaBase = QStringList((guardadas - contingencia - valendo).values());
+    // A contingency note the authority took with its answer lost is out on both sides.
+    const QSet<QString> naAutoridade = valendo - pendentes - contingencia;
+    const QSet<QString> naBase = guardadas - contingencia;
+    if (naAutoridade != naBase) {
+        QStringList soNaAutoridade = QStringList((naAutoridade - naBase).values());
+        QStringList soNaBase = QStringList((naBase - naAutoridade).values());
         quebra(QStringLiteral("autoridade = notas autorizadas"),
                QStringLiteral("só na autoridade: %1; só na base: %2")
                    .arg(soNaAutoridade.join(QLatin1Char(' ')), soNaBase.join(QLatin1Char(' '))));
@@ -719,17 +723,23 @@ bool vendaLivreNfce()
     return vendaProntaParaBipar() && itensNaVenda() == 0;
 }
 
-// The DANFCE's preview closed. The console under it may go on with an earlier note's key and
-// then wait for the cashier: as a window manager does, it is made the active window again (the
-// offscreen platform leaves none active once a modal window over another closes).
-void fechaDanfceExp()
+// The modal window on top made the active one again, as a window manager does (the offscreen
+// platform leaves none active once a modal window over another closes).
+void reativaModalExp()
 {
-    qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
     QTimer::singleShot(0, [] {
         QWidget *m = QApplication::activeModalWidget();
         if (m && !QApplication::activeWindow())
             m->activateWindow();
     });
+}
+
+// The DANFCE's preview closed. The console under it may go on with an earlier note's key and
+// then wait for the cashier, made active again.
+void fechaDanfceExp()
+{
+    qobject_cast<QAbstractButton *>(filho("BtnFechar"))->click();
+    reativaModalExp();
 }
 
 // F12 closes the sale (the kill set first), F9 sends its note, the DANFCE on screen is closed;
@@ -745,6 +755,8 @@ QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
              },
              [enviou] {
                  tecla(Qt::Key_F9);
+                 // A note left undecided (a silent consult) keeps the console with no active window.
+                 reativaModalExp();
                  *enviou = true;
              }},
             {n + QStringLiteral(": fecha o DANFCE"),
@@ -1223,6 +1235,11 @@ PassosDaAcao passosDe(const Acao &a)
                         return false;
                     g_respondeSim.removeAll(QStringLiteral("Confirma o cancelamento da venda?"));
                     g_respondeSim.removeAll(QStringLiteral("Deseja cancelar o comprovante do cartão"));
+                    // The last coupon is the printer's last document here: the till may not say otherwise.
+                    for (qsizetype i = *vistas; i < g_caixas.size(); ++i)
+                        if (g_caixas.at(i).contains(QStringLiteral("cancelar apenas o último documento"),
+                                                    Qt::CaseInsensitive))
+                            quebra(QStringLiteral("último cupom cancelável"), g_caixas.at(i));
                     return true;
                 }};
     }
@@ -1497,8 +1514,12 @@ PassosDaAcao passosDosLivros(const Acao &a)
                  {n + QStringLiteral(": a senha do caixa e F12"),
                   [] { return caixasExp() && caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha")); },
                   [] {
-                      escreve(caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha")), QStringLiteral("1234"));
-                      tecla(Qt::Key_F12);
+                      // The warning the screen may show as it opens hands the activation to the main
+                      // frame where no window manager gives it back: the key goes to the field itself.
+                      auto *senha = caixasExp()->findChild<QLineEdit *>(QStringLiteral("EdtSenha"));
+                      caixasExp()->activateWindow();
+                      escreve(senha, QStringLiteral("1234"));
+                      QTest::keyClick(senha, Qt::Key_F12);
                   }},
                  {n + QStringLiteral(": F9 pré-visualiza o extrato"),
                   [] {
@@ -3036,11 +3057,14 @@ PassosDaAcao passosDaAutoridade(const Acao &a)
                    {n + QStringLiteral(": F9 envia"), modal("FrmMovNotaFiscalNFCe"), [enviou, mata] {
                         if (!mata.isEmpty())
                             qputenv("PDV_MATA_EM", mata);
-                        // An empty list leaves nothing to send: the console is closed.
-                        if (consoleParadoExp())
+                        // An empty list leaves nothing to send: the console is closed. A run whose
+                        // note met a silent consult leaves the console waiting with no active window.
+                        if (consoleParadoExp()) {
                             tecla(Qt::Key_F9);
-                        else
+                            reativaModalExp();
+                        } else {
                             fecha(QApplication::activeModalWidget());
+                        }
                         *enviou = true;
                     }}};
     // Each note the console prints is closed; the console, left with what went wrong, is read and
@@ -4574,6 +4598,18 @@ private slots:
                               "envia-pendentes; autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; "
                               "autoridade ~sefaz-falha-inutiliza; envia-pendentes; abre; bipa 3; dinheiro; sai; "
                               "envia-pendentes");
+        // The contingency note the authority took with its answer lost is out, not missing; sent
+        // again it meets the silent consult (the console left waiting with no active window), then
+        // it is settled.
+        // The authority stopped at the next sale's note and silent at the consult of the key an
+        // earlier silent send left: the console stayed with its occurrences and no active window.
+        QTest::newRow("autoridade parada na nota seguinte, a chave pendente sem resposta")
+            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; autoridade "
+                              "~sefaz-silencia-consulta; autoridade ~sefaz-falha-autoriza; abre; bipa 3; dividido");
+        QTest::newRow("nota em contingência autorizada sem resposta, a consulta calada, acertada depois")
+            << QStringLiteral("autoridade ~sefaz-silencia-autoriza; abre; bipa 1; dinheiro; sai; autoridade "
+                              "~sefaz-perde-autoriza; envia-pendentes; autoridade ~sefaz-silencia-consulta; "
+                              "envia-pendentes; envia-pendentes");
     }
     void sequenciasAutoridade()
     {
@@ -4697,6 +4733,15 @@ private slots:
         QTest::newRow("TEF API negada e cobrada outra vez, cupom cancelado")
             << QStringLiteral("abre; bipa 2; tefapi ~tefapi-recusa; sai; cancela; abre; bipa 1; tefapi-dividido");
         QTest::newRow("cupom da maquininha cancelado") << QStringLiteral("abre; bipa 3; pos; sai; cancela");
+        // The TEF API prints its own receipt: its coupon stayed the printer's last document, and
+        // the cancel, counting a receipt after it, refused it as not the last.
+        QTest::newRow("cupom da TEF API cancelado depois de um cartão TEF")
+            << QStringLiteral("abre; bipa 1; cartao; bipa 2; tefapi; sai; cancela");
+        // The cancel gave the TEF API's card to the station's classic client, which never held it:
+        // the customer stayed charged, told only until the till started again.
+        QTest::newRow("cupom da TEF API cancelado, o cartão devolvido pela TEF API")
+            << QStringLiteral("abre; bipa 1; cartao; troca; bipa 1; bipa 1 ~impressora; esc-devolucao; tefapi "
+                              "~tefapi-recusa; sai; cancela; abre; bipa 1; dinheiro !gravada; abre; bipa 3; dinheiro");
         QTest::newRow("morte com o cartão da maquininha")
             << QStringLiteral("abre; bipa 2; pos !cupom impresso; abre; bipa 1; pos !gravada; abre; bipa 3; pos; sai; "
                               "cancela");
