@@ -4,7 +4,9 @@
 # the TEF API client and the fiscal services. A folder may not read them more often than its row
 # below says; a folder without a row may not read them at all. Lower a row when a folder drops
 # reads, never raise it: give the screen the service in its constructor instead.
-# Lines that are only a comment do not count. Tests and benchmarks are not scanned.
+# Lines that are only a comment do not count, nor string and character literals (an object name
+# such as "FrmDM" is no read), nor the singleton's own definition. Tests and benchmarks are not
+# scanned.
 # cmake -DPDV_SOURCE_DIR=<checkout> -P leiturasglobais.cmake
 cmake_policy(VERSION 3.25)
 
@@ -43,6 +45,10 @@ foreach(folder IN LISTS children)
   foreach(file IN LISTS files)
     file(READ ${PDV_SOURCE_DIR}/${file} text)
     string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "\\1" text "${text}")
+    # Character literals first, so a quote between apostrophes starts no string.
+    string(REGEX REPLACE "'([^'\\\n]|\\\\.)'" "''" text "${text}")
+    string(REGEX REPLACE "\"([^\"\\\n]|\\\\.)*\"" "\"\"" text "${text}")
+    string(REGEX REPLACE "(^|\n)TSistema \\*TSistema::GetInstance\\(\\)" "\\1" text "${text}")
     # CMake's expressions have no word boundary: names that only contain the two (TFrmDM,
     # TFrmAcesso, FrmDMFactories) are cut apart first.
     string(REGEX REPLACE "([A-Za-z0-9_])(FrmDM|FrmAcesso)" "\\1_" text "${text}")
