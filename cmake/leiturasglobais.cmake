@@ -12,21 +12,24 @@ cmake_policy(VERSION 3.25)
 
 set(allowed_access 0)
 set(allowed_cloud 0)
-set(allowed_core 10)
+# The log (core/log.cpp) takes its folder from the system singleton: each of its makers (the
+# program log, the cloud clients' own logs, Bloco X, the upgrade steps, the start-up) would
+# have to be given the system first.
+set(allowed_core 1)
 set(allowed_fiscal 0)
 set(allowed_framework 0)
 set(allowed_payment 0)
 set(allowed_platform 0)
-# The trial programs' mains are compositions, as the program's own main is.
+# The trial programs' mains are compositions, as the program's own main is: each reads the
+# system as only the singleton gives it (the balances program twice: in main and in its start).
 set(allowed_programas 4)
 set(allowed_queries 0)
 set(allowed_receivables 0)
 set(allowed_registrations 0)
 set(allowed_sale 0)
 # The program's main and the station installer's main are compositions: each reads the system
-# once, as only the singleton gives it. The start screen's object name "FrmAcesso" counts as
-# its old global's name; the tests' cashier helpers find the screen by that name.
-set(allowed_shell 3)
+# once, as only the singleton gives it.
+set(allowed_shell 2)
 
 set(read "FrmDM|FrmAcesso|TSistema::GetInstance\\(\\)|Autorizacao::instance\\(\\)|Messages::instance\\(\\)")
 string(APPEND read "|PrincipalDaVenda::Instancia\\(\\)|TFrmMovVenda::Instancia\\(\\)")
