@@ -17,8 +17,6 @@
 #include <QtCore/QDebug>
 #include <stdexcept>
 
-TFrmDM *FrmDM = nullptr;
-
 namespace {
 
 QString g_bancoDados;
@@ -49,123 +47,112 @@ TFrmDM::TFrmDM(TSistema &sistema, QObject *parent)
 {
     setObjectName(QStringLiteral("FrmDM"));
     m_rdp = std::make_unique<TTextPageDocument>(TextPrintSettings{});
-    // Like the program's own form creation, the global names the module while it is created.
-    TFrmDM *const previous = FrmDM;
-    FrmDM = this;
-    try {
-        const TFrmDMFactories &f = Factories();
+    const TFrmDMFactories &f = Factories();
 
-        // Database.
-        m_params = QStringList{
-            QStringLiteral("DriverUnit=Data.DBXFirebird"), QStringLiteral("GetDriverFunc=getSQLDriverINTERBASE"),
-            QStringLiteral("LibraryName=dbxfb.dll"), QStringLiteral("VendorLib=fbclient.dll"),
-            QStringLiteral("VendorLibWin64=fbclient.dll"), QStringLiteral("Role=RoleName"),
-            QStringLiteral("MaxBlobSize=-1"), QStringLiteral("LocaleCode=0000"),
-            QStringLiteral("IsolationLevel=ReadCommitted"), QStringLiteral("SQLDialect=3"),
-            QStringLiteral("CommitRetain=False"), QStringLiteral("WaitOnLocks=True"),
-            QStringLiteral("TrimChar=False"), QStringLiteral("ServerCharSet=ISO8859_1")};
-        auto query = [this](const char *name) {
-            auto q = std::make_unique<TSQLQuery>(*m_conexao);
-            q->SetName(QString::fromLatin1(name));
-            q->SetTransaction(m_writeTransaction.get());
-            return q;
-        };
-        m_qryPesGeral = query("QryPesGeral");
-        m_qryMaxCodigo = query("QryMaxCodigo");
-        m_sqlGrava = query("SqlGrava");
-        m_qryAcesso = query("QryAcesso");
-        m_qryPesNotaFiscal = query("QryPesNotaFiscal");
-        m_qryPesFotoVenda = query("QryPesFotoVenda");
-        m_qryPesMovimento = query("QryPesMovimento");
-        m_qryPropriedade = std::make_unique<TClientDataSet>();
-        m_qryPropriedade->SetName(QStringLiteral("QryPropriedade"));
+    // Database.
+    m_params = QStringList{
+        QStringLiteral("DriverUnit=Data.DBXFirebird"), QStringLiteral("GetDriverFunc=getSQLDriverINTERBASE"),
+        QStringLiteral("LibraryName=dbxfb.dll"), QStringLiteral("VendorLib=fbclient.dll"),
+        QStringLiteral("VendorLibWin64=fbclient.dll"), QStringLiteral("Role=RoleName"),
+        QStringLiteral("MaxBlobSize=-1"), QStringLiteral("LocaleCode=0000"),
+        QStringLiteral("IsolationLevel=ReadCommitted"), QStringLiteral("SQLDialect=3"),
+        QStringLiteral("CommitRetain=False"), QStringLiteral("WaitOnLocks=True"),
+        QStringLiteral("TrimChar=False"), QStringLiteral("ServerCharSet=ISO8859_1")};
+    auto query = [this](const char *name) {
+        auto q = std::make_unique<TSQLQuery>(*m_conexao);
+        q->SetName(QString::fromLatin1(name));
+        q->SetTransaction(m_writeTransaction.get());
+        return q;
+    };
+    m_qryPesGeral = query("QryPesGeral");
+    m_qryMaxCodigo = query("QryMaxCodigo");
+    m_sqlGrava = query("SqlGrava");
+    m_qryAcesso = query("QryAcesso");
+    m_qryPesNotaFiscal = query("QryPesNotaFiscal");
+    m_qryPesFotoVenda = query("QryPesFotoVenda");
+    m_qryPesMovimento = query("QryPesMovimento");
+    m_qryPropriedade = std::make_unique<TClientDataSet>();
+    m_qryPropriedade->SetName(QStringLiteral("QryPropriedade"));
 
-        // Open cash register.
-        m_dspCaixa = std::make_unique<TDataSetProvider>(*m_conexao, SQLCaixa());
-        m_dspCaixa->SetTableName(QStringLiteral("CAIXA"));
-        m_dspCaixa->SetUpdateMode(upWhereKeyOnly);
-        m_dspCaixa->SetTransaction(m_writeTransaction.get());
-        m_cdsCaixa = std::make_unique<TClientDataSet>();
-        m_cdsCaixa->SetName(QStringLiteral("CDSCaixa"));
-        m_cdsCaixa->SetProvider(m_dspCaixa.get());
-        m_cdsCaixa->AddField(QStringLiteral("CXA_DTA"), ftDate);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_PER"), ftInteger);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_FUN"), ftInteger);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_DHA"), ftDateTime);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_DHF"), ftDateTime);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_STS"), ftInteger);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_DHT"), ftDateTime);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_DIN"), ftCurrency, 2);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_CHQ"), ftCurrency, 2);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_CRT"), ftCurrency, 2);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_CRD"), ftCurrency, 2);
-        m_cdsCaixa->AddField(QStringLiteral("FUN_NOM"), ftString, 60);
-        m_cdsCaixa->AddField(QStringLiteral("DATABALANCO"), ftDate);
-        m_cdsCaixa->AddField(QStringLiteral("CXA_MOV"), ftInteger);
+    // Open cash register.
+    m_dspCaixa = std::make_unique<TDataSetProvider>(*m_conexao, SQLCaixa());
+    m_dspCaixa->SetTableName(QStringLiteral("CAIXA"));
+    m_dspCaixa->SetUpdateMode(upWhereKeyOnly);
+    m_dspCaixa->SetTransaction(m_writeTransaction.get());
+    m_cdsCaixa = std::make_unique<TClientDataSet>();
+    m_cdsCaixa->SetName(QStringLiteral("CDSCaixa"));
+    m_cdsCaixa->SetProvider(m_dspCaixa.get());
+    m_cdsCaixa->AddField(QStringLiteral("CXA_DTA"), ftDate);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_PER"), ftInteger);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_FUN"), ftInteger);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_DHA"), ftDateTime);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_DHF"), ftDateTime);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_STS"), ftInteger);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_DHT"), ftDateTime);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_DIN"), ftCurrency, 2);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_CHQ"), ftCurrency, 2);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_CRT"), ftCurrency, 2);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_CRD"), ftCurrency, 2);
+    m_cdsCaixa->AddField(QStringLiteral("FUN_NOM"), ftString, 60);
+    m_cdsCaixa->AddField(QStringLiteral("DATABALANCO"), ftDate);
+    m_cdsCaixa->AddField(QStringLiteral("CXA_MOV"), ftInteger);
 
-        // Other datasets.
-        m_cdsEmpresa = std::make_unique<TClientDataSet>();
-        m_cdsEmpresa->SetName(QStringLiteral("CDSEmpresa"));
-        m_cdsMarcaLinkStore = std::make_unique<TClientDataSet>();
-        m_cdsMarcaLinkStore->SetName(QStringLiteral("CDSMarcaLinkStore"));
-        m_cdsMarcaLinkStore->AddField(QStringLiteral("STR_MAR"), ftInteger);
-        m_cdsMarcaLinkStore->AddField(QStringLiteral("STR_DES"), ftString, 255);
-        m_cdsMarcaLinkStore->AddField(QStringLiteral("STR_URL"), ftString, 255);
-        m_cdsMarcaLinkStore->CreateDataSet();
-        m_cdsMarcaLinkStore->SetFilterOptions(foCaseInsensitive);
+    // Other datasets.
+    m_cdsEmpresa = std::make_unique<TClientDataSet>();
+    m_cdsEmpresa->SetName(QStringLiteral("CDSEmpresa"));
+    m_cdsMarcaLinkStore = std::make_unique<TClientDataSet>();
+    m_cdsMarcaLinkStore->SetName(QStringLiteral("CDSMarcaLinkStore"));
+    m_cdsMarcaLinkStore->AddField(QStringLiteral("STR_MAR"), ftInteger);
+    m_cdsMarcaLinkStore->AddField(QStringLiteral("STR_DES"), ftString, 255);
+    m_cdsMarcaLinkStore->AddField(QStringLiteral("STR_URL"), ftString, 255);
+    m_cdsMarcaLinkStore->CreateDataSet();
+    m_cdsMarcaLinkStore->SetFilterOptions(foCaseInsensitive);
 
-        // Fiscal and payment devices.
-        m_ecf = f.ecf ? f.ecf() : CriaEcf(TPdvECFModelo::ecfBematech);
-        if (m_ecf) {
-            m_ecf->SetPorta(QStringLiteral("COM1"));
-            m_ecf->SetIntervaloAposComando(5);
-            m_ecf->SetReTentar(false);
-            m_ecf->SetDescricaoGrande(true);
-            m_ecf->SetArredondaPorQtd(true);
-            m_ecf->SetDecimaisPreco(2);
-            m_ecf->SetDecimaisQtd(2);
-            // The printer signs through whatever signer the PAF files' owner installed.
-            m_ecf->SetEAD([this](const QString &arquivo) {
-                if (!m_pdvEAD)
-                    throw PdvError(kEadNaoConfigurado);
-                m_pdvEAD->AssinaArquivo(arquivo);
-            });
-        }
-        make(m_pdvEAD, f.pdvEAD);
-        TefSettings tef;
-        tef.ecf = m_ecf.get();
-        make(m_tef, f.tef, tef);
-        make(m_tefApi, f.tefApi);
-        PafWriterSettings paf;
-        paf.ead = m_pdvEAD.get();
-        make(m_pdvPAF, f.pdvPAF, paf);
-        make(m_pdvBlocoX, f.pdvBlocoX, BlocoXSettings());
-        make(m_zovNFe, f.zovNFe, NfeDesignSettings());
-        make(m_zovNFeDataSets, f.zovNFeDataSets, NfeDataSetsDesignSettings());
-        make(m_zovNFCe, f.zovNFCe, NfceDesignSettings());
-        make(m_zovNFCeDataSets, f.zovNFCeDataSets, NfeDataSetsDesignSettings());
-
-        // Timers.
-        m_tmTefReq.setObjectName(QStringLiteral("TmTefReq"));
-        m_tmTefReq.setInterval(1000);
-        m_timerIBPT.setObjectName(QStringLiteral("TimerIBPT"));
-        m_timerIBPT.setInterval(1000);
-        connect(&m_timerIBPT, &QTimer::timeout, this, &TFrmDM::TimerIBPTTimer);
-        m_timerIBPT.start();
-
-        DataModuleCreate();
-    } catch (...) {
-        // Undone here; the failure goes on to the handler that shows and logs it.
-        FrmDM = previous;
-        throw;
+    // Fiscal and payment devices.
+    m_ecf = f.ecf ? f.ecf() : CriaEcf(TPdvECFModelo::ecfBematech);
+    if (m_ecf) {
+        m_ecf->SetPorta(QStringLiteral("COM1"));
+        m_ecf->SetIntervaloAposComando(5);
+        m_ecf->SetReTentar(false);
+        m_ecf->SetDescricaoGrande(true);
+        m_ecf->SetArredondaPorQtd(true);
+        m_ecf->SetDecimaisPreco(2);
+        m_ecf->SetDecimaisQtd(2);
+        // The printer signs through whatever signer the PAF files' owner installed.
+        m_ecf->SetEAD([this](const QString &arquivo) {
+            if (!m_pdvEAD)
+                throw PdvError(kEadNaoConfigurado);
+            m_pdvEAD->AssinaArquivo(arquivo);
+        });
     }
+    make(m_pdvEAD, f.pdvEAD);
+    TefSettings tef;
+    tef.ecf = m_ecf.get();
+    make(m_tef, f.tef, tef);
+    make(m_tefApi, f.tefApi);
+    PafWriterSettings paf;
+    paf.ead = m_pdvEAD.get();
+    make(m_pdvPAF, f.pdvPAF, paf);
+    make(m_pdvBlocoX, f.pdvBlocoX, BlocoXSettings());
+    make(m_zovNFe, f.zovNFe, NfeDesignSettings());
+    make(m_zovNFeDataSets, f.zovNFeDataSets, NfeDataSetsDesignSettings());
+    make(m_zovNFCe, f.zovNFCe, NfceDesignSettings());
+    make(m_zovNFCeDataSets, f.zovNFCeDataSets, NfeDataSetsDesignSettings());
+
+    // Timers.
+    m_tmTefReq.setObjectName(QStringLiteral("TmTefReq"));
+    m_tmTefReq.setInterval(1000);
+    m_timerIBPT.setObjectName(QStringLiteral("TimerIBPT"));
+    m_timerIBPT.setInterval(1000);
+    connect(&m_timerIBPT, &QTimer::timeout, this, &TFrmDM::TimerIBPTTimer);
+    m_timerIBPT.start();
+
+    DataModuleCreate();
 }
 
 TFrmDM::~TFrmDM()
 {
     DataModuleDestroy();
-    if (FrmDM == this)
-        FrmDM = nullptr;
 }
 
 void TFrmDM::DataModuleCreate()

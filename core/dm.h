@@ -1,6 +1,6 @@
 // The one data module of the run: the database connection, the shared queries, the settings row,
 // the open cash register, the device and fiscal-note components and the service objects that every
-// screen reaches through FrmDM.
+// screen is given at construction.
 #pragma once
 
 #include <core/currency.h>
@@ -90,7 +90,7 @@ struct TFrmDMFactories {
 };
 
 // TFrmDM lives from the program's start (right after the single-instance check) to its end and is
-// reached through FrmDM. Creating it never touches the database: the start screen connects it
+// given by the composition to whoever needs it. Creating it never touches the database: the start screen connects it
 // (Conectar), then loads the settings row and opens the cash register. Everything in it belongs to
 // the user-interface thread. Scratch queries are shared: whoever uses one closes it, sets its text
 // and opens it, and reads what it needs before calling anything that may reuse it.
@@ -288,6 +288,3 @@ private:
     std::shared_ptr<TInformacaoFilial> m_infFilial;
     Autorizacao *m_autorizador = nullptr;
 };
-
-// The one instance while it exists, else null.
-extern TFrmDM *FrmDM;

@@ -66,6 +66,8 @@ public:
                      TTefApiPrograma *tefApi, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
 
+    TFrmDM &Dm() const { return m_dm; }
+
     // The forms opened over the frame colour their focused editor with PRS_CSE of the settings row.
     const DestaqueEditores &Destaque() const override { return m_destaque; }
 

@@ -73,7 +73,6 @@ private slots:
         TFrmDM::SetBancoDados(QStringLiteral("servidor-que-nao-existe/3050:/dados/loja.fdb"));
         {
             TFrmDM dm(*TSistema::GetInstance());
-            QCOMPARE(FrmDM, &dm);
             QVERIFY(!dm.Conectado());
             QVERIFY(!dm.QryPesGeral().Active());
             QVERIFY(!dm.CDSCaixa().Active());
@@ -101,7 +100,6 @@ private slots:
             QVERIFY(ecf->TemEAD());
             QVERIFY(!dm.Versao() && !dm.NFe() && !dm.TEFAPI() && !dm.zovNFe());
         }
-        QCOMPARE(FrmDM, nullptr);
     }
 
     void creationOrder()
@@ -248,7 +246,6 @@ private slots:
         } catch (const PdvError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("EAD não configurado no ECF. Favor verificar!"));
         }
-        QCOMPARE(FrmDM, nullptr);
     }
 
     void tefApiDeinitialisedOnlyWhenInitialised_data()

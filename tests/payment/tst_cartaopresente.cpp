@@ -122,6 +122,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         qputenv("PDV_CLOUD_TOKEN", "tok-segredo");
         qputenv("PDV_CONTRATO", "C-77");

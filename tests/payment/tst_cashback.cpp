@@ -76,6 +76,7 @@ private slots:
         QString erro;
         m_f.camposTexto = {QStringLiteral("PRS_PCSB")};
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.exec(QStringLiteral("insert into CASHBACK (CSB_COD, CSB_TIP, CSB_URL, CSB_UID, CSB_KEY) values (1, 1, 'x', 'x', 'x')"));
     }

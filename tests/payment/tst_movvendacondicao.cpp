@@ -71,6 +71,7 @@ private slots:
         m_ocorrencias.Clear();
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.setting("PRS_TPTA", QStringLiteral("S"));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02, CDP_C03) "

@@ -120,6 +120,7 @@ private slots:
                            QStringLiteral("PRS_UCF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_NRP, CDP_CEN) "

@@ -103,6 +103,7 @@ private slots:
                            QStringLiteral("PRS_BCC"),  QStringLiteral("PRS_PLC"),  QStringLiteral("PRS_CPC")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.dm->RDPDocumento().SetDispositivo(&m_papel);

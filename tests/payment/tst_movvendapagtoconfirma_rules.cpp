@@ -129,6 +129,7 @@ private slots:
         };
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.setting("PRS_UCS", QStringLiteral("N"));
         m_f.setting("PRS_TCH", QStringLiteral("S"));

@@ -121,6 +121,7 @@ private slots:
                            QStringLiteral("PRS_PGCT"), QStringLiteral("PRS_UDML"), QStringLiteral("PRS_DVL")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.setting("PRS_UCS", QStringLiteral("N"));

@@ -90,6 +90,7 @@ private slots:
                            QStringLiteral("PRS_HOV")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
     }
     void cleanup()

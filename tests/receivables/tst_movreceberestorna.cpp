@@ -94,9 +94,8 @@ private slots:
             QCOMPARE(f.DBGPesquisa->rowCount(), 1);
             QCOMPARE(f.LblDinheiro->text(), QStringLiteral("100,00"));
         }
-        // The framework's screens opened by the tests below still reach the current module.
+        // The other fixture's factories are not this one's.
         TFrmDM::Factories() = fabricas;
-        FrmDM = m_f.m_dm.get();
     }
 
     void f9AbreOReciboLivrePreenchido()

@@ -46,6 +46,7 @@ private slots:
         // The till takes movements of its opening day.
         m_f.camposTexto = {QStringLiteral("PRS_DVL")};
         QVERIFY2(m_f.monta(&error), qPrintable(error));
+        m_servicos.dm = m_f.dm.get();
         RegistraTelasVenda(*m_f.dm, m_servicos, m_fechamento);
         m_f.setting("PRS_DVL", 1);
     }

@@ -77,6 +77,12 @@ TFrmPrincipalPAF *principal()
     return nullptr;
 }
 
+TFrmDM *modulo()
+{
+    TFrmPrincipalPAF *p = principal();
+    return p ? &p->Dm() : nullptr;
+}
+
 void digita(const QString &texto)
 {
     QWidget *foco = QApplication::focusWidget();

@@ -16,6 +16,7 @@
 
 class QAbstractButton;
 class QTableView;
+class TFrmDM;
 class TFrmMovVenda;
 class TFrmMovVendaNotaFiscal;
 class TFrmPrincipalPAF;
@@ -59,6 +60,8 @@ template<typename T> T *janela(const char *nome)
 }
 
 TFrmPrincipalPAF *principal();
+// The run's data module, as the main frame holds it; null while no frame is shown.
+TFrmDM *modulo();
 
 // Keys go where the focus is, as a keyboard's do.
 void digita(const QString &texto);

@@ -92,16 +92,16 @@ void anoRelogio(const QDateTime &momento)
 
 bool anoPrincipalLivre()
 {
-    return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached();
+    return principal() && !QApplication::activeModalWidget() && modulo() && modulo()->Conexao().isAttached();
 }
 
 // The main frame reads the till the back office opened for the day.
 Passo anoEntrada(const QString &nome, const QDate &dia, std::function<void()> depois = {})
 {
     return {nome + QStringLiteral(": quadro principal com o caixa do dia"), anoPrincipalLivre, [nome, dia, depois] {
-                if (!FrmDM->CDSCaixa().Active() || FrmDM->CDSCaixa().IsEmpty())
+                if (!modulo()->CDSCaixa().Active() || modulo()->CDSCaixa().IsEmpty())
                     falha(nome + QStringLiteral(": o caixa aberto pela retaguarda não foi lido"));
-                else if (const QDate d = FrmDM->CDSCaixa().FieldByName(QStringLiteral("CXA_DTA"))->AsDate(); d != dia)
+                else if (const QDate d = modulo()->CDSCaixa().FieldByName(QStringLiteral("CXA_DTA"))->AsDate(); d != dia)
                     falha(nome + QStringLiteral(": caixa de %1").arg(d.toString(QStringLiteral("dd/MM/yyyy"))));
                 if (depois)
                     depois();

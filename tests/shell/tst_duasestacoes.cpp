@@ -78,8 +78,8 @@ qsizetype avisosDoDav(const QStringList &caixas)
 
 bool principalLivre()
 {
-    return principal() && !janela<TFrmMovVenda>("FrmMovVenda") && !QApplication::activeModalWidget() && FrmDM
-           && FrmDM->Conexao().isAttached();
+    return principal() && !janela<TFrmMovVenda>("FrmMovVenda") && !QApplication::activeModalWidget() && modulo()
+           && modulo()->Conexao().isAttached();
 }
 
 // Both cashiers at the same point: each says it is there and waits for the other; then the
@@ -796,7 +796,7 @@ QList<Passo> roteiro()
     else
         l << Passo{QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")};
     l << Passo{QStringLiteral("quadro principal: configurações"), principalLivre, [] {
-                   if (!FrmDM->CDSCaixa().Active() || FrmDM->CDSCaixa().RecordCount() != 1)
+                   if (!modulo()->CDSCaixa().Active() || modulo()->CDSCaixa().RecordCount() != 1)
                        falha(QStringLiteral("a estação não leu o caixa da loja"));
                    principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
                }};

@@ -187,7 +187,7 @@ bool focoNoCodigoExp()
 bool quadroLivre()
 {
     return principal() && !vendaExp() && !venda() && !QApplication::activeModalWidget()
-           && !QApplication::activePopupWidget() && FrmDM && FrmDM->Conexao().isAttached();
+           && !QApplication::activePopupWidget() && modulo() && modulo()->Conexao().isAttached();
 }
 
 bool nfceExp();
@@ -195,7 +195,7 @@ bool nfceExp();
 // The printer's stand-in; none on a note station, whose emulator is never switched on.
 EcfEmulator *impressora()
 {
-    return FrmDM && !nfceExp() ? dynamic_cast<EcfEmulator *>(FrmDM->ECF()) : nullptr;
+    return modulo() && !nfceExp() ? dynamic_cast<EcfEmulator *>(modulo()->ECF()) : nullptr;
 }
 
 Currency dinheiroDe(double v)
@@ -214,7 +214,7 @@ QVariantList linha(const QString &sql)
 {
     QVariantList l;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, sql);
         st.execute();
         if (st.next())
@@ -296,7 +296,7 @@ void confereNotas()
     };
     QList<Nota> notas;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select n.NFS_COD, n.NFS_CHA, n.NFS_STS, n.NFS_MOV, x.NFE_XML, x.NFE_XMC "
                                           "from NOTAFISCAL n left join NOTAFISCALNFE x on x.NFE_NFS = n.NFS_COD "
                                           "where n.NFS_MOD = '65'"));
@@ -345,7 +345,7 @@ void confereNotas()
     {
         QMap<int, QStringList> porVenda;
         try {
-            FbTransaction tr(FrmDM->Conexao());
+            FbTransaction tr(modulo()->Conexao());
             FbStatement st(tr, QStringLiteral("select trim(NFS_CHA), NFS_MOV from NOTAFISCAL where NFS_MOD = '65' and "
                                               "NFS_MOV is not null"));
             st.execute();
@@ -395,7 +395,7 @@ void confereNotas()
             vTroco.match(n.xml).captured(1).isEmpty() ? QStringLiteral("0") : vTroco.match(n.xml).captured(1));
         Currency pago;
         try {
-            FbTransaction tr(FrmDM->Conexao());
+            FbTransaction tr(modulo()->Conexao());
             // The goods taken back pay for nothing the note sells: they are no payment of it.
             FbStatement st(tr, QStringLiteral("select coalesce(f.FPN_NFE, 'sem código ' || p.MOP_FPA), sum(p.MOP_VLR) "
                                               "from MOVIMENTOPARCELAS p left join FORMAPAGTONF f on f.FPN_COD = "
@@ -440,7 +440,7 @@ void confereNumeracaoNotas(const QList<std::pair<int, int>> &inutilizadas)
 {
     QMap<int, QList<int>> porSerie;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select NFS_DOF, NFS_NRO from NOTAFISCAL where NFS_MOD = '65' and NFS_NRO "
                                           "is not null order by NFS_DOF, NFS_NRO"));
         st.execute();
@@ -505,7 +505,7 @@ void confereInvariantes()
     const QString vendasGravadas =
         QStringLiteral("(select MOV_COD from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null)");
     {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr,
                        QStringLiteral("select m.MOV_COD, m.MOV_TOT, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
                                       "where p.MOP_MOV = m.MOV_COD), (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p "
@@ -782,7 +782,7 @@ QList<Passo> fechaNfce(const QString &n, const QByteArray &mata)
 
 TefEmulator *tefExp()
 {
-    return FrmDM && FrmDM->TEF() ? dynamic_cast<TefEmulator *>(FrmDM->TEF()->Cliente()) : nullptr;
+    return modulo() && modulo()->TEF() ? dynamic_cast<TefEmulator *>(modulo()->TEF()->Cliente()) : nullptr;
 }
 
 // The charge's F8 on the multi-card form, the TEF host told first to refuse it or the receipt's
@@ -1337,7 +1337,7 @@ void confereLivros()
     }
     // Each title's balance is its amount less what its payments took off it.
     {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select r.REC_COD, r.REC_VLR, r.REC_SLD, (select sum(p.PRE_VLP - p.PRE_MUL - "
                                           "p.PRE_JUR + p.PRE_DES) from RECEBERPAGTO p where p.PRE_DTA = r.REC_DTA and "
                                           "p.PRE_PER = r.REC_PER and p.PRE_MCX = r.REC_MCX and p.PRE_REC = r.REC_COD) "
@@ -1666,7 +1666,7 @@ TFrmCadastro *clientesExp()
 void confereDavs()
 {
     // A DAV taken by a sale is finished by it; a cancelled sale gives it back.
-    FbTransaction tr(FrmDM->Conexao());
+    FbTransaction tr(modulo()->Conexao());
     {
         FbStatement st(tr, QStringLiteral("select d.DAV_COD, d.DAV_SIT, m.MOV_COD, m.MOV_MOT, m.MOV_DTF from "
                                           "DOCUMENTOAUXILIARVENDA d left join MOVIMENTO m on m.MOV_COD = d.DAV_MOV "
@@ -1724,7 +1724,7 @@ void confereCreditos()
 {
     // A credit is a title of negative amount: its balance runs from that amount up to zero.
     {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select REC_COD, REC_VLR, REC_SLD from RECEBER where REC_VLR < 0 and "
                                           "(REC_SLD > 0 or REC_SLD < REC_VLR)"));
         st.execute();
@@ -1749,7 +1749,7 @@ void confereCreditos()
                    .arg(gasto.toPlainString(), abatido.toPlainString()));
     // Each sale's credit made is its change kept as credit; its return tender is its return's
     // pieces.
-    FbTransaction tr(FrmDM->Conexao());
+    FbTransaction tr(modulo()->Conexao());
     FbStatement st(
         tr, QStringLiteral("select m.MOV_COD, m.MOV_TTC, (select sum(p.MOP_VLR) from MOVIMENTOPARCELAS p where "
                            "p.MOP_MOV = m.MOV_COD) - m.MOV_TOT, (select -sum(r.REC_VLR) from RECEBER r where "
@@ -2224,7 +2224,7 @@ bool mfeExp()
 
 TefApiEmulator *tefApiExp()
 {
-    return FrmDM && FrmDM->TEFAPI() ? dynamic_cast<TefApiEmulator *>(FrmDM->TEFAPI()->Cliente()) : nullptr;
+    return modulo() && modulo()->TEFAPI() ? dynamic_cast<TefApiEmulator *>(modulo()->TEFAPI()->Cliente()) : nullptr;
 }
 
 QString livroIntegradorExp()
@@ -2247,7 +2247,7 @@ QMultiMap<QString, Currency> cartoesPosGravados()
 {
     QMultiMap<QString, Currency> m;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select p.MOP_NSU, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
                                           "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 1 and m.MOV_DTF is not null and "
                                           "p.MOP_FPA = 3 and p.MOP_CTC in (select POS_CTC from CONTRATOCARTAOPOS)"));
@@ -2349,7 +2349,7 @@ void confereOutrasRedes(const QString &vendasGravadas)
         f.close();
         QStringList novos;
         try {
-            FbTransaction tr(FrmDM->Conexao());
+            FbTransaction tr(modulo()->Conexao());
             FbStatement st(tr,
                            QStringLiteral("select p.MOP_MOV, p.MOP_VLR from MOVIMENTOPARCELAS p join MOVIMENTO m on "
                                           "m.MOV_COD = p.MOP_MOV where m.MOV_MOT = 7 and p.MOP_FPA = 3 and "
@@ -2399,7 +2399,7 @@ void confereOutrasRedes(const QString &vendasGravadas)
     // or cancelled since), given back or not: named to give back does not excuse it.
     QSet<QString> deVendas;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr,
                        QStringLiteral("select p.MOP_NSU from MOVIMENTOPARCELAS p join MOVIMENTO m on "
                                       "m.MOV_COD = p.MOP_MOV where m.MOV_MOT in (1, 7) and m.MOV_DTF is not null "
@@ -2715,7 +2715,7 @@ Currency cashbackRetidoExp(const QString &vendasGravadas)
             tomadas << l.chave;
     Currency retido;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select MOV_COD, MOV_CSB from MOVIMENTO where MOV_CSB > 0 and MOV_COD in ")
                                + vendasGravadas);
         st.execute();
@@ -2738,7 +2738,7 @@ void confereSaldos(const QString &vendasGravadas)
             pagas[l.chave] += centavosExp(l.centavos);
     QMap<QString, Currency> gravadas;
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select MOP_MOV, MOP_IPX, MOP_VLR from MOVIMENTOPARCELAS where MOP_FPA = 9 "
                                           "and MOP_MOV in ")
                                + vendasGravadas);
@@ -2806,7 +2806,7 @@ void confereSaldos(const QString &vendasGravadas)
     // Each stored redemption is at the platform (cancelled with its coupon or not), or owed to it
     // in the sale's record of outside operations and named to the cashier.
     try {
-        FbTransaction tr(FrmDM->Conexao());
+        FbTransaction tr(modulo()->Conexao());
         FbStatement st(tr, QStringLiteral("select m.MOV_COD, m.MOV_CSB, (select count(*) from OPERACAOEXTERNA o where "
                                           "o.OPX_SRV = 'CASHBACK' and o.OPX_MOV = m.MOV_COD and o.OPX_STS = 'D') "
                                           "from MOVIMENTO m where m.MOV_CSB > 0 and m.MOV_COD in ")
@@ -3398,7 +3398,7 @@ QList<Passo> roteiroExp()
                },
                [] {
                    // The page printer's documents are kept to be read (the cash statement).
-                   FrmDM->RDPDocumento().SetDispositivo(&g_paginas);
+                   modulo()->RDPDocumento().SetDispositivo(&g_paginas);
                    confereAvisoUnicoPosExp();
                    devolveNoPosExp();
                    confereInvariantes();

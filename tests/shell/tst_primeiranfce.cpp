@@ -76,14 +76,14 @@ QList<Passo> roteiro()
             {QStringLiteral("primeira entrada: OK cria e atualiza a base"), modal("FrmAcesso"),
              clica("FrmAcesso", "BtnOk")},
             {QStringLiteral("base criada: fecha o programa para a retaguarda"),
-             [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+             [] { return principal() && !QApplication::activeModalWidget() && modulo() && modulo()->Conexao().isAttached(); },
              [] { principal()->close(); }},
         };
     const auto semModal = [] { return principal() && !QApplication::activeModalWidget(); };
     QList<Passo> dia{
         {QStringLiteral("tela inicial: OK"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
         {QStringLiteral("quadro principal: Documentos fiscais"),
-         [semModal] { return semModal() && FrmDM && FrmDM->Conexao().isAttached(); },
+         [semModal] { return semModal() && modulo() && modulo()->Conexao().isAttached(); },
          [] {
              if (!principal()->windowTitle().contains(QStringLiteral("NFC-e")))
                  falha(QStringLiteral("o quadro principal fora do modo NFC-e: ") + principal()->windowTitle());

@@ -702,7 +702,7 @@ QList<Passo> roteiro()
             {QStringLiteral("primeira entrada: OK cria e atualiza a base"), modal("FrmAcesso"),
              clica("FrmAcesso", "BtnOk")},
             {QStringLiteral("base criada: fecha o programa para a retaguarda"),
-             [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+             [] { return principal() && !QApplication::activeModalWidget() && modulo() && modulo()->Conexao().isAttached(); },
              [] { principal()->close(); }},
         };
     if (g_segundoDia)
@@ -710,10 +710,10 @@ QList<Passo> roteiro()
     QList<Passo> dia{
         {QStringLiteral("tela inicial: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
         {QStringLiteral("quadro principal aberto: configurações"),
-         [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+         [] { return principal() && !QApplication::activeModalWidget() && modulo() && modulo()->Conexao().isAttached(); },
          [] {
              // The day's till, the settings and the registrations came from the back office.
-             if (!FrmDM->CDSCaixa().Active() || FrmDM->CDSCaixa().IsEmpty())
+             if (!modulo()->CDSCaixa().Active() || modulo()->CDSCaixa().IsEmpty())
                  falha(QStringLiteral("o caixa aberto pela retaguarda não foi lido"));
              principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
          }},
@@ -1031,7 +1031,7 @@ QList<Passo> segundoDia()
     return {
         {QStringLiteral("dia seguinte: OK na tela inicial"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
         {QStringLiteral("dia seguinte: abre a venda"),
-         [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+         [] { return principal() && !QApplication::activeModalWidget() && modulo() && modulo()->Conexao().isAttached(); },
          [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
         {QStringLiteral("dia seguinte: bipa o código 1"), [] { return focoNoCodigo(); },
          [] {

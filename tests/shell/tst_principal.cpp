@@ -883,6 +883,7 @@ private slots:
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
+        servicos.dm = m_dm.get();
         // Opened over the frame, as its menu item opens it.
         TFrmMovVenda venda(&frame, *m_dm, servicos, nullptr, nullptr, &frame);
         QLabel *rotulo = venda.findChild<QLabel *>(QStringLiteral("LblStatusCupom"));

@@ -13,6 +13,7 @@
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QtGlobal>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
@@ -21,8 +22,9 @@
 #include <memory>
 
 // Every answer is a function the test sets; an unset one answers what a cancelled box would
-// (refused, nothing chosen) and a customer check what a clean customer would (nothing to report). arquivoAuxiliar() is the file the test points `auxiliar` at, else
-// one over FrmDM's printer, settings row and auxiliary record, made at the first call.
+// (refused, nothing chosen) and a customer check what a clean customer would (nothing to report).
+// arquivoAuxiliar() is the file the test points `auxiliar` at, else one over the printer, settings
+// row and auxiliary record of the module `dm`, made at the first call.
 class FakeServicosVenda : public ServicosVenda {
 public:
     std::function<bool(const QString &titulo)> senhaGerente;
@@ -50,6 +52,8 @@ public:
     std::function<QString()> resumo;
     std::function<void(const QString &inscricao)> saldoCashback;
     PafAuxiliaryFile *auxiliar = nullptr;
+    // The test's module, which the file made without `auxiliar` is over.
+    TFrmDM *dm = nullptr;
     // The sale screen's printer station (unset: the screen makes its own).
     EcfStation *estacaoVenda = nullptr;
     // The issuer's returned cheques as the validator lists them (unset: none).
@@ -88,11 +92,14 @@ public:
         if (auxiliar)
             return *auxiliar;
         if (!m_proprio) {
-            m_proprio = std::make_unique<PafAuxiliaryFile>(PafAuxiliaryFile::caminhoPadrao(FrmDM->Sistema()),
-                                                           EcfStation::caminhoIniEstacao(FrmDM->Sistema()));
-            m_proprio->setEcf(FrmDM->ECF());
-            m_proprio->setPropriedade(&FrmDM->QryPropriedade());
-            m_proprio->setDestino(FrmDM->pArquivoAuxiliar());
+            // A fixture fault, not a failure the screen under test should see and handle.
+            if (!dm)
+                qFatal("FakeServicosVenda: the auxiliary file asked with neither `auxiliar` nor `dm` set");
+            m_proprio = std::make_unique<PafAuxiliaryFile>(PafAuxiliaryFile::caminhoPadrao(dm->Sistema()),
+                                                           EcfStation::caminhoIniEstacao(dm->Sistema()));
+            m_proprio->setEcf(dm->ECF());
+            m_proprio->setPropriedade(&dm->QryPropriedade());
+            m_proprio->setDestino(dm->pArquivoAuxiliar());
         }
         return *m_proprio;
     }
