@@ -98,6 +98,30 @@ void desfazCartoesPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules)
     }
 }
 
+// The payment given up after its cards were confirmed: a POS payment the customer made on the
+// terminal is not the sale's any more; it stays pending for its coupon and the cashier is told
+// to give it back there (or to take it again for this sale).
+void devolvePosPagamento(TFrmDM &dm, TClientDataSet &cartoes, const QString &cupom)
+{
+    if (!cartoes.Active() || cartoes.IsEmpty() || !TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
+        return;
+    bool pos = false;
+    for (cartoes.First(); !cartoes.Eof() && !pos; cartoes.Next())
+        pos = cartoes.FieldByName(QStringLiteral("IDPAGAMENTO"))->AsString().trimmed().toInt() > 0
+              && cartoes.FieldByName(QStringLiteral("TEF"))->AsString() != QLatin1String("S");
+    if (!pos)
+        return;
+    try {
+        TMFePagamentoPosEstacao mfe(dm.Conexao(), dm.Sistema(), cupom);
+        TPosMFe estacao(TPosMFe::ArquivoEstacao(dm.Sistema()), mfe, cupom);
+        const QStringList falhas = TMovVendaPagtoMultiCartaoRules::DevolvePos(estacao, cartoes);
+        if (!falhas.isEmpty())
+            Messages::warning(falhas.join(QLatin1Char('\r')));
+    } catch (...) {
+        Messages::caughtError();
+    }
+}
+
 // "Condição de Pagto" for the sale of `tela`: false when the operator leaves without one.
 bool escolheCondicaoVenda(TFrmDM &dm, QWidget *tela, VendaEmCurso &venda, ServicosVenda &servicos,
                           const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
@@ -144,6 +168,8 @@ bool TPagamentoVendaTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &par
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
         desfazCartoesPagamento(m_dm, rules);
+        devolvePosPagamento(m_dm, rules.CDSCartao(),
+                            venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
         return false;
     }
     const TClientDataSet &cab = venda.CDSCadastro();
@@ -196,6 +222,8 @@ bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
         desfazCartoesPagamento(m_dm, rules);
+        devolvePosPagamento(m_dm, rules.CDSCartao(),
+                            venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsString());
         return false;
     }
     return true;

@@ -1032,6 +1032,7 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
     case Tipo::EscPosMfe:
+    case Tipo::EscFinalizaPosMfe:
     case Tipo::Presente:
     case Tipo::PresenteDividido: break;
     case Tipo::Pix:
@@ -1067,7 +1068,8 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
-    case Tipo::EscPosMfe: return passosDasRedes(a);
+    case Tipo::EscPosMfe:
+    case Tipo::EscFinalizaPosMfe: return passosDasRedes(a);
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
@@ -2620,6 +2622,13 @@ PassosDaAcao passosDasRedes(const Acao &a)
     case Tipo::PosMfeDividido: l << posMfeExp(n, a, false); break;
     case Tipo::EscPosMfe:
         l << posMfeExp(n, a, true)
+          << Passo{n + QStringLiteral(": Esc no pagamento"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }};
+        return {l, [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    case Tipo::EscFinalizaPosMfe:
+        // The card paid and confirmed: the cashier leaves at "Finaliza" and then the payment.
+        l << posMfeExp(n, a, false)
+          << Passo{n + QStringLiteral(": Esc no finaliza"), modal("FrmMovVendaDocFiscal"),
+                   [] { tecla(Qt::Key_Escape); }}
           << Passo{n + QStringLiteral(": Esc no pagamento"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }};
         return {l, [] { return focoNoCodigoExp() && itensExp() > 0; }};
     default: break;
@@ -4673,6 +4682,10 @@ private slots:
         // confirmed the payment with the coupon, the customer charged twice and nothing left to name.
         QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro antes de estornar")
             << QStringLiteral("abre; bipa 1; esc-posmfe; dinheiro; bipa 2; posmfe");
+        // Paid and confirmed, then Esc at "Finaliza" and at the payment: the customer's payment was
+        // left with no sale and no word; the sale paid in cash, then the card taken again for the next.
+        QTest::newRow("mfe: pago e confirmado, Esc no finaliza e no pagamento, dinheiro e o POS outra vez")
+            << QStringLiteral("abre; bipa 1; esc-finaliza-posmfe; dinheiro; bipa 2; esc-finaliza-posmfe; posmfe");
         QTest::newRow("mfe: anúncio ou situação sem resposta, Esc, troco e crediário")
             << QStringLiteral("abre; bipa 1; esc-posmfe ~mfe-envio-perde; troco; bipa 2; "
                               "esc-posmfe ~mfe-status-silencio; crediario");
