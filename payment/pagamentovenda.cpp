@@ -100,10 +100,14 @@ void desfazCartoesPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules)
 
 // The payment given up after its cards were confirmed: a POS payment the customer made on the
 // terminal is not the sale's any more; it stays pending for its coupon and the cashier is told
-// to give it back there (or to take it again for this sale).
-void devolvePosPagamento(TFrmDM &dm, TClientDataSet &cartoes, const QString &cupom)
+// to give it back there (or to take it again for this sale). Cards of a dialog left with Esc were
+// named there already.
+void devolvePosPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules, const QString &cupom)
 {
-    if (!cartoes.Active() || cartoes.IsEmpty() || !TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
+    TClientDataSet &cartoes = rules.CDSCartao();
+    const TClientDataSet &confirmados = rules.CDSMultiCartao();
+    if (!confirmados.Active() || confirmados.IsEmpty() || !cartoes.Active() || cartoes.IsEmpty()
+        || !TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
         return;
     bool pos = false;
     for (cartoes.First(); !cartoes.Eof() && !pos; cartoes.Next())
@@ -168,8 +172,7 @@ bool TPagamentoVendaTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &par
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
         desfazCartoesPagamento(m_dm, rules);
-        devolvePosPagamento(m_dm, rules.CDSCartao(),
-                            venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
+        devolvePosPagamento(m_dm, rules, venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
         return false;
     }
     const TClientDataSet &cab = venda.CDSCadastro();
@@ -222,8 +225,7 @@ bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
         desfazCartoesPagamento(m_dm, rules);
-        devolvePosPagamento(m_dm, rules.CDSCartao(),
-                            venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsString());
+        devolvePosPagamento(m_dm, rules, venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsString());
         return false;
     }
     return true;
