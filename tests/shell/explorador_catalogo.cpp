@@ -46,6 +46,7 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::PosMfeDividido, "posmfe-dividido"},
     {Tipo::EscPosMfe, "esc-posmfe"},
     {Tipo::EscFinalizaPosMfe, "esc-finaliza-posmfe"},
+    {Tipo::DivideFinalizaPosMfe, "divide-finaliza-posmfe"},
     {Tipo::Pix, "pix"},
     {Tipo::PixDividido, "pix-dividido"},
     {Tipo::Cashback, "cashback"},
@@ -93,7 +94,8 @@ bool soNaImpressora(Tipo t)
 
 bool peloMfe(Tipo t)
 {
-    return t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::EscPosMfe || t == Tipo::EscFinalizaPosMfe;
+    return t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::EscPosMfe || t == Tipo::EscFinalizaPosMfe
+           || t == Tipo::DivideFinalizaPosMfe;
 }
 
 } // namespace
@@ -298,6 +300,7 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::PosMfeDividido:
     case Tipo::EscPosMfe:
     case Tipo::EscFinalizaPosMfe:
+    case Tipo::DivideFinalizaPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
@@ -350,6 +353,7 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
+    case Tipo::DivideFinalizaPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
