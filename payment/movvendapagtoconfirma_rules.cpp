@@ -1222,6 +1222,7 @@ Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
         TClientDataSet &tef = m_pagto.CDSTEF();
         if (tef.Active() && !tef.IsEmpty())
             TMovVendaPagtoMultiCartaoRules::DesfazCartoes(m_dm, cartoes, tef);
+        dialogo.DevolvePos(cartoes);
         multi.EmptyDataSet();
     }
     if (multi.IsEmpty()) {

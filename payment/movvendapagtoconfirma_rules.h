@@ -28,6 +28,9 @@ class TDialogoMultiCartao {
 public:
     virtual ~TDialogoMultiCartao() = default;
     virtual bool MultiCartao(TClientDataSet &cdsCartao, int maximoParcelas) = 0;
+    // The cards of the lines about to be dropped (the card amount changed since they were
+    // confirmed): a POS payment is given back, or named to the cashier to give back there.
+    virtual void DevolvePos(TClientDataSet &) {}
 };
 
 // The instalment of a card transaction kind: MOP_TCT (the kind left as it was for an unknown

@@ -660,14 +660,30 @@ void TMovVendaPagtoMultiCartaoRules::Cancela()
     } catch (const std::exception &e) {
         falhas << errorText(e);
     }
-    TClientDataSet &c = m_cartoes;
+    if (m_mfe)
+        falhas << DevolvePos(*m_mfe, m_cartoes);
+    // Only the terminal knows whether these were paid: the cashier is told again on leaving.
+    for (const TSemResposta &a : std::as_const(m_semResposta))
+        falhas << avisoSemResposta(a.serial, a.valor) + QLatin1Char('.');
+    m_semResposta.clear();
+    if (!falhas.isEmpty())
+        throw ETefError(falhas.join(QLatin1Char('\r')));
+}
+
+QStringList TMovVendaPagtoMultiCartaoRules::DevolvePos(TMFePagamentoPos &mfe, TClientDataSet &c)
+{
+    QStringList falhas;
+    if (!c.Active())
+        return falhas;
+    if (c.State() == dsEdit || c.State() == dsInsert)
+        c.Post();
     const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
-    for (c.First(); m_mfe && !c.Eof(); c.Next()) {
+    for (c.First(); !c.Eof(); c.Next()) {
         const int id = campo("IDPAGAMENTO")->AsString().trimmed().toInt();
         if (id <= 0 || campo("TEF")->AsString() == QLatin1String("S"))
             continue;
         try {
-            m_mfe->Estorna(id);
+            mfe.Estorna(id);
         } catch (const std::exception &e) {
             // The terminal may hold the customer's money: it stays pending for the start.
             qWarning().noquote() << "Pagamento POS" << id << "pendente ao sair:" << errorText(e);
@@ -683,12 +699,7 @@ void TMovVendaPagtoMultiCartaoRules::Cancela()
         c.Post();
     }
     c.First();
-    // Only the terminal knows whether these were paid: the cashier is told again on leaving.
-    for (const TSemResposta &a : std::as_const(m_semResposta))
-        falhas << avisoSemResposta(a.serial, a.valor) + QLatin1Char('.');
-    m_semResposta.clear();
-    if (!falhas.isEmpty())
-        throw ETefError(falhas.join(QLatin1Char('\r')));
+    return falhas;
 }
 
 void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef)

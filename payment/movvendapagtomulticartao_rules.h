@@ -129,6 +129,11 @@ public:
     // validator reports nothing taken; one paid, or not answered, stays pending and is named in
     // the failure thrown ("... estorne o pagamento no POS."), after every other card was undone.
     void Cancela();
+    // The POS payments of `cartoes` given back as the payment is left: one the validator reports
+    // nothing taken for goes (its line loses the identifier, NSU and authorisation); one paid, or
+    // not answered, stays pending for its coupon and is named in the texts returned, with what
+    // the cashier must do.
+    static QStringList DevolvePos(TMFePagamentoPos &mfe, TClientDataSet &cartoes);
     // The cards of CDSTEF undone: the payment form given up after the dialog.
     static void DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef);
 

@@ -26,6 +26,29 @@
 
 namespace {
 
+// The POS payments of `cartoes` given back, or named to the cashier: the customer paid them on
+// the terminal for what the sale no longer holds. They stay pending for the coupon `cupom`.
+void devolvePos(TFrmDM &dm, TClientDataSet &cartoes, const QString &cupom)
+{
+    if (!cartoes.Active() || cartoes.IsEmpty() || !TMovVendaPagtoMultiCartaoRules::MFeAtivo(dm.Sistema()))
+        return;
+    bool pos = false;
+    for (cartoes.First(); !cartoes.Eof() && !pos; cartoes.Next())
+        pos = cartoes.FieldByName(QStringLiteral("IDPAGAMENTO"))->AsString().trimmed().toInt() > 0
+              && cartoes.FieldByName(QStringLiteral("TEF"))->AsString() != QLatin1String("S");
+    if (!pos)
+        return;
+    try {
+        TMFePagamentoPosEstacao mfe(dm.Conexao(), dm.Sistema(), cupom);
+        TPosMFe estacao(TPosMFe::ArquivoEstacao(dm.Sistema()), mfe, cupom);
+        const QStringList falhas = TMovVendaPagtoMultiCartaoRules::DevolvePos(estacao, cartoes);
+        if (!falhas.isEmpty())
+            Messages::warning(falhas.join(QLatin1Char('\r')));
+    } catch (...) {
+        Messages::caughtError();
+    }
+}
+
 // "Pagamento com múltiplos cartões" over the form's card datasets; the coupon number names the
 // TEF transactions.
 class TMultiCartaoTela : public TDialogoMultiCartao {
@@ -51,6 +74,7 @@ public:
         mfe.SetEspera(&tela);
         return Messages::execModal(&tela) == QDialog::Accepted;
     }
+    void DevolvePos(TClientDataSet &cdsCartao) override { devolvePos(m_dm, cdsCartao, m_cupom); }
 
 private:
     TFrmDM &m_dm;
@@ -96,6 +120,17 @@ void desfazCartoesPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules)
     } catch (...) {
         Messages::caughtError();
     }
+}
+
+// The payment given up after its cards were confirmed: a POS payment the customer made on the
+// terminal is not the sale's any more; it stays pending for its coupon and the cashier is told
+// to give it back there (or to take it again for this sale). Cards of a dialog left with Esc were
+// named there already.
+void devolvePosPagamento(TFrmDM &dm, TMovVendaPagtoRules &rules, const QString &cupom)
+{
+    const TClientDataSet &confirmados = rules.CDSMultiCartao();
+    if (confirmados.Active() && !confirmados.IsEmpty())
+        devolvePos(dm, rules.CDSCartao(), cupom);
 }
 
 // "Condição de Pagto" for the sale of `tela`: false when the operator leaves without one.
@@ -144,6 +179,7 @@ bool TPagamentoVendaTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &par
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
         desfazCartoesPagamento(m_dm, rules);
+        devolvePosPagamento(m_dm, rules, venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
         return false;
     }
     const TClientDataSet &cab = venda.CDSCadastro();
@@ -196,6 +232,7 @@ bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas
     tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted) {
         desfazCartoesPagamento(m_dm, rules);
+        devolvePosPagamento(m_dm, rules, venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsString());
         return false;
     }
     return true;

@@ -45,6 +45,8 @@ constexpr NomeTipo kNomes[] = {
     {Tipo::PosMfe, "posmfe"},
     {Tipo::PosMfeDividido, "posmfe-dividido"},
     {Tipo::EscPosMfe, "esc-posmfe"},
+    {Tipo::EscFinalizaPosMfe, "esc-finaliza-posmfe"},
+    {Tipo::DivideFinalizaPosMfe, "divide-finaliza-posmfe"},
     {Tipo::Pix, "pix"},
     {Tipo::PixDividido, "pix-dividido"},
     {Tipo::Cashback, "cashback"},
@@ -92,7 +94,8 @@ bool soNaImpressora(Tipo t)
 
 bool peloMfe(Tipo t)
 {
-    return t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::EscPosMfe;
+    return t == Tipo::PosMfe || t == Tipo::PosMfeDividido || t == Tipo::EscPosMfe || t == Tipo::EscFinalizaPosMfe
+           || t == Tipo::DivideFinalizaPosMfe;
 }
 
 } // namespace
@@ -301,6 +304,8 @@ bool Modelo::podeAgir(const Acao &a) const
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
     case Tipo::EscPosMfe:
+    case Tipo::EscFinalizaPosMfe:
+    case Tipo::DivideFinalizaPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
@@ -353,6 +358,7 @@ void Modelo::aplica(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
+    case Tipo::DivideFinalizaPosMfe:
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback:
@@ -381,7 +387,8 @@ void Modelo::aplica(const Acao &a)
     case Tipo::EscCredito:
     case Tipo::EscDevolucao:
     case Tipo::EscDavEditor:
-    case Tipo::EscPosMfe: break;
+    case Tipo::EscPosMfe:
+    case Tipo::EscFinalizaPosMfe: break;
     case Tipo::Suprimento:
     case Tipo::Sangria: cupomCancelavel = false; break;
     case Tipo::Cancela:

@@ -57,6 +57,12 @@ enum class Tipo {
     PosMfe, // A VISTA CARTAO on the MF-e station: the POS network, Conectar POS, Confirmar pagamento POS, F8, F12
     PosMfeDividido, // the same split: 10,00 in cash, the rest on the POS
     EscPosMfe, // Conectar POS, the customer pays, then Esc at the cards and at the payment: given back
+    // Paid on the POS and confirmed, F8 at the cards, then Esc at "Finaliza" and at the payment (named rows only:
+    // no weight, so the seeds' sequences stay as they were)
+    EscFinalizaPosMfe,
+    // The same up to Esc at "Finaliza"; then the sale split there, 10,00 in cash and the rest to the POS
+    // (named rows only)
+    DivideFinalizaPosMfe,
     // The customer's money held by online services: PIX and cashback.
     Pix, // A VISTA CARTAO, the instalment turned to Pix, F8: the charge, the customer pays it, F12
     PixDividido, // A VISTA CARTAO split: 10,00 by Pix, the rest on the card

@@ -1052,6 +1052,8 @@ PassosDaAcao passosNfceDe(const Acao &a)
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
     case Tipo::EscPosMfe:
+    case Tipo::EscFinalizaPosMfe:
+    case Tipo::DivideFinalizaPosMfe:
     case Tipo::Presente:
     case Tipo::PresenteDividido: break;
     case Tipo::Pix:
@@ -1087,7 +1089,9 @@ PassosDaAcao passosDe(const Acao &a)
     case Tipo::Pos:
     case Tipo::PosMfe:
     case Tipo::PosMfeDividido:
-    case Tipo::EscPosMfe: return passosDasRedes(a);
+    case Tipo::EscPosMfe:
+    case Tipo::EscFinalizaPosMfe:
+    case Tipo::DivideFinalizaPosMfe: return passosDasRedes(a);
     case Tipo::Pix:
     case Tipo::PixDividido:
     case Tipo::Cashback: return passosDosSaldos(a);
@@ -2653,6 +2657,38 @@ PassosDaAcao passosDasRedes(const Acao &a)
         l << posMfeExp(n, a, true)
           << Passo{n + QStringLiteral(": Esc no pagamento"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }};
         return {l, [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    case Tipo::EscFinalizaPosMfe:
+        // The card paid and confirmed: the cashier leaves at "Finaliza" and then the payment.
+        l << posMfeExp(n, a, false)
+          << Passo{n + QStringLiteral(": Esc no finaliza"), modal("FrmMovVendaDocFiscal"),
+                   [] { tecla(Qt::Key_Escape); }}
+          << Passo{n + QStringLiteral(": Esc no pagamento"), modal("FrmMovVendaPagto"), [] { tecla(Qt::Key_Escape); }};
+        return {l, [] { return focoNoCodigoExp() && itensExp() > 0; }};
+    case Tipo::DivideFinalizaPosMfe:
+        // Paid and confirmed, Esc at "Finaliza": the cashier splits the sale there, 10,00 in cash,
+        // and takes the card's new amount on the POS.
+        l << posMfeExp(n, a, false)
+          << Passo{n + QStringLiteral(": Esc no finaliza"), modal("FrmMovVendaDocFiscal"),
+                   [] { tecla(Qt::Key_Escape); }}
+          << Passo{n + QStringLiteral(": F6 e F2 divide"), modal("FrmMovVendaPagto"),
+                   [] {
+                       tecla(Qt::Key_F6);
+                       tecla(Qt::Key_F2);
+                   }}
+          << Passo{n + QStringLiteral(": a primeira em dinheiro"),
+                   [] { return modal("FrmMovVendaPagto")() && parcelas().size() == 2; },
+                   [] { formaDaPrimeiraParcela(Qt::Key_D, QStringLiteral("Dinheiro")); }}
+          << Passo{n + QStringLiteral(": 10,00 em dinheiro"),
+                   [] {
+                       return parcelas().value(0).endsWith(QLatin1String(" Dinheiro"))
+                              && !QApplication::activePopupWidget();
+                   },
+                   [] { valorDaPrimeiraParcela(QStringLiteral("10,00")); }}
+          << Passo{n + QStringLiteral(": F8"),
+                   [] { return modal("FrmMovVendaPagto")() && parcelas().value(0).startsWith(QLatin1String("10,00")); },
+                   [] { tecla(Qt::Key_F8); }}
+          << posMfeExp(n + QStringLiteral(": o resto"), Acao{Tipo::PosMfe}, false);
+        break;
     default: break;
     }
     l << Passo{n + QStringLiteral(": F12"), modal("FrmMovVendaDocFiscal"), fechaCupom(a.mata)};
@@ -4847,6 +4883,14 @@ private slots:
         // confirmed the payment with the coupon, the customer charged twice and nothing left to name.
         QTest::newRow("mfe: pago no POS, Esc, a venda em dinheiro antes de estornar")
             << QStringLiteral("abre; bipa 1; esc-posmfe; dinheiro; bipa 2; posmfe");
+        // Paid and confirmed, then Esc at "Finaliza" and at the payment: the customer's payment was
+        // left with no sale and no word; the sale paid in cash, then the card taken again for the next.
+        QTest::newRow("mfe: pago e confirmado, Esc no finaliza e no pagamento, dinheiro e o POS outra vez")
+            << QStringLiteral("abre; bipa 1; esc-finaliza-posmfe; dinheiro; bipa 2; esc-finaliza-posmfe; posmfe");
+        // The same, the sale split at the payment: the card's lines made anew for the new amount
+        // dropped the payment the customer had made for the old one without a word.
+        QTest::newRow("mfe: pago e confirmado, Esc no finaliza, a venda dividida com dinheiro")
+            << QStringLiteral("abre; bipa 1; divide-finaliza-posmfe; bipa 2; posmfe");
         QTest::newRow("mfe: anúncio ou situação sem resposta, Esc, troco e crediário")
             << QStringLiteral("abre; bipa 1; esc-posmfe ~mfe-envio-perde; troco; bipa 2; "
                               "esc-posmfe ~mfe-status-silencio; crediario");
