@@ -2,9 +2,10 @@
 #
 # - The project's libraries are shared, so a test program links only its own objects.
 # - The tests of a folder are one program (tests/support/testmain.h), linked once.
-# - A library's sources compile in batches of up to 32 and a test folder's in one batch, so the Qt
+# - A library's sources compile in batches of up to 64 and a test folder's in one batch, so the Qt
 #   headers are read once a batch: reading them costs about 5 s a batch, half of what a batch of
-#   eight had cost; test programs and their helpers compile at -O0.
+#   eight had cost (the fiscal library in three batches instead of five: 153 s of processor instead
+#   of 163); test programs and their helpers compile at -O0.
 # - Line tables and function names by default (-g1): a debugger still shows functions and lines;
 #   PDV_FULL_DEBUG=ON brings back variables and types.
 # - mold (or lld) when installed: linking is most of a no-change rebuild. Debug sections compressed.
@@ -17,7 +18,7 @@ option(PDV_FULL_DEBUG "Full debug information instead of line tables" OFF)
 # about as much system time mapping it as compiling, and ccache hashed the whole header on each hit.
 option(PDV_UNITY_BUILD "Compile each library's and each test folder's sources in batches" ON)
 option(PDV_PRECOMPILED_HEADERS "Precompiled headers for the libraries and the test programs" OFF)
-set(PDV_LIBRARY_BATCH 32 CACHE STRING "Most sources of a library compiled to one batch")
+set(PDV_LIBRARY_BATCH 64 CACHE STRING "Most sources of a library compiled to one batch")
 set(PDV_TEST_BATCH 48 CACHE STRING "Most sources of a test folder compiled to one batch")
 set(PDV_TEST_TIMEOUT_SCALE 1 CACHE STRING "Tests' time limits multiplied by this (a sanitized build is slower)")
 

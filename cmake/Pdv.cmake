@@ -52,7 +52,7 @@ function(pdv_batch_sources target)
   set(_index 0)
   set(_files)
   list(REMOVE_DUPLICATES _sources)
-  # As few batches as `size` allows, of even length (41 sources at 32 are 21 and 20, not 32 and 9).
+  # As few batches as `size` allows, of even length (81 sources at 64 are 41 and 40, not 64 and 17).
   set(_cpp ${_sources})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
   list(LENGTH _cpp _total)

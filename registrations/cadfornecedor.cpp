@@ -10,6 +10,7 @@
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
 
 TFrmCadFornecedor::TFrmCadFornecedor(QWidget *aOwner, TFrmDM &dm, TParametro *parametro)
     : TFrmCadParceiro(aOwner, dm, parametro)

@@ -13,6 +13,7 @@
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/ocorrencias.h>
 #include <sale/servicosvenda.h>
+#include <sale/vendadav.h>
 #include <sale/vendanotadav.h>
 
 #include <QtGui/QAction>

@@ -1,20 +1,25 @@
 #include <platform/autoridade/sefazautoridade.h>
+#include <platform/fiscalxml/xmlsecinicio.h>
 #include <platform/relogio.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
-#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimeZone>
 #include <QtNetwork/QSslCertificate>
 
+#include <zlib.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlschemas.h>
-#include <zlib.h>
+#include <xmlsec/crypto.h>
+#include <xmlsec/keysdata.h>
+#include <xmlsec/keysmngr.h>
+#include <xmlsec/parser.h>
+#include <xmlsec/xmldsig.h>
+#include <xmlsec/xmltree.h>
 
 #include <algorithm>
 #include <functional>
@@ -178,39 +183,86 @@ QStringList validaElemento(xmlNodePtr n, const QString &xsd)
 
 // ---- signatures --------------------------------------------------------------------------------------
 
-// xmlsec1 checks the enveloped signature of the element whose Id it references, with the key of
-// the certificate the signature carries, that certificate checked as a certificate (its validity
-// dates): the test certificates are their own issuers, so each is its own trusted root.
+// The enveloped signature of the element whose Id it references is checked with the key of the
+// certificate the signature carries, that certificate checked as a certificate (its validity
+// dates): the test certificates are their own issuers, so each is its own trusted root. The steps
+// are the xmlsec1 program's for "--verify --trusted-pem <that certificate> --enabled-key-data x509
+// --id-attr:Id <ns>:<element>", in process: a program started per note cost the suite more than
+// the judging itself.
+
+// As the program marks Ids: every element of that name (in that namespace, or in none) with the
+// attribute; one value on two elements refuses the document.
+bool marcaIds(xmlNodePtr n, const xmlChar *elemento)
+{
+    for (xmlNodePtr c = n->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && !marcaIds(c, elemento))
+            return false;
+    if (!xmlStrEqual(n->name, elemento)
+        || (n->ns && !xmlStrEqual(n->ns->href, reinterpret_cast<const xmlChar *>(kNsNFe))))
+        return true;
+    xmlAttrPtr attr = n->properties;
+    while (attr && !xmlStrEqual(attr->name, reinterpret_cast<const xmlChar *>("Id")))
+        attr = attr->next;
+    if (!attr)
+        return true;
+    xmlChar *id = xmlNodeListGetString(n->doc, attr->children, 1);
+    if (!id)
+        return true;
+    const xmlAttrPtr existente = xmlGetID(n->doc, id);
+    if (!existente)
+        xmlAddID(nullptr, n->doc, id, attr);
+    xmlFree(id);
+    return !existente || existente == attr;
+}
+
 bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId)
 {
-    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/sefaz-assinatura-XXXXXX"));
-    const QString arquivo = pasta.filePath(QStringLiteral("documento.xml"));
-    QFile f(arquivo);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!iniciaXmlSec())
         return false;
-    f.write(documento);
-    f.close();
     static const QRegularExpression certificadoRe(QStringLiteral("<(?:[A-Za-z0-9]+:)?X509Certificate>([^<]+)<"));
     const QString base64 = certificadoRe.match(QString::fromUtf8(documento)).captured(1).remove(QRegularExpression(QStringLiteral("\\s")));
     if (base64.isEmpty())
         return false;
-    const QString pem = pasta.filePath(QStringLiteral("certificado.pem"));
-    QFile c(pem);
-    if (!c.open(QIODevice::WriteOnly))
-        return false;
-    c.write("-----BEGIN CERTIFICATE-----\n");
+    QByteArray pem = QByteArrayLiteral("-----BEGIN CERTIFICATE-----\n");
     for (qsizetype i = 0; i < base64.size(); i += 64)
-        c.write(base64.mid(i, 64).toLatin1() + '\n');
-    c.write("-----END CERTIFICATE-----\n");
-    c.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("xmlsec1"), {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), pem, QStringLiteral("--enabled-key-data"),
-                                        QStringLiteral("x509"), QStringLiteral("--id-attr:Id"),
-                                        QLatin1String(kNsNFe) + QLatin1Char(':') + elementoComId, arquivo});
-    if (!p.waitForFinished(60000))
+        pem += base64.mid(i, 64).toLatin1() + '\n';
+    pem += QByteArrayLiteral("-----END CERTIFICATE-----\n");
+
+    // xmlsec's own parse: the ids and default attributes of a DTD, entities replaced.
+    const Documento doc(xmlSecParseMemory(reinterpret_cast<const xmlSecByte *>(documento.constData()),
+                                          static_cast<xmlSecSize>(documento.size()), 0),
+                        &xmlFreeDoc);
+    if (!doc)
         return false;
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const QByteArray elemento = elementoComId.toUtf8();
+    for (xmlNodePtr c = doc->children; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && !marcaIds(c, reinterpret_cast<const xmlChar *>(elemento.constData())))
+            return false;
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+    xmlNodePtr assinatura = raiz ? xmlSecFindNode(raiz, xmlSecNodeSignature, xmlSecDSigNs) : nullptr;
+    if (!assinatura)
+        return false;
+
+    const std::unique_ptr<xmlSecKeysMngr, decltype(&xmlSecKeysMngrDestroy)> chaves(xmlSecKeysMngrCreate(),
+                                                                                   &xmlSecKeysMngrDestroy);
+    if (!chaves || xmlSecCryptoAppDefaultKeysMngrInit(chaves.get()) < 0
+        || xmlSecCryptoAppKeysMngrCertLoadMemory(chaves.get(), reinterpret_cast<const xmlSecByte *>(pem.constData()),
+                                                 static_cast<xmlSecSize>(pem.size()), xmlSecKeyDataFormatPem,
+                                                 xmlSecKeyDataTypeTrusted)
+               < 0)
+        return false;
+    const std::unique_ptr<xmlSecDSigCtx, decltype(&xmlSecDSigCtxDestroy)> ctx(xmlSecDSigCtxCreate(chaves.get()),
+                                                                              &xmlSecDSigCtxDestroy);
+    if (!ctx)
+        return false;
+    // Only the X509Data of the key information: no bare key value, no key fetched from elsewhere.
+    const xmlSecKeyDataId x509 = xmlSecKeyDataIdListFindByName(
+        xmlSecKeyDataIdsGet(), reinterpret_cast<const xmlChar *>("x509"), xmlSecKeyDataUsageAny);
+    if (x509 == xmlSecKeyDataIdUnknown
+        || xmlSecPtrListAdd(&ctx->keyInfoReadCtx.enabledKeyData, const_cast<void *>(static_cast<const void *>(x509)))
+               < 0)
+        return false;
+    return xmlSecDSigCtxVerify(ctx.get(), assinatura) >= 0 && ctx->status == xmlSecDSigStatusSucceeded;
 }
 
 // ---- the access key ------------------------------------------------------------------------------------

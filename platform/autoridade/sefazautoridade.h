@@ -1,7 +1,7 @@
 // The tax authority's own checks for the tests that send: what SefazStub answers for a note lot,
 // an event lot or a voiding when the authority itself judges it. It validates the request and the
-// note against the official schemas, verifies each signature with the xmlsec1 program (the
-// certificate checked, and its CNPJ base against the issuer's), the issuer's CNPJ digits, the
+// note against the official schemas, verifies each signature with libxmlsec1 as its xmlsec1 program
+// does (the certificate checked, and its CNPJ base against the issuer's), the issuer's CNPJ digits, the
 // environment, the emission time against the reception, the access key's fields and check digit,
 // the QR code's hash with the shop's CSC, each item's value against quantity times price and its
 // ICMS against base times rate, CST or CSOSN against the issuer's regime, CFOP against the

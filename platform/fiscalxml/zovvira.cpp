@@ -2,6 +2,7 @@
 #include <platform/relogio.h>
 
 #include <platform/fiscalxml/xmldocument.h>
+#include <platform/fiscalxml/xmlsecinicio.h>
 
 #include <platform/espera.h>
 
@@ -36,16 +37,7 @@ namespace {
 
 void initXmlSec()
 {
-    static std::once_flag once;
-    static bool ok = false;
-    std::call_once(once, [] {
-        xmlInitParser();
-        ok = xmlSecInit() >= 0 && xmlSecCheckVersion() == 1 && xmlSecCryptoAppInit(nullptr) >= 0 && xmlSecCryptoInit() >= 0;
-        // The authorities take the signature on one line: no breaks inside the Base64 values.
-        xmlSecBase64SetDefaultLineSize(1 << 20);
-        xmlSecErrorsDefaultCallbackEnableOutput(0);
-    });
-    if (!ok)
+    if (!iniciaXmlSec())
         throw EFiscalXmlError(QStringLiteral("Não foi possível iniciar a biblioteca de assinatura XML"));
 }
 

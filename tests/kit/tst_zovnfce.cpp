@@ -1025,6 +1025,61 @@ private slots:
         limpaLogs();
     }
 
+    // The authority's signature check on a signed note and on what a forger would change around
+    // the signature: the signed element, which element carries the Id, where the key comes from.
+    void autoridadeConfereAssinatura_data()
+    {
+        QTest::addColumn<QString>("de");
+        QTest::addColumn<QString>("para");
+        QTest::addColumn<bool>("valida");
+        QTest::newRow("como assinada") << ""
+                                       << "" << true;
+        QTest::newRow("certificado em linhas") << "<X509Certificate>"
+                                               << "<X509Certificate>\n"
+                                               << true;
+        QTest::newRow("item mudado") << "CAMISETA 1"
+                                     << "CAMISETA 9" << false;
+        QTest::newRow("outra referência") << "URI=\"#NFe"
+                                          << "URI=\"#NFx" << false;
+        QTest::newRow("Id noutro atributo") << " Id=\"NFe"
+                                            << " Ix=\"NFe" << false;
+        QTest::newRow("Id repetido") << "infNFe"
+                                     << "dobra" << false;
+        QTest::newRow("nome da chave além do certificado") << "<X509Data>"
+                                                           << "<KeyName>LOJA</KeyName><X509Data>" << true;
+        QTest::newRow("só o nome da chave") << "X509Data"
+                                            << "SemX509Data" << false;
+        QTest::newRow("assinatura sem transformação envelopada")
+            << "http://www.w3.org/2000/09/xmldsig#enveloped-signature"
+            << "http://www.w3.org/TR/2001/REC-xml-c14n-20010315" << false;
+        QTest::newRow("documento cortado") << "</NFe>"
+                                           << "" << false;
+    }
+    void autoridadeConfereAssinatura()
+    {
+        QFETCH(QString, de);
+        QFETCH(QString, para);
+        QFETCH(bool, valida);
+        TzovNFCe c;
+        configuraAssinatura(c);
+        QString assinada = c.AssinarNota(nota({{"nNF_B08", "230"}}));
+        if (para == QLatin1String("dobra")) {
+            // The signed element twice, one Id on both.
+            const qsizetype inicio = assinada.indexOf(QLatin1String("<infNFe"));
+            const qsizetype fim = assinada.indexOf(QLatin1String("</infNFe>")) + 9;
+            assinada.insert(fim, assinada.mid(inicio, fim - inicio));
+        } else if (para == QLatin1String("SemX509Data")) {
+            // The key information left with a name alone.
+            const qsizetype inicio = assinada.indexOf(QLatin1String("<X509Data>"));
+            const qsizetype fim = assinada.indexOf(QLatin1String("</X509Data>")) + 11;
+            assinada.replace(inicio, fim - inicio, QStringLiteral("<KeyName>LOJA</KeyName>"));
+        } else if (!de.isEmpty()) {
+            QVERIFY2(assinada.contains(de), qPrintable(de));
+            assinada.replace(assinada.indexOf(de), de.size(), para);
+        }
+        QCOMPARE(SefazAutoridade::assinaturaValida(assinada.toUtf8(), QStringLiteral("infNFe")), valida);
+    }
+
     // A lot the schema refuses never reaches the kit's send (it checks first); the authority
     // refuses it all the same.
     void autoridadeRecusaEsquema()
