@@ -5,11 +5,10 @@
 
 #include <utility>
 
-ThreadAvisos::ThreadAvisos(QString sistema, TControllerAviso controller, int intervaloMs, std::function<QDate()> hoje)
+ThreadAvisos::ThreadAvisos(QString sistema, TControllerAviso controller, int intervaloMs)
     : m_sistema(std::move(sistema)),
       m_controller(std::move(controller)),
-      m_intervaloMs(intervaloMs),
-      m_hoje(std::move(hoje))
+      m_intervaloMs(intervaloMs)
 {
 }
 
@@ -35,7 +34,7 @@ void ThreadAvisos::run()
                 return;
         }
         try {
-            const QDate hoje = m_hoje ? m_hoje() : Relogio::hoje();
+            const QDate hoje = Relogio::hoje();
             emit temAvisos(!m_controller.Lista(filtroAvisos(m_sistema, QStringLiteral("aviso"), hoje)).isEmpty());
         } catch (...) {
             // The icon stays as it was until a poll answers.

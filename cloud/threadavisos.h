@@ -3,12 +3,10 @@
 
 #include <cloud/aviso.h>
 
-#include <QtCore/QDate>
 #include <QtCore/QMutex>
 #include <QtCore/QThread>
 #include <QtCore/QWaitCondition>
 
-#include <functional>
 
 // ThreadAvisos: made stopped; start() polls at once and then after every interval, until Termina().
 // It touches no widget: temAvisos is queued to the receiver's thread. A failed poll changes nothing.
@@ -17,8 +15,7 @@ class ThreadAvisos : public QThread {
 public:
     static constexpr int kIntervaloMs = 7200000;
 
-    ThreadAvisos(QString sistema, TControllerAviso controller, int intervaloMs = kIntervaloMs,
-                 std::function<QDate()> hoje = {});
+    ThreadAvisos(QString sistema, TControllerAviso controller, int intervaloMs = kIntervaloMs);
     ~ThreadAvisos() override;
 
     // Ends the wait at once and the loop after the poll under way.
@@ -34,7 +31,6 @@ private:
     QString m_sistema;
     TControllerAviso m_controller;
     int m_intervaloMs;
-    std::function<QDate()> m_hoje;
     QMutex m_mutex;
     QWaitCondition m_acorda;
     bool m_termina = false;

@@ -6,6 +6,7 @@
 #include <cloud/geravisos.h>
 #include <cloud/threadavisos.h>
 
+#include <platform/relogio.h>
 #include <tests/support/hubwhatsapp.h>
 
 #include <QtCore/QBuffer>
@@ -177,7 +178,9 @@ private slots:
         hub.responde("[" + avisoJson("Novidade", "") + "]");
         QVERIFY(hub.stub.start());
         {
-            ThreadAvisos t(QStringLiteral("vezidazozo"), hub.controller(), 150, [] { return QDate(2025, 6, 30); });
+            // The program's clock, set before the poll's thread reads it and given back after it ends.
+            const RelogioFixo relogio(QDateTime(QDate(2025, 6, 30), QTime(12, 0)));
+            ThreadAvisos t(QStringLiteral("vezidazozo"), hub.controller(), 150);
             QSignalSpy ordens(&t, &ThreadAvisos::temAvisos);
             t.start();
             QTRY_COMPARE_WITH_TIMEOUT(ordens.size(), 1, 5000);
