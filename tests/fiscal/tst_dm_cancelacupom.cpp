@@ -176,6 +176,16 @@ class TstDmCancelaCupom : public QObject {
         return c;
     }
 
+    // Sale 9 paid by two gift cards: 1001 with 30,00 and 1002 with the amount given.
+    void pagoComDoisCartoesPresente(const QString &segundo)
+    {
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (1, 9, current_date, -5, 1001, 30)"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (2, 9, current_date, -5, 1002, %1)")
+                .arg(segundo));
+    }
+
 private slots:
     void init()
     {
@@ -411,10 +421,7 @@ private slots:
         FakeGiftCard gift;
         gift.recusa = true;
         setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
-        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
-                           "values (1, 9, current_date, -5, 1001, 30)"));
-        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
-                           "values (2, 9, current_date, -5, 1002, 20)"));
+        pagoComDoisCartoesPresente(QStringLiteral("20"));
         const QString antes = retrato();
         const int cooAntes = m_ecf->NumCupom().toInt();
         m_servicos.giftCard = &gift;
@@ -452,10 +459,7 @@ private slots:
         FakeGiftCard gift;
         gift.grava = resposta;
         setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
-        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
-                           "values (1, 9, current_date, -5, 1001, 30)"));
-        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
-                           "values (2, 9, current_date, -5, 1002, 1234.5)"));
+        pagoComDoisCartoesPresente(QStringLiteral("1234.5"));
         m_servicos.giftCard = &gift;
         if (estado != QLatin1String("C"))
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("estorno do cartão presente da venda 9")));
